@@ -1,0 +1,118 @@
+#pragma once
+
+#include <any>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/math/Vector3.h"
+
+namespace Pelk {
+
+class SceneObject;
+class Scene;
+
+/// A bad asset file: the message names the file and the JSON path ("assets/scenes/Game.json:
+/// /objects/3/components/0/speed: expected a number").
+class AssetError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Project settings from assets/project.json.
+struct ProjectSettings {
+    /// Layer names by number; an empty name is an unnamed layer.
+    std::array<std::string, 32> layers{};
+    std::vector<std::string> tags;
+    float fixedTimestep = 0.02f;
+    /// The longest frame of game time the loop simulates; longer frames are cut to it.
+    float maximumDeltaTime = 1.0f / 3.0f;
+    Vector3 gravity{0.0f, -9.81f, 0.0f};
+    /// Bit j of entry i: layers i and j collide. Symmetric.
+    std::array<std::uint32_t, 32> collisionMasks{};
+    /// Whether ray casts hit trigger volumes.
+    bool queriesHitTriggers = true;
+    int solverIterations = 10;
+    /// Relative speed below which contacts do not bounce.
+    float bounceThreshold = 2.0f;
+    /// Reference resolution of screen canvases, and the default window size.
+    int referenceWidth = 1080;
+    int referenceHeight = 1920;
+
+    ProjectSettings();
+    /// The layer with this name, or -1.
+    [[nodiscard]] int NameToLayer(std::string_view name) const;
+    [[nodiscard]] bool LayersCollide(int a, int b) const {
+        return a >= 0 && a < 32 && b >= 0 && b < 32 && ((collisionMasks[a] >> b) & 1u);
+    }
+    void SetLayersCollide(int a, int b, bool collide);
+
+    /// Reads a settings file; throws AssetError naming the file and the JSON path.
+    static ProjectSettings Load(const std::string& path);
+};
+
+/// Layer lookups as game code calls them (on the current engine's settings).
+struct LayerMask {
+    static int NameToLayer(std::string_view name);
+    static std::string LayerToName(int layer);
+    /// The mask of the named layers (names that no layer has add nothing).
+    static std::uint32_t GetMask(std::initializer_list<std::string_view> names);
+};
+
+/// Loads the files under assets/: scenes, templates and shared assets (pictures, clips, meshes),
+/// each once. Paths are relative to the assets folder and may not leave it.
+class AssetStore {
+public:
+    explicit AssetStore(std::string root);
+    ~AssetStore();
+
+    [[nodiscard]] const std::string& root() const { return _root; }
+    /// The full path of a file below the assets folder; throws AssetError for a path that is
+    /// absolute, climbs out with "..", or resolves (through links) outside the folder.
+    [[nodiscard]] std::string Resolve(std::string_view relative) const;
+    [[nodiscard]] bool Exists(std::string_view relative) const;
+    [[nodiscard]] std::string ReadText(std::string_view relative) const;
+    [[nodiscard]] std::vector<std::uint8_t> ReadBytes(std::string_view relative) const;
+
+    /// The template loaded from assets/templates/NAME.json: an inactive object tree outside every
+    /// scene. Loaded at first use; throws AssetError.
+    SceneObject& Template(const std::string& name);
+    [[nodiscard]] bool HasTemplate(const std::string& name) const;
+    /// Builds assets/scenes/NAME.json into an empty scene; throws AssetError.
+    void BuildScene(const std::string& name, Scene& into);
+    [[nodiscard]] bool HasScene(const std::string& name) const;
+    /// Builds objects from a JSON text (tests and tools); `file` names it in errors.
+    void BuildFromText(const std::string& text, const std::string& file, Scene& into);
+
+    /// A shared asset of type T at a path, made once by `load` and kept.
+    template <class T>
+    std::shared_ptr<T> Cached(const std::string& path, const std::function<std::shared_ptr<T>()>& load) {
+        auto key = std::make_pair(std::type_index(typeid(T)), path);
+        auto it = _cache.find(key);
+        if (it != _cache.end()) return std::any_cast<std::shared_ptr<T>>(it->second);
+        auto value = load();
+        _cache.emplace(key, value);
+        return value;
+    }
+    /// Registers a shared asset made in code (generated pictures, synthesised clips).
+    template <class T>
+    void Put(const std::string& path, std::shared_ptr<T> value) {
+        _cache[std::make_pair(std::type_index(typeid(T)), path)] = std::move(value);
+    }
+
+private:
+    std::string _root;
+    std::map<std::string, std::unique_ptr<SceneObject>> _templates;
+    std::vector<std::string> _loadingTemplates;
+    std::map<std::pair<std::type_index, std::string>, std::any> _cache;
+    friend class SceneLoader;
+};
+
+}  // namespace Pelk

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/core/Reflect.h"
+
+namespace Pelk {
+
+class Component;
+class SceneObject;
+class Transform;
+class FrameTask;
+struct Contact;
+class Collider;
+
+/// Which life events a component type implements, so the frame loop only walks those that do.
+enum ComponentEvents : std::uint32_t {
+    kEventFrame = 1u << 0,
+    kEventLateFrame = 1u << 1,
+    kEventPhysicsStep = 1u << 2,
+    kEventContact = 1u << 3,
+    kEventTrigger = 1u << 4,
+};
+
+/// What the engine knows of a component type: its name in asset files, how to make one, and the
+/// life events it implements.
+struct ComponentType {
+    std::string name;
+    std::function<std::unique_ptr<Component>()> create;
+    std::uint32_t events = 0;
+
+    /// The registered type with this name, or nullptr.
+    static const ComponentType* Find(std::string_view name);
+    /// Registers T under T::kTypeName (once; later calls return the same entry).
+    template <class T>
+    static const ComponentType& Register();
+    /// Every registered type, for the inspector and for listing errors.
+    static std::vector<const ComponentType*> All();
+
+private:
+    static const ComponentType& Add(ComponentType type);
+};
+
+/// Gives a component class its type name and registration. Use once inside the class body:
+/// `PELK_COMPONENT(Gate)`.
+#define PELK_COMPONENT(TypeName)                                                         \
+public:                                                                                  \
+    static constexpr const char* kTypeName = #TypeName;                                  \
+    const ::Pelk::ComponentType& type() const override {                                 \
+        return ::Pelk::ComponentType::Register<TypeName>();                              \
+    }                                                                                    \
+                                                                                         \
+private:
+
+/// A behaviour attached to a scene object. The engine calls the life events below; a type
+/// lists its stored fields once in Reflect, which drives loading, copying and the inspector.
+class Component : public Object {
+public:
+    ~Component() override;
+
+    [[nodiscard]] virtual const ComponentType& type() const = 0;
+
+    [[nodiscard]] SceneObject& object() const { return *_object; }
+    [[nodiscard]] Transform& transform() const;
+    [[nodiscard]] const std::string& name() const;
+    [[nodiscard]] bool CompareTag(std::string_view tag) const;
+
+    [[nodiscard]] bool enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    /// Enabled, and its object active in the hierarchy of a live scene.
+    [[nodiscard]] bool isActiveAndEnabled() const;
+
+    template <class T>
+    [[nodiscard]] T* GetComponent() const;
+    template <class T>
+    [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    [[nodiscard]] T* GetComponentInParent() const;
+
+    /// Starts a frame task hosted by this component: its first step runs inside this call, and it
+    /// ends (freed) when this component's object is destroyed or deactivated.
+    void StartTask(FrameTask task);
+    /// Ends every frame task hosted by this component.
+    void StopAllTasks();
+
+    /// Lists the stored fields, in declaration order.
+    virtual void Reflect(FieldVisitor&) {}
+
+    // Life events. Created: when the object first becomes live and active. Started: once, before
+    // the first frame step. Frame, late frame and physics step: each one while active and enabled.
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnStart() {}
+    virtual void OnFrame() {}
+    virtual void OnLateFrame() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnContact(const Contact&) {}
+    virtual void OnTriggerEntered(Collider&) {}
+    virtual void OnDestroyed() {}
+    /// The object moved to another scene (for example, its bodies change physics worlds).
+    virtual void OnSceneChanged() {}
+
+protected:
+    Component() = default;
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+    SceneObject* _object = nullptr;
+    bool _enabled = true;
+    bool _created = false;
+    bool _started = false;
+    bool _startQueued = false;
+    bool _enabledCalled = false;
+};
+
+template <class T>
+const ComponentType& ComponentType::Register() {
+    static const ComponentType& entry = []() -> const ComponentType& {
+        ComponentType t;
+        t.name = T::kTypeName;
+        t.create = [] { return std::unique_ptr<Component>(new T()); };
+        // A type implements an event when its member is not the base's own.
+        if (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) t.events |= kEventFrame;
+        if (!std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>) t.events |= kEventLateFrame;
+        if (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>) t.events |= kEventPhysicsStep;
+        if (!std::is_same_v<decltype(&T::OnContact), void (Component::*)(const Contact&)>)
+            t.events |= kEventContact;
+        if (!std::is_same_v<decltype(&T::OnTriggerEntered), void (Component::*)(Collider&)>)
+            t.events |= kEventTrigger;
+        return Add(std::move(t));
+    }();
+    return entry;
+}
+
+}  // namespace Pelk

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/Ref.h"
+#include "platform/math/Color.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+
+namespace Pelk {
+
+class Object;
+class SceneObject;
+class FieldVisitor;
+
+/// A reference field seen without its static type: what the loader, the copier and the inspector
+/// need to read, bind and remap a Ref<T>.
+class RefField {
+public:
+    virtual ~RefField() = default;
+    /// The engine object the reference points at (a transform's is its scene object), or nullptr.
+    [[nodiscard]] virtual Object* target() const = 0;
+    /// Points the reference at what `obj` holds of the reference's type (the object, its transform,
+    /// or its first component of the type); false when `obj` holds none.
+    virtual bool BindTo(SceneObject* obj) = 0;
+    /// Points the reference at an engine object previously returned by target() of a same-typed field.
+    virtual void SetTarget(Object* o) = 0;
+    [[nodiscard]] virtual const char* typeName() const = 0;
+};
+
+/// A reference to a shared asset (picture, mesh, material, clip) by its path below assets/.
+/// T provides `static std::shared_ptr<T> LoadAsset(const std::string& path)`.
+template <class T>
+struct AssetRef {
+    std::string path;
+    std::shared_ptr<T> asset;
+
+    T* operator->() const { return asset.get(); }
+    T* Get() const { return asset.get(); }
+    explicit operator bool() const { return asset != nullptr; }
+};
+
+template <class T>
+concept Reflectable = requires(T& t, FieldVisitor& v) { t.Reflect(v); };
+
+/// Walks the stored fields of a component or record, once, in declaration order. Loading from
+/// asset files, copying objects and the debug inspector are visitors.
+class FieldVisitor {
+public:
+    virtual ~FieldVisitor() = default;
+
+    virtual void Field(const char* name, bool& v) = 0;
+    virtual void Field(const char* name, int& v) = 0;
+    virtual void Field(const char* name, std::int64_t& v) = 0;
+    virtual void Field(const char* name, float& v) = 0;
+    virtual void Field(const char* name, double& v) = 0;
+    virtual void Field(const char* name, std::string& v) = 0;
+    virtual void Field(const char* name, Vector2& v) = 0;
+    virtual void Field(const char* name, Vector3& v) = 0;
+    virtual void Field(const char* name, Vector3Int& v) = 0;
+    /// Rotations are written as Euler angles in asset files.
+    virtual void Field(const char* name, Quaternion& v) = 0;
+    virtual void Field(const char* name, Color& v) = 0;
+    virtual void Field(const char* name, RefField& v) = 0;
+    /// A list: returns the size the list must have (the loader's or the source's); elements are
+    /// then visited with a null name.
+    virtual std::size_t BeginList(const char* name, std::size_t currentSize) = 0;
+    virtual void EndList() = 0;
+    /// A nested record (a plain struct with a Reflect member).
+    virtual void BeginRecord(const char* name) = 0;
+    virtual void EndRecord() = 0;
+    /// Called after an AssetRef's path was visited; loaders resolve the asset here.
+    virtual bool WantsAssets() const { return false; }
+
+    template <class T>
+    void operator()(const char* name, T& value);
+};
+
+namespace detail {
+
+template <class T>
+class TypedRefField final : public RefField {
+public:
+    explicit TypedRefField(Ref<T>& r) : _ref(r) {}
+    Object* target() const override;
+    bool BindTo(SceneObject* obj) override;
+    void SetTarget(Object* o) override;
+    const char* typeName() const override { return "reference"; }
+
+private:
+    Ref<T>& _ref;
+};
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+template <class T>
+struct IsAssetRef : std::false_type {};
+template <class T>
+struct IsAssetRef<AssetRef<T>> : std::true_type {};
+
+}  // namespace detail
+
+template <class T>
+void FieldVisitor::operator()(const char* name, T& value) {
+    if constexpr (std::is_enum_v<T>) {
+        int i = static_cast<int>(value);
+        Field(name, i);
+        value = static_cast<T>(i);
+    } else if constexpr (std::is_same_v<T, unsigned> || std::is_same_v<T, std::uint8_t>) {
+        std::int64_t i = value;
+        Field(name, i);
+        value = static_cast<T>(i);
+    } else if constexpr (detail::IsRef<T>::value) {
+        detail::TypedRefField field(value);
+        Field(name, static_cast<RefField&>(field));
+    } else if constexpr (detail::IsAssetRef<T>::value) {
+        std::string before = value.path;
+        Field(name, value.path);
+        if (WantsAssets() && (value.path != before || !value.asset)) {
+            using A = typename decltype(value.asset)::element_type;
+            value.asset = value.path.empty() ? nullptr : A::LoadAsset(value.path);
+        }
+    } else if constexpr (detail::IsVector<T>::value) {
+        std::size_t n = BeginList(name, value.size());
+        value.resize(n);
+        for (auto& element : value) (*this)(nullptr, element);
+        EndList();
+    } else if constexpr (Reflectable<T>) {
+        BeginRecord(name);
+        value.Reflect(*this);
+        EndRecord();
+    } else {
+        Field(name, value);
+    }
+}
+
+}  // namespace Pelk

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/SceneObject.h"
+
+namespace Pelk {
+
+/// A scene's physics world, as the frame loop and scene moves see it. The physics layer
+/// implements it; a scene without physics has none.
+class ScenePhysics {
+public:
+    virtual ~ScenePhysics() = default;
+};
+
+/// How an additional scene is made at run time.
+struct SceneOptions {
+    /// Gives the scene a physics world of its own, stepped only by code.
+    bool ownPhysics = false;
+};
+
+/// A set of root objects with, optionally, a physics world. The engine owns its scenes.
+class Scene {
+public:
+    Scene(std::string name, bool live);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    [[nodiscard]] const std::string& name() const { return _name; }
+    [[nodiscard]] const std::vector<std::unique_ptr<SceneObject>>& roots() const { return _roots; }
+    /// Live scenes dispatch life events; a scene still being built (or a template store) does not.
+    [[nodiscard]] bool live() const { return _live; }
+
+    /// Creates an empty object at the root of this scene.
+    SceneObject& CreateObject(std::string name = "Object");
+    /// Takes ownership of a root object (its children come along).
+    SceneObject& Adopt(std::unique_ptr<SceneObject> obj);
+    /// The first root object with this name, or nullptr.
+    [[nodiscard]] SceneObject* Find(const std::string& name) const;
+
+    [[nodiscard]] ScenePhysics* physics() const { return _physics.get(); }
+    void SetPhysics(std::unique_ptr<ScenePhysics> p) { _physics = std::move(p); }
+    /// True for the scene whose physics world the frame loop steps.
+    [[nodiscard]] bool steppedByLoop() const { return _steppedByLoop; }
+
+private:
+    friend class Engine;
+    friend class Transform;
+    friend class SceneObject;
+    std::unique_ptr<SceneObject> Release(SceneObject& root);
+
+    std::string _name;
+    std::vector<std::unique_ptr<SceneObject>> _roots;
+    std::unique_ptr<ScenePhysics> _physics;
+    bool _live;
+    bool _steppedByLoop = false;
+};
+
+}  // namespace Pelk

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+
+namespace Pelk {
+
+class SceneObject;
+
+/// The placement of a scene object: local position, rotation and scale relative to its parent,
+/// with the world values derived (and cached) from the chain of parents.
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : _owner(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    [[nodiscard]] SceneObject& object() const { return *_owner; }
+
+    [[nodiscard]] Vector3 localPosition() const { return _localPosition; }
+    [[nodiscard]] Quaternion localRotation() const { return _localRotation; }
+    [[nodiscard]] Vector3 localScale() const { return _localScale; }
+    [[nodiscard]] Vector3 localEulerAngles() const { return _localRotation.eulerAngles(); }
+    void SetLocalPosition(Vector3 p);
+    void SetLocalRotation(Quaternion q);
+    void SetLocalScale(Vector3 s);
+    void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
+
+    [[nodiscard]] Vector3 position() const;
+    [[nodiscard]] Quaternion rotation() const;
+    /// The world scale, as the product of the local scales up the chain (no shear).
+    [[nodiscard]] Vector3 lossyScale() const;
+    [[nodiscard]] Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    void SetPosition(Vector3 p);
+    void SetRotation(Quaternion q);
+    void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+    void SetPositionAndRotation(Vector3 p, Quaternion q);
+
+    [[nodiscard]] Vector3 forward() const { return rotation() * Vector3::forward(); }
+    [[nodiscard]] Vector3 up() const { return rotation() * Vector3::up(); }
+    [[nodiscard]] Vector3 right() const { return rotation() * Vector3::right(); }
+
+    /// A point from this transform's local space to world space, and back.
+    [[nodiscard]] Vector3 TransformPoint(Vector3 p) const;
+    [[nodiscard]] Vector3 InverseTransformPoint(Vector3 p) const;
+    [[nodiscard]] Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
+    [[nodiscard]] Vector3 InverseTransformDirection(Vector3 d) const {
+        return Quaternion::Inverse(rotation()) * d;
+    }
+    void Translate(Vector3 worldDelta) { SetPosition(position() + worldDelta); }
+    void Rotate(Vector3 eulerDegrees) { SetLocalRotation(_localRotation * Quaternion::Euler(eulerDegrees)); }
+    void LookAt(Vector3 worldPoint, Vector3 worldUp = Vector3::up());
+
+    [[nodiscard]] Transform* parent() const;
+    /// Moves this object under `newParent` (nullptr: to the scene's roots). With `worldPositionStays`
+    /// the world pose is kept; otherwise the local values are.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    [[nodiscard]] std::size_t childCount() const;
+    [[nodiscard]] Transform& GetChild(std::size_t index) const;
+    /// The direct child with this name, or a path of names separated by '/'; nullptr when absent.
+    [[nodiscard]] Transform* Find(std::string_view path) const;
+    [[nodiscard]] std::size_t GetSiblingIndex() const;
+    void SetSiblingIndex(std::size_t index);
+    [[nodiscard]] Transform& root();
+    [[nodiscard]] bool IsChildOf(const Transform& other) const;
+
+private:
+    friend class SceneObject;
+    void MarkDirty();
+    void Refresh() const;
+
+    SceneObject* _owner;
+    Vector3 _localPosition;
+    Quaternion _localRotation;
+    Vector3 _localScale = Vector3::one();
+
+    mutable bool _dirty = true;
+    mutable Vector3 _worldPosition;
+    mutable Quaternion _worldRotation;
+    mutable Vector3 _worldScale = Vector3::one();
+};
+
+}  // namespace Pelk

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/math/Vector3.h"
+
+namespace Pelk {
+
+/// The debug log: lines to standard error, kept in memory when capturing (tests), plus the
+/// one-frame diagnostic lines that the renderer draws and then drops.
+class Log {
+public:
+    Log(bool echo, bool capture) : _echo(echo), _capture(capture) {}
+
+    void Write(std::string_view line);
+    void Warning(std::string_view line);
+    void Error(std::string_view line);
+
+    /// Every line written since the last Clear (only while capturing).
+    [[nodiscard]] const std::vector<std::string>& lines() const { return _lines; }
+    /// How many captured lines equal `line` exactly.
+    [[nodiscard]] int Count(std::string_view line) const;
+    /// Whether a captured line contains `part`.
+    [[nodiscard]] bool Contains(std::string_view part) const;
+    void Clear() { _lines.clear(); }
+    void SetEcho(bool echo) { _echo = echo; }
+
+    struct DebugLine {
+        Vector3 from;
+        Vector3 to;
+        Color color;
+    };
+    /// A line in world space drawn for this frame only.
+    void DrawLine(Vector3 from, Vector3 to, Color color = Color::white()) { _debugLines.push_back({from, to, color}); }
+    void DrawRay(Vector3 from, Vector3 dir, Color color = Color::white()) { DrawLine(from, from + dir, color); }
+    [[nodiscard]] const std::vector<DebugLine>& debugLines() const { return _debugLines; }
+    void ClearDebugLines() { _debugLines.clear(); }
+
+private:
+    void Emit(std::string_view prefix, std::string_view line);
+    bool _echo;
+    bool _capture;
+    std::vector<std::string> _lines;
+    std::vector<DebugLine> _debugLines;
+};
+
+/// The debug log as game code calls it.
+struct Debug {
+    static void Log(std::string_view line);
+    static void LogWarning(std::string_view line);
+    static void LogError(std::string_view line);
+    static void DrawLine(Vector3 from, Vector3 to, Color color = Color::white());
+    static void DrawRay(Vector3 from, Vector3 dir, Color color = Color::white());
+};
+
+}  // namespace Pelk

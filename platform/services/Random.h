@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+namespace Pelk {
+
+/// A seedable source of uniform random numbers (the same seed gives the same sequence).
+class Random {
+public:
+    explicit Random(std::uint64_t seed = 0) : _gen(seed) {}
+    void Seed(std::uint64_t seed) { _gen.seed(seed); }
+    /// A whole number in [min, max); min itself when the range is empty.
+    int Range(int min, int max);
+    /// A float in [min, max].
+    float Range(float min, float max);
+    /// A float in [0, 1].
+    float Value() { return Range(0.0f, 1.0f); }
+
+    /// The engine's source, as game code calls it.
+    static int RangeInt(int min, int max);
+    static float RangeFloat(float min, float max);
+
+private:
+    std::mt19937_64 _gen;
+};
+
+}  // namespace Pelk

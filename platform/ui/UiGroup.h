@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/core/Component.h"
+
+namespace Pelk {
+
+/// Fades and gates everything under its object: alpha multiplies the alpha of every widget below,
+/// and presses reach buttons below only when it is interactable and catches pointer rays.
+class UiGroup : public Component {
+    PELK_COMPONENT(UiGroup)
+public:
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+
+    void SetAlpha(float a) { alpha = a < 0.0f ? 0.0f : (a > 1.0f ? 1.0f : a); }
+
+    void Reflect(FieldVisitor& v) override {
+        v("alpha", alpha);
+        v("interactable", interactable);
+        v("blocksRaycasts", blocksRaycasts);
+    }
+};
+
+}  // namespace Pelk
