@@ -1,0 +1,13 @@
+#include "platform/Install.h"
+
+namespace Pelk {
+
+void InstallDefaultModules(Engine& engine) {
+    // Services first (prefs, culture), then physics, then what reads poses: UI and drawing.
+    InstallServices(engine);
+    InstallPhysics(engine);
+    InstallUi(engine);
+    InstallRender(engine);
+}
+
+}  // namespace Pelk

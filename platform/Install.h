@@ -1,0 +1,17 @@
+#pragma once
+
+namespace Pelk {
+
+class Engine;
+
+/// Adds every module of the engine layer (services, physics, UI and audio, drawing) to an engine,
+/// as its options ask (headless engines draw nothing).
+void InstallDefaultModules(Engine& engine);
+
+// Each subsystem installs its own modules.
+void InstallServices(Engine& engine);
+void InstallPhysics(Engine& engine);
+void InstallUi(Engine& engine);
+void InstallRender(Engine& engine);
+
+}  // namespace Pelk

@@ -1,0 +1,7 @@
+#include "platform/Install.h"
+
+namespace Pelk {
+
+void InstallPhysics(Engine&) {}
+
+}  // namespace Pelk
