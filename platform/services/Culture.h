@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace Pelk {
+
+/// One argument of a composite format: a number (floating or whole) or a text.
+class FormatArg {
+  public:
+    FormatArg(double v) : _value(v) {}
+    FormatArg(float v) : _value(static_cast<double>(v)) {}
+    FormatArg(int v) : _value(static_cast<std::int64_t>(v)) {}
+    FormatArg(long v) : _value(static_cast<std::int64_t>(v)) {}
+    FormatArg(long long v) : _value(static_cast<std::int64_t>(v)) {}
+    FormatArg(unsigned v) : _value(static_cast<std::int64_t>(v)) {}
+    FormatArg(unsigned long v) : _value(static_cast<std::int64_t>(v)) {}
+    FormatArg(unsigned long long v) : _value(static_cast<std::int64_t>(v)) {}
+    FormatArg(std::string_view v) : _value(std::string(v)) {}
+    FormatArg(const std::string& v) : _value(v) {}
+    FormatArg(const char* v) : _value(std::string(v)) {}
+
+    [[nodiscard]] const std::variant<double, std::int64_t, std::string>& value() const { return _value; }
+
+  private:
+    std::variant<double, std::int64_t, std::string> _value;
+};
+
+/// One entry of the culture list.
+struct CultureEntry {
+    std::string name;  ///< "en-US", "de", "zh-Hans-CN".
+    bool isNeutral;    ///< A language without a region ("de").
+    int lcid;          ///< Numeric locale identifier (0x0409 for en-US); 0 when the culture has none.
+};
+
+/// The currency of a culture's region.
+struct RegionCurrency {
+    std::string isoCode;  ///< ISO 4217 code, "USD".
+    std::string symbol;   ///< As the region writes it, "$".
+};
+
+/// Number formatting and the culture list, as a culture (language and region) writes numbers.
+class Culture {
+  public:
+    /// The culture of the process: from SetCurrent, otherwise en-US.
+    [[nodiscard]] static const Culture& Current();
+    /// Makes `name` ("de-DE", "tr_TR.UTF-8", "fr") the current culture; throws
+    /// std::invalid_argument for a name that names no known culture.
+    static void SetCurrent(std::string_view name);
+    /// The culture named in the environment (LC_ALL, then LC_NUMERIC, then LANG); en-US when none
+    /// names a known culture ("C" and "POSIX" count as none).
+    [[nodiscard]] static std::string FromEnvironment();
+
+    /// A culture by name; throws std::invalid_argument for an unknown name.
+    [[nodiscard]] static Culture Get(std::string_view name);
+    /// The invariant culture ("", en-US's number symbols, no region).
+    [[nodiscard]] static const Culture& Invariant();
+
+    Culture(const Culture& other);
+    Culture& operator=(const Culture& other);
+    Culture(Culture&&) noexcept;
+    Culture& operator=(Culture&&) noexcept;
+    ~Culture();
+
+    /// "en-US" style: language, optional script, region, joined by '-'.
+    [[nodiscard]] const std::string& name() const;
+    [[nodiscard]] const std::string& decimalSeparator() const;
+    [[nodiscard]] const std::string& groupSeparator() const;
+    [[nodiscard]] const std::string& negativeSign() const;
+    [[nodiscard]] bool isNeutral() const;
+    /// Numeric locale identifier; 0 when the culture has none.
+    [[nodiscard]] int lcid() const;
+
+    /// Formats a number with a standard format ("N2", "F0", "D3", "G", "P1") or a custom pattern
+    /// ("0.00", "00", "#,##0", "0.#", "0.00;(0.00)"); halves round away from zero. An empty format
+    /// is "G".
+    [[nodiscard]] std::string FormatNumber(double value, std::string_view format) const;
+    /// Formats a whole number; exact for all 64-bit values.
+    [[nodiscard]] std::string FormatInteger(std::int64_t value, std::string_view format) const;
+    /// Fills a composite format: "{0}", "{0:0.00}{1}", "{0,5:N1}", "{{" and "}}" for braces.
+    /// Throws std::invalid_argument for a malformed format or a missing argument.
+    [[nodiscard]] std::string Format(std::string_view composite, std::initializer_list<FormatArg> args) const;
+    [[nodiscard]] std::string Format(std::string_view composite, const std::vector<FormatArg>& args) const;
+    /// A float as the debug log prints it: the shortest text that reads back as the same float,
+    /// with this culture's separators ("0.1", "1E+10", "-3.5", "NaN", "Infinity").
+    [[nodiscard]] std::string FormatFloat(float v) const;
+    /// A double the same way (shortest round-trip text).
+    [[nodiscard]] std::string FormatDouble(double v) const;
+
+    /// Every culture known to the culture data, neutral ones included, sorted by name.
+    [[nodiscard]] static std::vector<CultureEntry> AllCultures();
+    /// The currency of the region of the culture with this locale identifier; none when the
+    /// identifier is unknown or names a neutral culture.
+    [[nodiscard]] static std::optional<RegionCurrency> RegionCurrencyFor(int lcid);
+    /// The same for a culture name ("en-US").
+    [[nodiscard]] static std::optional<RegionCurrency> RegionCurrencyFor(std::string_view name);
+
+  private:
+    struct Data;
+    explicit Culture(std::unique_ptr<Data> data);
+    std::unique_ptr<Data> _data;
+};
+
+}  // namespace Pelk
