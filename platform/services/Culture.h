@@ -11,11 +11,12 @@
 
 namespace Pelk {
 
-/// One argument of a composite format: a number (floating or whole) or a text.
+/// One argument of a number or composite format: a number (double, float or whole) or a text. A
+/// float keeps its own precision: 0.1f formats as 0.1, not as the double nearest to it.
 class FormatArg {
   public:
     FormatArg(double v) : _value(v) {}
-    FormatArg(float v) : _value(static_cast<double>(v)) {}
+    FormatArg(float v) : _value(v) {}
     FormatArg(int v) : _value(static_cast<std::int64_t>(v)) {}
     FormatArg(long v) : _value(static_cast<std::int64_t>(v)) {}
     FormatArg(long long v) : _value(static_cast<std::int64_t>(v)) {}
@@ -26,15 +27,17 @@ class FormatArg {
     FormatArg(const std::string& v) : _value(v) {}
     FormatArg(const char* v) : _value(std::string(v)) {}
 
-    [[nodiscard]] const std::variant<double, std::int64_t, std::string>& value() const { return _value; }
+    [[nodiscard]] const std::variant<double, float, std::int64_t, std::string>& value() const {
+        return _value;
+    }
 
   private:
-    std::variant<double, std::int64_t, std::string> _value;
+    std::variant<double, float, std::int64_t, std::string> _value;
 };
 
 /// One entry of the culture list.
 struct CultureEntry {
-    std::string name;  ///< "en-US", "de", "zh-Hans-CN".
+    std::string name;  ///< "en-US", "de", "zh-Hans-CN"; empty for the invariant culture.
     bool isNeutral;    ///< A language without a region ("de").
     int lcid;          ///< Numeric locale identifier (0x0409 for en-US); 0 when the culture has none.
 };
@@ -42,10 +45,11 @@ struct CultureEntry {
 /// The currency of a culture's region.
 struct RegionCurrency {
     std::string isoCode;  ///< ISO 4217 code, "USD".
-    std::string symbol;   ///< As the region writes it, "$".
+    std::string symbol;   ///< As the culture itself writes it, "$".
 };
 
 /// Number formatting and the culture list, as a culture (language and region) writes numbers.
+/// Copies are cheap and share their data.
 class Culture {
   public:
     /// The culture of the process: from SetCurrent, otherwise en-US.
@@ -53,20 +57,14 @@ class Culture {
     /// Makes `name` ("de-DE", "tr_TR.UTF-8", "fr") the current culture; throws
     /// std::invalid_argument for a name that names no known culture.
     static void SetCurrent(std::string_view name);
-    /// The culture named in the environment (LC_ALL, then LC_NUMERIC, then LANG); en-US when none
-    /// names a known culture ("C" and "POSIX" count as none).
+    /// The culture named in the environment (LC_ALL, then LC_NUMERIC, then LANG: the first one
+    /// set); "en-US" when it names no known culture ("C" and "POSIX" count as none).
     [[nodiscard]] static std::string FromEnvironment();
 
-    /// A culture by name; throws std::invalid_argument for an unknown name.
+    /// A culture by name; throws std::invalid_argument for an unknown name. "" is the invariant one.
     [[nodiscard]] static Culture Get(std::string_view name);
-    /// The invariant culture ("", en-US's number symbols, no region).
+    /// The invariant culture: no name, en-US's number symbols, no region.
     [[nodiscard]] static const Culture& Invariant();
-
-    Culture(const Culture& other);
-    Culture& operator=(const Culture& other);
-    Culture(Culture&&) noexcept;
-    Culture& operator=(Culture&&) noexcept;
-    ~Culture();
 
     /// "en-US" style: language, optional script, region, joined by '-'.
     [[nodiscard]] const std::string& name() const;
@@ -77,12 +75,11 @@ class Culture {
     /// Numeric locale identifier; 0 when the culture has none.
     [[nodiscard]] int lcid() const;
 
-    /// Formats a number with a standard format ("N2", "F0", "D3", "G", "P1") or a custom pattern
-    /// ("0.00", "00", "#,##0", "0.#", "0.00;(0.00)"); halves round away from zero. An empty format
-    /// is "G".
-    [[nodiscard]] std::string FormatNumber(double value, std::string_view format) const;
-    /// Formats a whole number; exact for all 64-bit values.
-    [[nodiscard]] std::string FormatInteger(std::int64_t value, std::string_view format) const;
+    /// Formats a number with a standard format ("N2", "F0", "D3", "G", "P1", "E3") or a custom
+    /// pattern ("0.00", "00", "#,##0", "0.#", "0.00;(0.00)"); halves round away from zero. An empty
+    /// format is "G". Whole numbers are exact for all 64-bit values; a text comes back as it is.
+    /// Throws std::invalid_argument for a format that does not apply ("D" on a double, "Q").
+    [[nodiscard]] std::string FormatNumber(FormatArg value, std::string_view format) const;
     /// Fills a composite format: "{0}", "{0:0.00}{1}", "{0,5:N1}", "{{" and "}}" for braces.
     /// Throws std::invalid_argument for a malformed format or a missing argument.
     [[nodiscard]] std::string Format(std::string_view composite, std::initializer_list<FormatArg> args) const;
@@ -93,18 +90,19 @@ class Culture {
     /// A double the same way (shortest round-trip text).
     [[nodiscard]] std::string FormatDouble(double v) const;
 
-    /// Every culture known to the culture data, neutral ones included, sorted by name.
+    /// Every culture known to the culture data, neutral ones included, in the data's own order,
+    /// with the invariant culture (empty name, not neutral, identifier 0x007F) first.
     [[nodiscard]] static std::vector<CultureEntry> AllCultures();
     /// The currency of the region of the culture with this locale identifier; none when the
-    /// identifier is unknown or names a neutral culture.
+    /// identifier is unknown or names a culture without a region (neutral, invariant).
     [[nodiscard]] static std::optional<RegionCurrency> RegionCurrencyFor(int lcid);
-    /// The same for a culture name ("en-US").
+    /// The same for a culture name ("en-US"); none for an unknown or neutral name.
     [[nodiscard]] static std::optional<RegionCurrency> RegionCurrencyFor(std::string_view name);
 
   private:
     struct Data;
-    explicit Culture(std::unique_ptr<Data> data);
-    std::unique_ptr<Data> _data;
+    explicit Culture(std::shared_ptr<const Data> data) : _data(std::move(data)) {}
+    std::shared_ptr<const Data> _data;
 };
 
 }  // namespace Pelk
