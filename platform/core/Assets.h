@@ -22,7 +22,7 @@ class Scene;
 /// A bad asset file: the message names the file and the JSON path ("assets/scenes/Game.json:
 /// /objects/3/components/0/speed: expected a number").
 class AssetError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -69,7 +69,7 @@ struct LayerMask {
 /// Loads the files under assets/: scenes, templates and shared assets (pictures, clips, meshes),
 /// each once. Paths are relative to the assets folder and may not leave it.
 class AssetStore {
-public:
+  public:
     explicit AssetStore(std::string root);
     ~AssetStore();
 
@@ -107,7 +107,7 @@ public:
         _cache[std::make_pair(std::type_index(typeid(T)), path)] = std::move(value);
     }
 
-private:
+  private:
     std::string _root;
     std::map<std::string, std::unique_ptr<SceneObject>> _templates;
     std::vector<std::string> _loadingTemplates;

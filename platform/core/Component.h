@@ -44,25 +44,25 @@ struct ComponentType {
     /// Every registered type, for the inspector and for listing errors.
     static std::vector<const ComponentType*> All();
 
-private:
+  private:
     static const ComponentType& Add(ComponentType type);
 };
 
 /// Gives a component class its type name and registration. Use once inside the class body:
 /// `PELK_COMPONENT(Gate)`.
-#define PELK_COMPONENT(TypeName)                                                         \
-public:                                                                                  \
-    static constexpr const char* kTypeName = #TypeName;                                  \
-    const ::Pelk::ComponentType& type() const override {                                 \
-        return ::Pelk::ComponentType::Register<TypeName>();                              \
-    }                                                                                    \
-                                                                                         \
-private:
+#define PELK_COMPONENT(TypeName)                            \
+  public:                                                   \
+    static constexpr const char* kTypeName = #TypeName;     \
+    const ::Pelk::ComponentType& type() const override {    \
+        return ::Pelk::ComponentType::Register<TypeName>(); \
+    }                                                       \
+                                                            \
+  private:
 
 /// A behaviour attached to a scene object. The engine calls the life events below; a type
 /// lists its stored fields once in Reflect, which drives loading, copying and the inspector.
 class Component : public Object {
-public:
+  public:
     ~Component() override;
 
     [[nodiscard]] virtual const ComponentType& type() const = 0;
@@ -108,10 +108,10 @@ public:
     /// The object moved to another scene (for example, its bodies change physics worlds).
     virtual void OnSceneChanged() {}
 
-protected:
+  protected:
     Component() = default;
 
-private:
+  private:
     friend class SceneObject;
     friend class Engine;
     SceneObject* _object = nullptr;
@@ -131,7 +131,8 @@ const ComponentType& ComponentType::Register() {
         // A type implements an event when its member is not the base's own.
         if (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) t.events |= kEventFrame;
         if (!std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>) t.events |= kEventLateFrame;
-        if (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>) t.events |= kEventPhysicsStep;
+        if (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>)
+            t.events |= kEventPhysicsStep;
         if (!std::is_same_v<decltype(&T::OnContact), void (Component::*)(const Contact&)>)
             t.events |= kEventContact;
         if (!std::is_same_v<decltype(&T::OnTriggerEntered), void (Component::*)(Collider&)>)

@@ -16,13 +16,13 @@ struct LifeBlock {
 
 /// Thrown when code reaches through a reference whose object is gone or was never set.
 class MissingReferenceError : public std::logic_error {
-public:
+  public:
     using std::logic_error::logic_error;
 };
 
 /// Base of scene objects and components: owns the life block that weak references watch.
 class Object {
-public:
+  public:
     Object() : _life(std::make_shared<LifeBlock>(LifeBlock{this, true})) {}
     virtual ~Object() { _life->alive = false; }
     Object(const Object&) = delete;
@@ -33,13 +33,13 @@ public:
     [[nodiscard]] const std::shared_ptr<LifeBlock>& lifeBlock() const { return _life; }
     [[nodiscard]] bool destroyPending() const { return _destroyPending; }
 
-protected:
+  protected:
     friend class Engine;
     friend class SceneObject;
     void MarkDead() { _life->alive = false; }
     bool _destroyPending = false;
 
-private:
+  private:
     std::shared_ptr<LifeBlock> _life;
 };
 

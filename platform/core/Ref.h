@@ -16,14 +16,16 @@ namespace detail {
 /// The life block that decides whether a pointer to T is still good. A transform lives and dies
 /// with its scene object.
 const std::shared_ptr<LifeBlock>& LifeOf(const Transform* t);
-inline const std::shared_ptr<LifeBlock>& LifeOf(const Object* o) { return o->lifeBlock(); }
+inline const std::shared_ptr<LifeBlock>& LifeOf(const Object* o) {
+    return o->lifeBlock();
+}
 }  // namespace detail
 
 /// A weak reference to a scene object, a component or a transform. It reads as none once its
 /// target is destroyed; reaching through an empty one throws MissingReferenceError.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) {
@@ -34,16 +36,16 @@ public:
     }
     Ref(T& p) : Ref(&p) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& o) : Ref(o.Get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : Ref(o.Get()) {}
 
     /// The target, or nullptr when none is set or it has been destroyed.
     [[nodiscard]] T* Get() const { return _life && _life->alive ? _ptr : nullptr; }
     T* operator->() const { return &operator*(); }
     T& operator*() const {
         T* p = Get();
-        if (!p) throw MissingReferenceError(_ptr ? "the object of this reference has been destroyed"
-                                                 : "this reference has not been set");
+        if (!p)
+            throw MissingReferenceError(_ptr ? "the object of this reference has been destroyed"
+                                             : "this reference has not been set");
         return *p;
     }
     explicit operator bool() const { return Get() != nullptr; }
@@ -55,7 +57,7 @@ public:
         _life.reset();
     }
 
-private:
+  private:
     T* _ptr = nullptr;
     std::shared_ptr<LifeBlock> _life;
 };

@@ -21,7 +21,7 @@ class FieldVisitor;
 /// A reference field seen without its static type: what the loader, the copier and the inspector
 /// need to read, bind and remap a Ref<T>.
 class RefField {
-public:
+  public:
     virtual ~RefField() = default;
     /// The engine object the reference points at (a transform's is its scene object), or nullptr.
     [[nodiscard]] virtual Object* target() const = 0;
@@ -46,12 +46,14 @@ struct AssetRef {
 };
 
 template <class T>
-concept Reflectable = requires(T& t, FieldVisitor& v) { t.Reflect(v); };
+concept Reflectable = requires(T& t, FieldVisitor& v) {
+    t.Reflect(v);
+};
 
 /// Walks the stored fields of a component or record, once, in declaration order. Loading from
 /// asset files, copying objects and the debug inspector are visitors.
 class FieldVisitor {
-public:
+  public:
     virtual ~FieldVisitor() = default;
 
     virtual void Field(const char* name, bool& v) = 0;
@@ -74,8 +76,11 @@ public:
     /// A nested record (a plain struct with a Reflect member).
     virtual void BeginRecord(const char* name) = 0;
     virtual void EndRecord() = 0;
-    /// Called after an AssetRef's path was visited; loaders resolve the asset here.
+    /// Loaders resolve an AssetRef's asset from its path when this is true.
     virtual bool WantsAssets() const { return false; }
+    /// Sees an AssetRef's asset after its path; a copier records or sets it and returns true when it
+    /// set it.
+    virtual bool AssetPointer(std::shared_ptr<void>&) { return false; }
 
     template <class T>
     void operator()(const char* name, T& value);
@@ -85,14 +90,22 @@ namespace detail {
 
 template <class T>
 class TypedRefField final : public RefField {
-public:
+  public:
     explicit TypedRefField(Ref<T>& r) : _ref(r) {}
     Object* target() const override;
     bool BindTo(SceneObject* obj) override;
     void SetTarget(Object* o) override;
-    const char* typeName() const override { return "reference"; }
+    const char* typeName() const override {
+        if constexpr (std::is_same_v<T, Transform>) {
+            return "Transform";
+        } else if constexpr (std::is_same_v<T, SceneObject>) {
+            return "SceneObject";
+        } else {
+            return T::kTypeName;
+        }
+    }
 
-private:
+  private:
     Ref<T>& _ref;
 };
 
@@ -125,10 +138,13 @@ void FieldVisitor::operator()(const char* name, T& value) {
         detail::TypedRefField field(value);
         Field(name, static_cast<RefField&>(field));
     } else if constexpr (detail::IsAssetRef<T>::value) {
+        using A = typename decltype(value.asset)::element_type;
         std::string before = value.path;
         Field(name, value.path);
-        if (WantsAssets() && (value.path != before || !value.asset)) {
-            using A = typename decltype(value.asset)::element_type;
+        std::shared_ptr<void> erased = value.asset;
+        if (AssetPointer(erased)) {
+            value.asset = std::static_pointer_cast<A>(erased);
+        } else if (WantsAssets() && (value.path != before || !value.asset)) {
             value.asset = value.path.empty() ? nullptr : A::LoadAsset(value.path);
         }
     } else if constexpr (detail::IsVector<T>::value) {

@@ -11,7 +11,7 @@ namespace Pelk {
 /// A scene's physics world, as the frame loop and scene moves see it. The physics layer
 /// implements it; a scene without physics has none.
 class ScenePhysics {
-public:
+  public:
     virtual ~ScenePhysics() = default;
 };
 
@@ -23,7 +23,7 @@ struct SceneOptions {
 
 /// A set of root objects with, optionally, a physics world. The engine owns its scenes.
 class Scene {
-public:
+  public:
     Scene(std::string name, bool live);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -46,7 +46,7 @@ public:
     /// True for the scene whose physics world the frame loop steps.
     [[nodiscard]] bool steppedByLoop() const { return _steppedByLoop; }
 
-private:
+  private:
     friend class Engine;
     friend class Transform;
     friend class SceneObject;

@@ -17,7 +17,7 @@ class Scene;
 /// An object of the scene graph: name, tag, layer, active flag, static mark, a transform and
 /// components. It owns its children and its components; a scene owns its root objects.
 class SceneObject final : public Object {
-public:
+  public:
     explicit SceneObject(std::string name = "Object");
     ~SceneObject() override;
 
@@ -94,13 +94,19 @@ public:
     [[nodiscard]] const std::vector<std::unique_ptr<SceneObject>>& children() const { return _children; }
     [[nodiscard]] SceneObject* parentObject() const { return _parent; }
 
-private:
+  private:
     friend class Transform;
     friend class Scene;
     friend class Engine;
     friend class Component;
+    friend class ObjectCopier;
+    friend class SceneLoader;
     void AttachComponent(std::unique_ptr<Component> c);
     void RefreshActive(bool parentActive);
+    /// Sets the scene of this subtree; components hear of a change of scene.
+    void AssignScene(Scene* scene);
+    /// Whether objects under a parent in this state are active in the hierarchy.
+    [[nodiscard]] bool ChildrenLive() const { return _activeInHierarchy; }
 
     Transform _transform;
     Scene* _scene = nullptr;
@@ -126,7 +132,9 @@ T* Component::GetComponentInParent() const {
 }
 
 namespace detail {
-inline const std::shared_ptr<LifeBlock>& LifeOf(const Transform* t) { return t->object().lifeBlock(); }
+inline const std::shared_ptr<LifeBlock>& LifeOf(const Transform* t) {
+    return t->object().lifeBlock();
+}
 
 template <class T>
 Object* TypedRefField<T>::target() const {

@@ -13,7 +13,7 @@ class SceneObject;
 /// The placement of a scene object: local position, rotation and scale relative to its parent,
 /// with the world values derived (and cached) from the chain of parents.
 class Transform {
-public:
+  public:
     explicit Transform(SceneObject& owner) : _owner(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -67,9 +67,11 @@ public:
     [[nodiscard]] Transform& root();
     [[nodiscard]] bool IsChildOf(const Transform& other) const;
 
-private:
+  private:
     friend class SceneObject;
+    friend class Engine;
     void MarkDirty();
+    void MarkDirtyForce();
     void Refresh() const;
 
     SceneObject* _owner;

@@ -38,7 +38,7 @@ struct InputEvent {
 
 /// Where events come from: a device (the window), or a script.
 class InputSource {
-public:
+  public:
     virtual ~InputSource() = default;
     /// Appends the events due by `now` (seconds of real time since start).
     virtual void Poll(double now, std::vector<InputEvent>& out) = 0;
@@ -46,7 +46,7 @@ public:
 
 /// Plays a fixed timeline of events.
 class ScriptedInput final : public InputSource {
-public:
+  public:
     explicit ScriptedInput(std::vector<InputEvent> events);
     void Poll(double now, std::vector<InputEvent>& out) override;
     [[nodiscard]] bool finished() const { return _next >= _events.size(); }
@@ -56,14 +56,14 @@ public:
     /// with the line number for a bad line.
     static std::vector<InputEvent> Parse(const std::string& text);
 
-private:
+  private:
     std::vector<InputEvent> _events;
     std::size_t _next = 0;
 };
 
 /// The primary pointer (mouse or first touch) and the keyboard, sampled once a frame.
 class Input {
-public:
+  public:
     /// Adds a source; events of all sources are applied in the order polled.
     void AddSource(std::unique_ptr<InputSource> s);
     /// Feeds an event directly (applied at the next sample).
@@ -84,7 +84,7 @@ public:
     /// A pointer press or key press that the UI took this frame is not seen by the game.
     void ConsumePointerDown() { _down = false; }
 
-private:
+  private:
     void Apply(const InputEvent& e);
     std::vector<std::unique_ptr<InputSource>> _sources;
     std::vector<InputEvent> _queued;

@@ -53,7 +53,7 @@ struct EngineOptions {
 /// A subsystem that hooks into the frame loop (physics, drawing, audio, device services).
 /// Hooks run in the order the modules were added.
 class EngineModule {
-public:
+  public:
     virtual ~EngineModule() = default;
     /// A scene was made; `wantsPhysics` says whether it should get a physics world.
     virtual void OnSceneCreated(Scene&, bool /*wantsPhysics*/) {}
@@ -72,7 +72,7 @@ public:
 /// Owns every service of one running game: time, input, scenes, tasks, tweens, modules. The app
 /// makes one; each test makes a fresh one. Game code reaches it through the static facades.
 class Engine {
-public:
+  public:
     explicit Engine(EngineOptions options = EngineOptions::Headless());
     ~Engine();
     Engine(const Engine&) = delete;
@@ -169,14 +169,16 @@ public:
     void NotifyDeactivated(Component& c);
     void QueueStart(Component& c);
 
-private:
+  private:
     void RunStarts();
     void RunFrameEvents(std::uint32_t event);
     void RunDeferred();
     void DoLoadScene(const std::string& name);
-    std::unique_ptr<Scene> MakeScene(const std::string& name, bool live, bool wantsPhysics);
     void DropScene(std::unique_ptr<Scene> s);
     void DestroyNow(SceneObject& obj);
+    void CompactLists();
+    SceneObject& Place(std::unique_ptr<SceneObject> obj, Transform* parent, const Vector3* position,
+                       const Quaternion* rotation);
     void DestroyComponentNow(Component& c);
 
     EngineOptions _options;
@@ -251,14 +253,19 @@ inline SceneObject& Instantiate(const SceneObject& original, Vector3 position, Q
 }
 /// Copies the object of a component and returns the same component on the copy.
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T& Instantiate(const T& original, Transform* parent = nullptr);
+requires std::is_base_of_v<Component, T> T& Instantiate(const T& original, Transform* parent = nullptr);
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T& Instantiate(const T& original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
-inline void Destroy(SceneObject& obj, float delay = 0.0f) { Engine::Current().Destroy(obj, delay); }
-inline void Destroy(Component& c) { Engine::Current().Destroy(c); }
-inline void KeepAcrossLoads(SceneObject& obj) { Engine::Current().KeepAcrossLoads(obj); }
+requires std::is_base_of_v<Component, T> T& Instantiate(const T& original, Vector3 position,
+                                                        Quaternion rotation, Transform* parent = nullptr);
+inline void Destroy(SceneObject& obj, float delay = 0.0f) {
+    Engine::Current().Destroy(obj, delay);
+}
+inline void Destroy(Component& c) {
+    Engine::Current().Destroy(c);
+}
+inline void KeepAcrossLoads(SceneObject& obj) {
+    Engine::Current().KeepAcrossLoads(obj);
+}
 
 namespace detail {
 /// The index of a component on its object, and its object's path from its root, so the same
@@ -267,14 +274,13 @@ Component& MatchInCopy(const Component& original, SceneObject& copyRoot);
 }  // namespace detail
 
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T& Instantiate(const T& original, Transform* parent) {
+requires std::is_base_of_v<Component, T> T& Instantiate(const T& original, Transform* parent) {
     SceneObject& copy = Engine::Current().Instantiate(original.object(), parent);
     return static_cast<T&>(detail::MatchInCopy(original, copy));
 }
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T& Instantiate(const T& original, Vector3 position, Quaternion rotation, Transform* parent) {
+requires std::is_base_of_v<Component, T> T& Instantiate(const T& original, Vector3 position,
+                                                        Quaternion rotation, Transform* parent) {
     SceneObject& copy = Engine::Current().Instantiate(original.object(), position, rotation, parent);
     return static_cast<T&>(detail::MatchInCopy(original, copy));
 }

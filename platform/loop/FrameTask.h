@@ -18,12 +18,14 @@ class Component;
 /// another FrameTask (which then runs as part of it). Take parameters by value: a coroutine keeps
 /// references to temporaries that are long gone.
 class [[nodiscard]] FrameTask {
-public:
+  public:
     struct promise_type {
         std::coroutine_handle<> continuation;
         std::exception_ptr error;
 
-        FrameTask get_return_object() { return FrameTask(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        FrameTask get_return_object() {
+            return FrameTask(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
@@ -66,7 +68,7 @@ public:
         if (_h && _h.promise().error) std::rethrow_exception(_h.promise().error);
     }
 
-private:
+  private:
     Handle _h;
 };
 
@@ -96,7 +98,7 @@ struct WaitUntil {
 
 /// Runs the frame tasks of one engine, in the order they were started.
 class TaskScheduler {
-public:
+  public:
     TaskScheduler() = default;
     ~TaskScheduler();
     TaskScheduler(const TaskScheduler&) = delete;
@@ -116,7 +118,7 @@ public:
     void WaitFrame(std::coroutine_handle<> h);
     void WaitCondition(std::coroutine_handle<> h, std::function<bool()> condition);
 
-private:
+  private:
     enum class WaitKind { None, Seconds, Frame, Condition };
     struct Entry {
         FrameTask::Handle root;
@@ -134,6 +136,7 @@ private:
 
     std::vector<Entry> _entries;
     std::ptrdiff_t _running = -1;
+    std::vector<std::size_t> _stack;
     double _now = 0.0;
     std::int64_t _frame = 0;
     bool _needsCompact = false;

@@ -72,7 +72,8 @@ Vector3 Quaternion::eulerAngles() const {
         ey = std::atan2(m02, m22);
         ez = std::atan2(m10, m11);
     }
-    return {WrapDegrees(ex * Mathf::Rad2Deg), WrapDegrees(ey * Mathf::Rad2Deg), WrapDegrees(ez * Mathf::Rad2Deg)};
+    return {WrapDegrees(ex * Mathf::Rad2Deg), WrapDegrees(ey * Mathf::Rad2Deg),
+            WrapDegrees(ez * Mathf::Rad2Deg)};
 }
 
 Quaternion Quaternion::normalized() const {
@@ -134,12 +135,15 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
         .normalized();
 }
 
-Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
+Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
+    return SlerpUnclamped(a, b, Mathf::Clamp01(t));
+}
 
 Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
     t = Mathf::Clamp01(t);
     if (Dot(a, b) < 0.0f) b = {-b.x, -b.y, -b.z, -b.w};
-    return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
+    return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                      a.w + (b.w - a.w) * t}
         .normalized();
 }
 

@@ -15,9 +15,15 @@ void Log::Emit(std::string_view prefix, std::string_view line) {
     if (_capture) _lines.push_back(std::move(text));
 }
 
-void Log::Write(std::string_view line) { Emit("", line); }
-void Log::Warning(std::string_view line) { Emit("warning: ", line); }
-void Log::Error(std::string_view line) { Emit("error: ", line); }
+void Log::Write(std::string_view line) {
+    Emit("", line);
+}
+void Log::Warning(std::string_view line) {
+    Emit("warning: ", line);
+}
+void Log::Error(std::string_view line) {
+    Emit("error: ", line);
+}
 
 int Log::Count(std::string_view line) const {
     return static_cast<int>(std::count(_lines.begin(), _lines.end(), line));
@@ -28,10 +34,20 @@ bool Log::Contains(std::string_view part) const {
                        [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 
-void Debug::Log(std::string_view line) { Engine::Current().log().Write(line); }
-void Debug::LogWarning(std::string_view line) { Engine::Current().log().Warning(line); }
-void Debug::LogError(std::string_view line) { Engine::Current().log().Error(line); }
-void Debug::DrawLine(Vector3 from, Vector3 to, Color color) { Engine::Current().log().DrawLine(from, to, color); }
-void Debug::DrawRay(Vector3 from, Vector3 dir, Color color) { Engine::Current().log().DrawRay(from, dir, color); }
+void Debug::Log(std::string_view line) {
+    Engine::Current().log().Write(line);
+}
+void Debug::LogWarning(std::string_view line) {
+    Engine::Current().log().Warning(line);
+}
+void Debug::LogError(std::string_view line) {
+    Engine::Current().log().Error(line);
+}
+void Debug::DrawLine(Vector3 from, Vector3 to, Color color) {
+    Engine::Current().log().DrawLine(from, to, color);
+}
+void Debug::DrawRay(Vector3 from, Vector3 dir, Color color) {
+    Engine::Current().log().DrawRay(from, dir, color);
+}
 
 }  // namespace Pelk

@@ -12,7 +12,7 @@ namespace Pelk {
 /// The debug log: lines to standard error, kept in memory when capturing (tests), plus the
 /// one-frame diagnostic lines that the renderer draws and then drops.
 class Log {
-public:
+  public:
     Log(bool echo, bool capture) : _echo(echo), _capture(capture) {}
 
     void Write(std::string_view line);
@@ -34,12 +34,16 @@ public:
         Color color;
     };
     /// A line in world space drawn for this frame only.
-    void DrawLine(Vector3 from, Vector3 to, Color color = Color::white()) { _debugLines.push_back({from, to, color}); }
-    void DrawRay(Vector3 from, Vector3 dir, Color color = Color::white()) { DrawLine(from, from + dir, color); }
+    void DrawLine(Vector3 from, Vector3 to, Color color = Color::white()) {
+        _debugLines.push_back({from, to, color});
+    }
+    void DrawRay(Vector3 from, Vector3 dir, Color color = Color::white()) {
+        DrawLine(from, from + dir, color);
+    }
     [[nodiscard]] const std::vector<DebugLine>& debugLines() const { return _debugLines; }
     void ClearDebugLines() { _debugLines.clear(); }
 
-private:
+  private:
     void Emit(std::string_view prefix, std::string_view line);
     bool _echo;
     bool _capture;

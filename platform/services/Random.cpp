@@ -19,7 +19,11 @@ float Random::Range(float min, float max) {
     return v > max ? max : static_cast<float>(v);
 }
 
-int Random::RangeInt(int min, int max) { return Engine::Current().random().Range(min, max); }
-float Random::RangeFloat(float min, float max) { return Engine::Current().random().Range(min, max); }
+int Random::RangeInt(int min, int max) {
+    return Engine::Current().random().Range(min, max);
+}
+float Random::RangeFloat(float min, float max) {
+    return Engine::Current().random().Range(min, max);
+}
 
 }  // namespace Pelk

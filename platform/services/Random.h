@@ -7,7 +7,7 @@ namespace Pelk {
 
 /// A seedable source of uniform random numbers (the same seed gives the same sequence).
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 0) : _gen(seed) {}
     void Seed(std::uint64_t seed) { _gen.seed(seed); }
     /// A whole number in [min, max); min itself when the range is empty.
@@ -21,7 +21,7 @@ public:
     static int RangeInt(int min, int max);
     static float RangeFloat(float min, float max);
 
-private:
+  private:
     std::mt19937_64 _gen;
 };
 

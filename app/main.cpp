@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::puts("pelk-launch");
+    return 0;
+}

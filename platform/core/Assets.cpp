@@ -1,0 +1,248 @@
+#include "platform/core/Assets.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/Scene.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/loop/Engine.h"
+
+namespace Pelk {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+// ---- Project settings ------------------------------------------------------------------------
+
+ProjectSettings::ProjectSettings() {
+    layers[0] = "Default";
+    layers[1] = "TransparentFX";
+    layers[2] = "Ignore Raycast";
+    layers[4] = "Water";
+    layers[5] = "UI";
+    collisionMasks.fill(0xFFFFFFFFu);
+}
+
+int ProjectSettings::NameToLayer(std::string_view name) const {
+    if (name.empty()) return -1;
+    for (int i = 0; i < 32; ++i)
+        if (layers[i] == name) return i;
+    return -1;
+}
+
+void ProjectSettings::SetLayersCollide(int a, int b, bool collide) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) throw std::out_of_range("layers are numbered 0 to 31");
+    if (collide) {
+        collisionMasks[a] |= 1u << b;
+        collisionMasks[b] |= 1u << a;
+    } else {
+        collisionMasks[a] &= ~(1u << b);
+        collisionMasks[b] &= ~(1u << a);
+    }
+}
+
+ProjectSettings ProjectSettings::Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw AssetError(path + ": cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    json doc;
+    try {
+        doc = json::parse(text.str());
+    } catch (const json::parse_error& e) {
+        throw AssetError(path + ": not valid JSON at byte " + std::to_string(e.byte) + ": " + e.what());
+    }
+    auto fail = [&](const std::string& at, const std::string& what) -> void {
+        throw AssetError(path + ": " + at + ": " + what);
+    };
+    if (!doc.is_object()) fail("/", "expected an object");
+    ProjectSettings s;
+    auto number = [&](const json& j, const std::string& at) {
+        if (!j.is_number()) fail(at, "expected a number");
+        return j.get<float>();
+    };
+    auto layerOf = [&](const json& j, const std::string& at) {
+        if (j.is_number_integer()) {
+            int v = j.get<int>();
+            if (v < 0 || v > 31) fail(at, "a layer is a number from 0 to 31");
+            return v;
+        }
+        if (!j.is_string()) fail(at, "expected a layer number or name");
+        int v = s.NameToLayer(j.get<std::string>());
+        if (v < 0) fail(at, "no layer is named \"" + j.get<std::string>() + "\"");
+        return v;
+    };
+    for (auto& [key, value] : doc.items()) {
+        std::string at = "/" + key;
+        if (key == "layers") {
+            // {"3": "Finished", ...}: names by number; the built-in names stay unless replaced.
+            if (!value.is_object()) fail(at, "expected an object of layer names by number");
+            for (auto& [num, name] : value.items()) {
+                int n = -1;
+                try {
+                    std::size_t used = 0;
+                    n = std::stoi(num, &used);
+                    if (used != num.size()) n = -1;
+                } catch (const std::exception&) {
+                }
+                if (n < 0 || n > 31) fail(at + "/" + num, "layer numbers are 0 to 31");
+                if (!name.is_string()) fail(at + "/" + num, "expected a name");
+                s.layers[static_cast<std::size_t>(n)] = name.get<std::string>();
+            }
+        } else if (key == "tags") {
+            if (!value.is_array()) fail(at, "expected an array of names");
+            for (auto& t : value) {
+                if (!t.is_string()) fail(at, "expected an array of names");
+                s.tags.push_back(t.get<std::string>());
+            }
+        } else if (key == "fixedTimestep") {
+            s.fixedTimestep = number(value, at);
+            if (!(s.fixedTimestep > 0.0f)) fail(at, "must be above 0");
+        } else if (key == "maximumDeltaTime") {
+            s.maximumDeltaTime = number(value, at);
+            if (!(s.maximumDeltaTime > 0.0f)) fail(at, "must be above 0");
+        } else if (key == "gravity") {
+            if (!value.is_array() || value.size() != 3) fail(at, "expected [x, y, z]");
+            s.gravity = {number(value[0], at + "/0"), number(value[1], at + "/1"),
+                         number(value[2], at + "/2")};
+        } else if (key == "queriesHitTriggers") {
+            if (!value.is_boolean()) fail(at, "expected a boolean");
+            s.queriesHitTriggers = value.get<bool>();
+        } else if (key == "solverIterations") {
+            if (!value.is_number_integer() || value.get<int>() < 1)
+                fail(at, "expected a whole number above 0");
+            s.solverIterations = value.get<int>();
+        } else if (key == "bounceThreshold") {
+            s.bounceThreshold = number(value, at);
+        } else if (key == "referenceResolution") {
+            if (!value.is_array() || value.size() != 2 || !value[0].is_number_integer() ||
+                !value[1].is_number_integer() || value[0].get<int>() < 1 || value[1].get<int>() < 1)
+                fail(at, "expected [width, height] in whole pixels");
+            s.referenceWidth = value[0].get<int>();
+            s.referenceHeight = value[1].get<int>();
+        } else if (key == "ignoreCollisions") {
+            // Pairs of layers (numbers or names) that never touch: [["Finished", "Ground"], [13, 15]].
+            if (!value.is_array()) fail(at, "expected an array of layer pairs");
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                const json& pair = value[i];
+                std::string pat = at + "/" + std::to_string(i);
+                if (!pair.is_array() || pair.size() != 2) fail(pat, "expected a pair of layers");
+                s.SetLayersCollide(layerOf(pair[0], pat + "/0"), layerOf(pair[1], pat + "/1"), false);
+            }
+        } else {
+            fail(at, "unknown setting");
+        }
+    }
+    return s;
+}
+
+int LayerMask::NameToLayer(std::string_view name) {
+    return Engine::Current().settings().NameToLayer(name);
+}
+
+std::string LayerMask::LayerToName(int layer) {
+    if (layer < 0 || layer > 31) return {};
+    return Engine::Current().settings().layers[static_cast<std::size_t>(layer)];
+}
+
+std::uint32_t LayerMask::GetMask(std::initializer_list<std::string_view> names) {
+    std::uint32_t mask = 0;
+    for (auto n : names)
+        if (int l = NameToLayer(n); l >= 0) mask |= 1u << l;
+    return mask;
+}
+
+// ---- The asset store -------------------------------------------------------------------------
+
+AssetStore::AssetStore(std::string root) : _root(std::move(root)) {}
+AssetStore::~AssetStore() = default;
+
+std::string AssetStore::Resolve(std::string_view relative) const {
+    fs::path rel(relative);
+    if (relative.empty() || rel.is_absolute() || rel.has_root_name() || rel.has_root_directory())
+        throw AssetError("the asset path \"" + std::string(relative) + "\" must be relative to assets/");
+    for (auto& part : rel)
+        if (part == "..") throw AssetError("the asset path \"" + std::string(relative) + "\" leaves assets/");
+    // Links inside assets/ may not point outside it either.
+    std::error_code ec;
+    fs::path root = fs::weakly_canonical(_root, ec);
+    fs::path full = fs::weakly_canonical(fs::path(_root) / rel, ec);
+    auto [r, f] = std::mismatch(root.begin(), root.end(), full.begin(), full.end());
+    if (r != root.end()) throw AssetError("the asset path \"" + std::string(relative) + "\" leaves assets/");
+    return full.string();
+}
+
+bool AssetStore::Exists(std::string_view relative) const {
+    try {
+        return fs::is_regular_file(Resolve(relative));
+    } catch (const AssetError&) {
+        return false;
+    }
+}
+
+std::string AssetStore::ReadText(std::string_view relative) const {
+    std::string path = Resolve(relative);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw AssetError("assets/" + std::string(relative) + ": cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::uint8_t> AssetStore::ReadBytes(std::string_view relative) const {
+    std::string text = ReadText(relative);
+    return {text.begin(), text.end()};
+}
+
+namespace {
+bool PlainName(const std::string& name) {
+    return !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
+}
+}  // namespace
+
+bool AssetStore::HasTemplate(const std::string& name) const {
+    return PlainName(name) && Exists("templates/" + name + ".json");
+}
+
+bool AssetStore::HasScene(const std::string& name) const {
+    return PlainName(name) && Exists("scenes/" + name + ".json");
+}
+
+SceneObject& AssetStore::Template(const std::string& name) {
+    if (auto it = _templates.find(name); it != _templates.end()) return *it->second;
+    if (!PlainName(name)) throw AssetError("\"" + name + "\" is not a template name");
+    std::string rel = "templates/" + name + ".json";
+    if (std::find(_loadingTemplates.begin(), _loadingTemplates.end(), name) != _loadingTemplates.end())
+        throw AssetError("assets/" + rel + ": the template contains itself");
+    if (!Exists(rel)) throw AssetError("there is no template \"" + name + "\" (assets/" + rel + ")");
+    _loadingTemplates.push_back(name);
+    std::unique_ptr<SceneObject> obj;
+    try {
+        SceneLoader loader(*this, "assets/" + rel);
+        obj = loader.LoadTemplate(ReadText(rel));
+    } catch (...) {
+        _loadingTemplates.pop_back();
+        throw;
+    }
+    _loadingTemplates.pop_back();
+    SceneObject& ref = *obj;
+    _templates.emplace(name, std::move(obj));
+    return ref;
+}
+
+void AssetStore::BuildScene(const std::string& name, Scene& into) {
+    if (!HasScene(name))
+        throw AssetError("there is no scene \"" + name + "\" (assets/scenes/" + name + ".json)");
+    std::string rel = "scenes/" + name + ".json";
+    BuildFromText(ReadText(rel), "assets/" + rel, into);
+}
+
+void AssetStore::BuildFromText(const std::string& text, const std::string& file, Scene& into) {
+    SceneLoader loader(*this, file);
+    for (auto& root : loader.LoadScene(text)) into.Adopt(std::move(root));
+}
+
+}  // namespace Pelk

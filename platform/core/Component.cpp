@@ -1,0 +1,85 @@
+#include "platform/core/Component.h"
+
+#include <deque>
+#include <map>
+#include <mutex>
+
+#include "platform/core/SceneObject.h"
+#include "platform/loop/Engine.h"
+#include "platform/loop/FrameTask.h"
+
+namespace Pelk {
+
+namespace {
+struct Registry {
+    std::deque<ComponentType> types;
+    std::map<std::string, const ComponentType*, std::less<>> byName;
+    std::mutex mutex;
+};
+Registry& TheRegistry() {
+    static Registry r;
+    return r;
+}
+}  // namespace
+
+const ComponentType& ComponentType::Add(ComponentType type) {
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mutex);
+    if (auto it = r.byName.find(type.name); it != r.byName.end()) return *it->second;
+    r.types.push_back(std::move(type));
+    r.byName[r.types.back().name] = &r.types.back();
+    return r.types.back();
+}
+
+const ComponentType* ComponentType::Find(std::string_view name) {
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mutex);
+    auto it = r.byName.find(name);
+    return it == r.byName.end() ? nullptr : it->second;
+}
+
+std::vector<const ComponentType*> ComponentType::All() {
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mutex);
+    std::vector<const ComponentType*> out;
+    for (auto& [n, t] : r.byName) out.push_back(t);
+    return out;
+}
+
+Component::~Component() = default;
+
+Transform& Component::transform() const {
+    return _object->transform();
+}
+const std::string& Component::name() const {
+    return _object->name;
+}
+bool Component::CompareTag(std::string_view tag) const {
+    return _object->CompareTag(tag);
+}
+
+bool Component::isActiveAndEnabled() const {
+    return _enabled && _object && _object->activeInHierarchy();
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (_enabled == enabled) return;
+    _enabled = enabled;
+    if (!_object || !_object->activeInHierarchy()) return;
+    // Disabling ends the tasks too, as deactivating the object does.
+    if (enabled) {
+        Engine::Current().NotifyActivated(*this);
+    } else {
+        Engine::Current().NotifyDeactivated(*this);
+    }
+}
+
+void Component::StartTask(FrameTask task) {
+    Engine::Current().tasks().Start(*this, std::move(task));
+}
+
+void Component::StopAllTasks() {
+    Engine::Current().tasks().StopAll(*this);
+}
+
+}  // namespace Pelk

@@ -1,0 +1,42 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+
+namespace Pelk {
+
+Scene::Scene(std::string name, bool live) : _name(std::move(name)), _live(live) {}
+
+Scene::~Scene() {
+    // Objects before the physics world: their bodies leave it as they go.
+    _roots.clear();
+    _physics.reset();
+}
+
+SceneObject& Scene::CreateObject(std::string name) {
+    return Adopt(std::make_unique<SceneObject>(std::move(name)));
+}
+
+SceneObject& Scene::Adopt(std::unique_ptr<SceneObject> obj) {
+    SceneObject& ref = *obj;
+    ref._parent = nullptr;
+    _roots.push_back(std::move(obj));
+    ref.AssignScene(this);
+    ref.RefreshActive(_live);
+    return ref;
+}
+
+SceneObject* Scene::Find(const std::string& name) const {
+    for (auto& r : _roots)
+        if (r->name == name && !r->destroyPending()) return r.get();
+    return nullptr;
+}
+
+std::unique_ptr<SceneObject> Scene::Release(SceneObject& root) {
+    auto it = std::find_if(_roots.begin(), _roots.end(), [&](auto& o) { return o.get() == &root; });
+    if (it == _roots.end()) return nullptr;
+    auto owned = std::move(*it);
+    _roots.erase(it);
+    return owned;
+}
+
+}  // namespace Pelk

@@ -1,0 +1,69 @@
+#include "platform/core/SceneObject.h"
+
+#include "platform/core/Scene.h"
+#include "platform/loop/Engine.h"
+
+namespace Pelk {
+
+SceneObject::SceneObject(std::string n) : name(std::move(n)), _transform(*this) {}
+
+SceneObject::~SceneObject() {
+    // Children and components go first: they may look at this object while they do.
+    _children.clear();
+    for (auto& c : _components) c->MarkDead();
+    _components.clear();
+}
+
+void SceneObject::SetLayer(int layer) {
+    if (layer < 0 || layer > 31)
+        throw std::out_of_range("layer " + std::to_string(layer) + " is not in 0-31");
+    _layer = layer;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (_activeSelf == active) return;
+    _activeSelf = active;
+    RefreshActive(_parent ? _parent->_activeInHierarchy : (_scene && _scene->live()));
+}
+
+void SceneObject::RefreshActive(bool parentActive) {
+    bool now = _activeSelf && parentActive && !_destroyPending;
+    if (now != _activeInHierarchy) {
+        _activeInHierarchy = now;
+        Engine& engine = Engine::Current();
+        // Indexes, not iterators: a life event may add components or children.
+        for (std::size_t i = 0; i < _components.size(); ++i) {
+            Component& c = *_components[i];
+            if (now && _activeInHierarchy) {
+                engine.NotifyActivated(c);
+            } else if (!now) {
+                engine.NotifyDeactivated(c);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < _children.size(); ++i) _children[i]->RefreshActive(_activeInHierarchy);
+}
+
+void SceneObject::AssignScene(Scene* scene) {
+    bool changed = _scene != scene;
+    _scene = scene;
+    for (auto& child : _children) child->AssignScene(scene);
+    if (changed)
+        for (std::size_t i = 0; i < _components.size(); ++i) _components[i]->OnSceneChanged();
+}
+
+Component& SceneObject::AddComponent(const ComponentType& type) {
+    auto c = type.create();
+    Component& ref = *c;
+    AttachComponent(std::move(c));
+    return ref;
+}
+
+void SceneObject::AttachComponent(std::unique_ptr<Component> c) {
+    c->_object = this;
+    Component& ref = *c;
+    _components.push_back(std::move(c));
+    if (_activeInHierarchy) Engine::Current().NotifyActivated(ref);
+}
+
+}  // namespace Pelk

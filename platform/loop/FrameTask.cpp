@@ -1,0 +1,159 @@
+#include "platform/loop/FrameTask.h"
+
+#include <algorithm>
+
+#include "platform/core/Component.h"
+#include "platform/loop/Engine.h"
+
+namespace Pelk {
+
+void WaitForSeconds::await_suspend(std::coroutine_handle<> h) {
+    Engine::Current().tasks().WaitSeconds(h, seconds);
+}
+void NextFrame::await_suspend(std::coroutine_handle<> h) {
+    Engine::Current().tasks().WaitFrame(h);
+}
+void WaitUntil::await_suspend(std::coroutine_handle<> h) {
+    Engine::Current().tasks().WaitCondition(h, std::move(condition));
+}
+
+TaskScheduler::~TaskScheduler() {
+    Clear();
+}
+
+void TaskScheduler::Clear() {
+    for (auto& e : _entries)
+        if (e.root) e.root.destroy();
+    _entries.clear();
+}
+
+std::size_t TaskScheduler::count() const {
+    return static_cast<std::size_t>(
+        std::count_if(_entries.begin(), _entries.end(), [](const Entry& e) { return e.root && !e.stopped; }));
+}
+
+void TaskScheduler::Start(Component& host, FrameTask task) {
+    FrameTask::Handle h = task.Release();
+    if (!h) return;
+    Entry e;
+    e.root = h;
+    e.host = Ref<Component>(host);
+    e.hostKey = &host;
+    e.resumeAt = h;
+    _entries.push_back(std::move(e));
+    // A task on a host that cannot run tasks ends before its first step.
+    if (!host.isActiveAndEnabled() || host.destroyPending()) {
+        Finish(_entries.size() - 1);
+        return;
+    }
+    Run(_entries.size() - 1);
+}
+
+void TaskScheduler::Run(std::size_t index) {
+    std::ptrdiff_t outer = _running;
+    _running = static_cast<std::ptrdiff_t>(index);
+    _stack.push_back(index);
+    std::coroutine_handle<> at = _entries[index].resumeAt;
+    _entries[index].wait = WaitKind::None;
+    at.resume();
+    _stack.pop_back();
+    _running = outer;
+    // The vector may have grown while the task ran: index again.
+    Entry& e = _entries[index];
+    if (e.root.promise().error) {
+        std::exception_ptr err = e.root.promise().error;
+        Finish(index);
+        std::rethrow_exception(err);
+    }
+    if (e.stopped || e.root.done() || e.wait == WaitKind::None) Finish(index);
+}
+
+void TaskScheduler::Finish(std::size_t index) {
+    Entry& e = _entries[index];
+    if (e.root) e.root.destroy();
+    e.root = {};
+    e.stopped = true;
+    e.condition = nullptr;
+    _needsCompact = true;
+}
+
+void TaskScheduler::StopAll(const Component& host) {
+    for (std::size_t i = 0; i < _entries.size(); ++i) {
+        Entry& e = _entries[i];
+        if (e.hostKey != &host || !e.root) continue;
+        if (std::find(_stack.begin(), _stack.end(), i) != _stack.end()) {
+            // Its frame is executing (it may have started the running one): it ends as soon as it
+            // waits again.
+            e.stopped = true;
+        } else {
+            Finish(i);
+        }
+    }
+}
+
+void TaskScheduler::Resume(double now, std::int64_t frame) {
+    _now = now;
+    _frame = frame;
+    const std::size_t n = _entries.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Entry& e = _entries[i];
+        if (!e.root || e.stopped) continue;
+        if (!e.host || !e.host->isActiveAndEnabled()) {
+            Finish(i);
+            continue;
+        }
+        if (e.waitFrame >= frame) continue;
+        bool ready = false;
+        switch (e.wait) {
+            case WaitKind::Seconds:
+                // A tolerance for the sums of frame times that land on the deadline.
+                ready = now + 1e-6 >= e.deadline;
+                break;
+            case WaitKind::Frame:
+                ready = true;
+                break;
+            case WaitKind::Condition:
+                ready = !e.condition || e.condition();
+                break;
+            case WaitKind::None:
+                ready = true;
+                break;
+        }
+        if (ready) Run(i);
+    }
+    if (_needsCompact && _running < 0) {
+        _entries.erase(
+            std::remove_if(_entries.begin(), _entries.end(), [](const Entry& e) { return !e.root; }),
+            _entries.end());
+        _needsCompact = false;
+    }
+}
+
+void TaskScheduler::WaitSeconds(std::coroutine_handle<> h, float seconds) {
+    if (_running < 0) return;
+    Entry& e = _entries[static_cast<std::size_t>(_running)];
+    e.resumeAt = h;
+    e.wait = WaitKind::Seconds;
+    double s = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0;
+    e.deadline = Engine::Current().time() + s;
+    e.waitFrame = Engine::Current().frameCount();
+}
+
+void TaskScheduler::WaitFrame(std::coroutine_handle<> h) {
+    if (_running < 0) return;
+    Entry& e = _entries[static_cast<std::size_t>(_running)];
+    e.resumeAt = h;
+    e.wait = WaitKind::Frame;
+    e.waitFrame = Engine::Current().frameCount();
+}
+
+void TaskScheduler::WaitCondition(std::coroutine_handle<> h, std::function<bool()> condition) {
+    if (_running < 0) return;
+    Entry& e = _entries[static_cast<std::size_t>(_running)];
+    e.resumeAt = h;
+    e.wait = WaitKind::Condition;
+    e.condition = std::move(condition);
+    e.waitFrame = Engine::Current().frameCount();
+}
+
+}  // namespace Pelk
