@@ -99,8 +99,10 @@ class Culture {
     /// The same for a culture name ("en-US"); none for an unknown or neutral name.
     [[nodiscard]] static std::optional<RegionCurrency> RegionCurrencyFor(std::string_view name);
 
-  private:
+    /// The culture's data, defined in the source file only.
     struct Data;
+
+  private:
     explicit Culture(std::shared_ptr<const Data> data) : _data(std::move(data)) {}
     std::shared_ptr<const Data> _data;
 };
