@@ -75,7 +75,12 @@ ProjectSettings ProjectSettings::Load(const std::string& path) {
         if (v < 0) fail(at, "no layer is named \"" + j.get<std::string>() + "\"");
         return v;
     };
-    for (auto& [key, value] : doc.items()) {
+    // Layer names first: the collision pairs may name them.
+    std::vector<std::pair<std::string, json>> items;
+    if (doc.contains("layers")) items.emplace_back("layers", doc["layers"]);
+    for (auto& [key, value] : doc.items())
+        if (key != "layers") items.emplace_back(key, value);
+    for (auto& [key, value] : items) {
         std::string at = "/" + key;
         if (key == "layers") {
             // {"3": "Finished", ...}: names by number; the built-in names stay unless replaced.

@@ -25,7 +25,11 @@ Registry& TheRegistry() {
 const ComponentType& ComponentType::Add(ComponentType type) {
     Registry& r = TheRegistry();
     std::lock_guard lock(r.mutex);
-    if (auto it = r.byName.find(type.name); it != r.byName.end()) return *it->second;
+    if (auto it = r.byName.find(type.name); it != r.byName.end()) {
+        if (it->second->cppType != type.cppType)
+            throw std::logic_error("two component classes are registered as \"" + type.name + "\"");
+        return *it->second;
+    }
     r.types.push_back(std::move(type));
     r.byName[r.types.back().name] = &r.types.back();
     return r.types.back();

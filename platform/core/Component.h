@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -35,6 +36,8 @@ struct ComponentType {
     std::string name;
     std::function<std::unique_ptr<Component>()> create;
     std::uint32_t events = 0;
+    /// The C++ type, so that two classes registering one name are caught.
+    const std::type_info* cppType = nullptr;
 
     /// The registered type with this name, or nullptr.
     static const ComponentType* Find(std::string_view name);
@@ -127,6 +130,7 @@ const ComponentType& ComponentType::Register() {
     static const ComponentType& entry = []() -> const ComponentType& {
         ComponentType t;
         t.name = T::kTypeName;
+        t.cppType = &typeid(T);
         t.create = [] { return std::unique_ptr<Component>(new T()); };
         // A type implements an event when its member is not the base's own.
         if (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) t.events |= kEventFrame;

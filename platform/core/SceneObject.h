@@ -132,9 +132,6 @@ T* Component::GetComponentInParent() const {
 }
 
 namespace detail {
-inline const std::shared_ptr<LifeBlock>& LifeOf(const Transform* t) {
-    return t->object().lifeBlock();
-}
 
 template <class T>
 Object* TypedRefField<T>::target() const {

@@ -8,6 +8,12 @@
 
 namespace Pelk {
 
+namespace detail {
+const std::shared_ptr<LifeBlock>& LifeOf(const Transform* t) {
+    return t->object().lifeBlock();
+}
+}  // namespace detail
+
 namespace {
 Vector3 Divide(Vector3 a, Vector3 b) {
     auto safe = [](float x, float y) { return y != 0.0f ? x / y : 0.0f; };

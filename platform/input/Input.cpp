@@ -12,8 +12,9 @@ ScriptedInput::ScriptedInput(std::vector<InputEvent> events) : _events(std::move
 }
 
 void ScriptedInput::Poll(double now, std::vector<InputEvent>& out) {
-    // A small tolerance: an event scripted at 0.5 s belongs to the frame that ends at 0.5 s.
-    while (_next < _events.size() && _events[_next].time <= now + 1e-9) out.push_back(_events[_next++]);
+    // A small tolerance: an event scripted at 0.5 s belongs to the frame that ends at 0.5 s, even when
+    // the frame times (floats) add up to a hair less.
+    while (_next < _events.size() && _events[_next].time <= now + 1e-6) out.push_back(_events[_next++]);
 }
 
 std::vector<InputEvent> ScriptedInput::Parse(const std::string& text) {

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/core/Assets.h"
+#include "platform/core/SceneObject.h"
+#include "platform/loop/Engine.h"
+#include "tests/support/EngineTest.h"
+
+using namespace Pelk;
+
+namespace {
+
+class Label : public Component {
+    PELK_COMPONENT(Label)
+  public:
+    std::string label;
+    void Reflect(FieldVisitor& v) override { v("label", label); }
+};
+
+class Holder : public Component {
+    PELK_COMPONENT(Holder)
+  public:
+    Ref<SceneObject> other;
+    Ref<Label> recorder;
+    Ref<Transform> anchor;
+    std::vector<Ref<SceneObject>> list;
+    float speed = 1.0f;
+    int count = 0;
+    Vector3 offset;
+    void Reflect(FieldVisitor& v) override {
+        v("other", other);
+        v("recorder", recorder);
+        v("anchor", anchor);
+        v("list", list);
+        v("speed", speed);
+        v("count", count);
+        v("offset", offset);
+    }
+};
+
+EngineOptions TestAssets() {
+    EngineOptions o = EngineOptions::Headless();
+    o.assetsDir = std::string(Testing::TestsDir()) + "/platform/core/assets";
+    return o;
+}
+
+class AssetTest : public ::testing::Test {
+  protected:
+    AssetTest() : engine(TestAssets()) {
+        ComponentType::Register<Label>();
+        ComponentType::Register<Holder>();
+    }
+    Engine engine;
+};
+
+TEST_F(AssetTest, ASceneLoadsWithReferencesTemplatesAndParents) {
+    engine.LoadSceneNow("Small");
+    Scene& s = engine.activeScene();
+    EXPECT_EQ(s.name(), "Small");
+    ASSERT_EQ(s.roots().size(), 2u);
+    SceneObject& a = *s.Find("A");
+    EXPECT_EQ(a.layer(), 2);
+    EXPECT_NEAR(a.transform().localEulerAngles().z, 340.0f, 1e-3f);
+    Holder& link = *a.GetComponent<Holder>();
+    ASSERT_EQ(a.transform().childCount(), 1u);
+    SceneObject& b = a.transform().GetChild(0).object();
+    EXPECT_EQ(link.other.Get(), &b);
+    EXPECT_FALSE(b.activeInHierarchy());
+    EXPECT_FLOAT_EQ(link.speed, 2.5f);
+    ASSERT_EQ(link.list.size(), 2u);
+    EXPECT_EQ(link.list[0].Get(), &a);
+    EXPECT_FALSE(link.list[1]);
+    // A reference to a template points at the template itself, outside the scene.
+    ASSERT_TRUE(link.recorder);
+    EXPECT_EQ(link.recorder->label, "crate");
+    EXPECT_EQ(link.recorder->object().scene(), nullptr);
+    // A template copy with its own values.
+    SceneObject& crate = *s.Find("Crate");
+    EXPECT_EQ(crate.GetComponent<Label>()->label, "overridden");
+    EXPECT_EQ(crate.components().size(), 1u);
+    EXPECT_EQ(link.anchor.Get(), &crate.transform().GetChild(0));
+    EXPECT_NEAR(crate.transform().GetChild(0).position().y, 2.0f, 1e-5f);
+}
+
+TEST_F(AssetTest, BadFilesFailWithTheFileAndThePath) {
+    struct Case {
+        const char* text;
+        const char* want;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "A"})", "not valid JSON"},
+        {R"({"objects": [{"components": [{"type": "Nope"}]}]})",
+         "/objects/0/components/0/type: unknown component type"},
+        {R"({"objects": [{"components": [{"type": "Holder", "sped": 1}]}]})",
+         "/objects/0/components/0/sped: unknown field"},
+        {R"({"objects": [{"components": [{"type": "Holder", "speed": "fast"}]}]})",
+         "/objects/0/components/0/speed: expected a number"},
+        {R"({"objects": [{"components": [{"type": "Holder", "count": 1.5}]}]})",
+         "/objects/0/components/0/count: expected an integer"},
+        {R"({"objects": [{"components": [{"type": "Holder", "offset": [1, 2]}]}]})",
+         "/objects/0/components/0/offset: expected an array of 3 numbers"},
+        {R"({"objects": [{"components": [{"type": "Holder", "other": {"ref": "ghost"}}]}]})",
+         "/objects/0/components/0/other/ref: no object has the id \"ghost\""},
+        {R"({"objects": [{"id": "x"}, {"id": "x"}]})", "/objects/1/id: the id \"x\" is used twice"},
+        {R"({"objects": [{"id": "x", "parent": "y"}, {"id": "y", "parent": "x"}]})", "form a cycle"},
+        {R"({"objects": [{"id": "x", "parent": "x"}]})", "form a cycle"},
+        {R"({"objects": [{"template": "../../secret"}]})", "/objects/0/template"},
+        {R"({"objects": [{"components": [{"type": "Holder", "recorder": {"ref": "o"}}], "id": "o"}]})",
+         "has no Label"},
+        {R"({"objects": [{"template": "Loop"}]})", "contains itself"},
+        {R"({"objects": [{"layer": "Nowhere"}]})", "/objects/0/layer: no layer is named"},
+        {R"({"objects": [{"position": [0, 1, "x"]}]})", "/objects/0/position/2: expected a number"},
+        {R"({"things": []})", "/things: unknown key"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Scene target("t", false);
+        try {
+            engine.assets().BuildFromText(c.text, "assets/scenes/Bad.json", target);
+            ADD_FAILURE() << "loaded without an error";
+        } catch (const AssetError& e) {
+            std::string what = e.what();
+            EXPECT_NE(what.find("assets/scenes/Bad.json"), std::string::npos) << what;
+            EXPECT_NE(what.find(c.want), std::string::npos) << what;
+        }
+    }
+}
+
+TEST_F(AssetTest, PathsMayNotLeaveTheAssetsFolder) {
+    EXPECT_THROW((void)engine.assets().Resolve("../CMakeLists.txt"), AssetError);
+    EXPECT_THROW((void)engine.assets().Resolve("/etc/passwd"), AssetError);
+    EXPECT_THROW((void)engine.assets().Resolve("scenes/../../x"), AssetError);
+    EXPECT_NO_THROW((void)engine.assets().Resolve("scenes/Small.json"));
+    EXPECT_FALSE(engine.assets().HasScene("../scenes/Small"));
+}
+
+TEST_F(AssetTest, AFailedLoadKeepsTheCurrentScene) {
+    engine.LoadSceneNow("Small");
+    EXPECT_THROW(engine.LoadScene("Missing"), AssetError);
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(engine.activeScene().name(), "Small");
+}
+
+TEST_F(AssetTest, LoadingReplacesTheSceneAtTheEndOfTheFrame) {
+    engine.LoadSceneNow("Small");
+    Ref<SceneObject> a(engine.activeScene().Find("A"));
+    engine.LoadScene("Small");
+    EXPECT_TRUE(a);
+    engine.Step(1.0f / 60);
+    EXPECT_FALSE(a);
+    EXPECT_NE(engine.activeScene().Find("A"), nullptr);
+}
+
+TEST(ProjectSettingsTest, ReadsLayersAndTheCollisionMatrix) {
+    std::string dir = ::testing::TempDir() + "/project-settings";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/project.json")
+        << R"({"layers": {"3": "Finished", "13": "Wall"}, "fixedTimestep": 0.02,
+        "gravity": [0, -20, 0], "ignoreCollisions": [["Finished", "Default"], [13, 13]]})";
+    ProjectSettings s = ProjectSettings::Load(dir + "/project.json");
+    EXPECT_EQ(s.NameToLayer("Finished"), 3);
+    EXPECT_EQ(s.NameToLayer("Nothing"), -1);
+    EXPECT_EQ(s.NameToLayer("Ignore Raycast"), 2);
+    EXPECT_FALSE(s.LayersCollide(3, 0));
+    EXPECT_FALSE(s.LayersCollide(0, 3));
+    EXPECT_FALSE(s.LayersCollide(13, 13));
+    EXPECT_TRUE(s.LayersCollide(3, 13));
+    EXPECT_FLOAT_EQ(s.gravity.y, -20.0f);
+    std::ofstream(dir + "/bad.json") << R"({"layers": {"40": "X"}})";
+    EXPECT_THROW(ProjectSettings::Load(dir + "/bad.json"), AssetError);
+}
+
+}  // namespace
