@@ -56,7 +56,7 @@ struct ComponentType {
 #define PELK_COMPONENT(TypeName)                            \
   public:                                                   \
     static constexpr const char* kTypeName = #TypeName;     \
-    const ::Pelk::ComponentType& type() const override {    \
+    const ::Pelk::ComponentType& componentType() const override {    \
         return ::Pelk::ComponentType::Register<TypeName>(); \
     }                                                       \
                                                             \
@@ -68,7 +68,7 @@ class Component : public Object {
   public:
     ~Component() override;
 
-    [[nodiscard]] virtual const ComponentType& type() const = 0;
+    [[nodiscard]] virtual const ComponentType& componentType() const = 0;
 
     [[nodiscard]] SceneObject& object() const { return *_object; }
     [[nodiscard]] Transform& transform() const;

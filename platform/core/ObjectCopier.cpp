@@ -131,7 +131,7 @@ std::unique_ptr<SceneObject> ObjectCopier::CopyNode(const SceneObject& src,
     map[&src] = dst.get();
     for (auto& c : src.components()) {
         if (c->destroyPending()) continue;
-        Component& copy = dst->AddComponent(c->type());
+        Component& copy = dst->AddComponent(c->componentType());
         copy.SetEnabled(c->enabled());
         ObjectCopier::CopyFields(*c, copy);
         map[c.get()] = &copy;
@@ -146,7 +146,7 @@ std::unique_ptr<SceneObject> ObjectCopier::CopyNode(const SceneObject& src,
 }
 
 void ObjectCopier::CopyFields(Component& from, Component& to) {
-    if (&from.type() != &to.type())
+    if (&from.componentType() != &to.componentType())
         throw std::invalid_argument("fields copy only between components of one type");
     Collector collect;
     from.Reflect(collect);

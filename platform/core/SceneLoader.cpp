@@ -370,7 +370,7 @@ struct SceneLoader::Impl {
         // On a template copy, an entry of a type the copy already has changes that component.
         Component* c = nullptr;
         for (auto& existing : obj.components())
-            if (&existing->type() == type) {
+            if (&existing->componentType() == type) {
                 c = existing.get();
                 break;
             }

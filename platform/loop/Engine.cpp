@@ -105,6 +105,7 @@ void Engine::Step(float dt) {
     ++_frameCount;
 
     _input->Sample(_unscaledTime);
+    for (auto& m : _modules) m->OnInputSampled();
 
     _fixedAccumulator += scaled;
     // A small tolerance so that frames of exactly one step are not cut short by rounding.
@@ -159,7 +160,7 @@ void Engine::RunStarts() {
             c->_startQueued = false;
             if (c->_started || c->destroyPending() || !c->isActiveAndEnabled()) continue;
             c->_started = true;
-            std::uint32_t events = c->type().events;
+            std::uint32_t events = c->componentType().events;
             if (events & kEventFrame) _frameList.push_back(c);
             if (events & kEventLateFrame) _lateList.push_back(c);
             if (events & kEventPhysicsStep) _physicsList.push_back(c);

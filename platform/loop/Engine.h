@@ -59,6 +59,8 @@ class EngineModule {
     virtual void OnSceneCreated(Scene&, bool /*wantsPhysics*/) {}
     /// A scene is about to go; its objects are already destroyed.
     virtual void OnSceneDestroyed(Scene&) {}
+    /// Right after input is sampled, before anything else of the frame (the UI takes its presses).
+    virtual void OnInputSampled() {}
     /// One fixed step of the loop-stepped scene, after the physics-step events.
     virtual void OnFixedStep(Scene&, float /*dt*/) {}
     /// After late-frame events: transform sync for drawing, labels.
@@ -105,6 +107,9 @@ class Engine {
     [[nodiscard]] float fixedDeltaTime() const { return _fixedDeltaTime; }
     void SetFixedDeltaTime(float dt);
     [[nodiscard]] std::int64_t frameCount() const { return _frameCount; }
+    /// Asks the main loop to end after this frame (the window's close button, a test).
+    void Quit() { _quit = true; }
+    [[nodiscard]] bool quitRequested() const { return _quit; }
     /// True while the fixed physics steps of a frame run.
     [[nodiscard]] bool inFixedStep() const { return _inFixedStep; }
 
@@ -221,6 +226,7 @@ class Engine {
     double _fixedAccumulator = 0.0;
     std::int64_t _frameCount = 0;
     bool _inFixedStep = false;
+    bool _quit = false;
     int _screenWidth = 540;
     int _screenHeight = 960;
     Engine* _previous = nullptr;
