@@ -100,8 +100,10 @@ class TypedRefField final : public RefField {
             return "Transform";
         } else if constexpr (std::is_same_v<T, SceneObject>) {
             return "SceneObject";
-        } else {
+        } else if constexpr (requires { T::kTypeName; }) {
             return T::kTypeName;
+        } else {
+            return "component of the field's type";
         }
     }
 
