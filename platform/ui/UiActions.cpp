@@ -22,9 +22,13 @@ const UiActions::Operation* Find(std::string_view name) {
 
 }  // namespace
 
-void UiActions::Register(const std::string& name, Operation op) { Registry()[name] = std::move(op); }
+void UiActions::Register(const std::string& name, Operation op) {
+    Registry()[name] = std::move(op);
+}
 
-bool UiActions::Has(std::string_view name) { return Find(name) != nullptr; }
+bool UiActions::Has(std::string_view name) {
+    return Find(name) != nullptr;
+}
 
 bool UiActions::Invoke(const UiAction& action) {
     SceneObject* target = action.target.Get();

@@ -4,11 +4,13 @@
 
 namespace Pelk {
 
+class SceneObject;
+
 /// Fades and gates everything under its object: alpha multiplies the alpha of every widget below,
 /// and presses reach buttons below only when it is interactable and catches pointer rays.
 class UiGroup : public Component {
     PELK_COMPONENT(UiGroup)
-public:
+  public:
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;
@@ -20,6 +22,15 @@ public:
         v("interactable", interactable);
         v("blocksRaycasts", blocksRaycasts);
     }
+
+    /// What the enabled groups on an object and above it add up to.
+    struct State {
+        float alpha = 1.0f;
+        bool interactable = true;
+        bool blocksRaycasts = true;
+    };
+    /// The product of the alphas, and whether every group is interactable and catches rays.
+    [[nodiscard]] static State Effective(const SceneObject& obj);
 };
 
 }  // namespace Pelk

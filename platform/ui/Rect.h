@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/math/Vector2.h"
+
+namespace Pelk {
+
+/// An axis-aligned rectangle: its lower-left corner and its size. On the screen the unit is a
+/// pixel and y goes up from the bottom edge.
+struct Rect {
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+
+    constexpr Rect() = default;
+    constexpr Rect(float x_, float y_, float w, float h) : x(x_), y(y_), width(w), height(h) {}
+
+    [[nodiscard]] constexpr float xMin() const { return x; }
+    [[nodiscard]] constexpr float yMin() const { return y; }
+    [[nodiscard]] constexpr float xMax() const { return x + width; }
+    [[nodiscard]] constexpr float yMax() const { return y + height; }
+    [[nodiscard]] constexpr Vector2 min() const { return {x, y}; }
+    [[nodiscard]] constexpr Vector2 max() const { return {x + width, y + height}; }
+    [[nodiscard]] constexpr Vector2 size() const { return {width, height}; }
+    [[nodiscard]] constexpr Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+    /// Edges included, so a press on the border of a button still lands on it.
+    [[nodiscard]] constexpr bool Contains(Vector2 p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
+    constexpr bool operator==(const Rect&) const = default;
+
+    static constexpr Rect MinMax(Vector2 lo, Vector2 hi) { return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}; }
+};
+
+}  // namespace Pelk

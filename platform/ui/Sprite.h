@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Pelk {
+
+/// A picture: RGBA pixels (8 bits a channel, straight alpha, rows from the top as PNG stores
+/// them) shared by the UI images, sprite renderers and textures that show it. Loaded once per path
+/// from a PNG under assets/; `border` comes from an optional "NAME.png.json" beside it
+/// ({"border": [left, bottom, right, top]}) and marks the edges that sliced images keep unscaled.
+class Sprite {
+  public:
+    /// The file name without folder and extension ("button" for "pictures/button.png").
+    std::string name;
+    /// The path below assets/ it was loaded from, or the name it was registered under.
+    std::string path;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+    /// Edges in pixels kept unscaled by sliced images: left, bottom, right, top.
+    float border[4] = {0, 0, 0, 0};
+    /// Pixels per world unit when a sprite renderer shows the picture in the scene.
+    float pixelsPerUnit = 100.0f;
+
+    Sprite();
+
+    /// A number that no other sprite of this process has: renderers key their textures on it.
+    [[nodiscard]] std::uint64_t id() const { return _id; }
+    /// Goes up whenever the pixels change (MarkChanged), so a renderer re-uploads them.
+    [[nodiscard]] std::uint32_t version() const { return _version; }
+    void MarkChanged() { ++_version; }
+
+    /// The sprite at a path below assets/ (through the current engine's asset store, once per
+    /// path). Throws AssetError naming the file when it is missing or not a picture.
+    static std::shared_ptr<Sprite> LoadAsset(const std::string& path);
+    /// Decodes PNG (or any format the picture loader reads) bytes; throws AssetError naming `path`.
+    static std::shared_ptr<Sprite> FromImageBytes(const std::vector<std::uint8_t>& bytes,
+                                                  const std::string& path);
+    /// A picture of one colour, made in code (for plain rectangles and tests).
+    static std::shared_ptr<Sprite> Solid(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                                         std::uint8_t a = 255, std::string name = "solid");
+
+  private:
+    std::uint64_t _id;
+    std::uint32_t _version = 1;
+};
+
+}  // namespace Pelk

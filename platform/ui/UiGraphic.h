@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/math/Color.h"
+
+namespace Pelk {
+
+/// Anything on a canvas with a colour: an image or a text. The colour's alpha is multiplied by
+/// the alpha of every UI group above, and by the tint of a button that targets the graphic.
+class UiGraphic : public Component {
+  public:
+    Color color = Color::white();
+    /// Whether a press at the graphic lands on it (and on the button it belongs to). A graphic that
+    /// is not a target lets presses through to what lies below.
+    bool raycastTarget = true;
+
+    void Reflect(FieldVisitor& v) override {
+        v("color", color);
+        v("raycastTarget", raycastTarget);
+    }
+};
+
+}  // namespace Pelk

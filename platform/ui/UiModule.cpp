@@ -1,0 +1,318 @@
+#include "platform/ui/UiModule.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/FontMetrics.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/TextLayout.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiGroup.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiImageMesh.h"
+#include "platform/ui/UiText.h"
+
+namespace Pelk {
+
+namespace {
+
+// Labels are laid out for a 1920-pixel-high screen when they keep a constant size.
+constexpr float kLabelReferenceHeight = 1920.0f;
+
+template <class T>
+void AddUnique(std::vector<Ref<T>>& list, T& item) {
+    for (const auto& r : list)
+        if (r.Get() == &item) return;
+    list.emplace_back(&item);
+}
+
+template <class T>
+void RemoveItem(std::vector<Ref<T>>& list, T& item) {
+    std::erase_if(list, [&](const Ref<T>& r) { return r.Get() == &item || !r; });
+}
+
+UiGroup::State Combine(UiGroup::State s, const SceneObject& obj) {
+    for (const auto& c : obj.components()) {
+        auto* g = dynamic_cast<const UiGroup*>(c.get());
+        if (!g || !g->enabled() || g->destroyPending()) continue;
+        s.alpha *= g->alpha;
+        s.interactable = s.interactable && g->interactable;
+        s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
+    }
+    return s;
+}
+
+void LayoutChildren(const SceneObject& parent, const Rect& parentRect) {
+    for (const auto& child : parent.children()) {
+        if (!child->activeSelf()) continue;
+        Rect own;
+        if (auto* rt = child->GetComponent<RectTransform>()) {
+            rt->ApplyLayoutIn(parentRect);
+            own = rt->RectIn(parentRect);
+        }
+        LayoutChildren(*child, own);
+    }
+}
+
+struct Hit {
+    const SceneObject* object = nullptr;
+    UiGraphic* graphic = nullptr;
+};
+
+// The last (topmost) graphic under the point in draw order; buttons without a graphic count with
+// their own rectangle.
+void RaycastObject(const SceneObject& obj, Vector2 p, UiGroup::State groups, Hit& hit) {
+    if (!obj.activeInHierarchy()) return;
+    groups = Combine(groups, obj);
+    if (!groups.blocksRaycasts) return;
+    if (auto* rt = obj.GetComponent<RectTransform>()) {
+        bool inside = false, tested = false;
+        for (const auto& c : obj.components()) {
+            if (!c->enabled() || c->destroyPending()) continue;
+            auto* g = dynamic_cast<UiGraphic*>(c.get());
+            auto* b = g ? nullptr : dynamic_cast<UiButton*>(c.get());
+            if (!(g && g->raycastTarget) && !(b && !b->graphic())) continue;
+            if (!tested) {
+                inside = rt->ContainsScreenPoint(p);
+                tested = true;
+            }
+            if (inside) hit = {&obj, g};
+        }
+    }
+    for (const auto& child : obj.children()) RaycastObject(*child, p, groups, hit);
+}
+
+}  // namespace
+
+UiModule& UiModule::Of(Engine& engine) {
+    if (auto* m = engine.Module<UiModule>()) return *m;
+    return static_cast<UiModule&>(engine.AddModule(std::make_unique<UiModule>(engine)));
+}
+
+void UiModule::AddCanvas(Canvas& c) {
+    AddUnique(_canvases, c);
+}
+void UiModule::RemoveCanvas(Canvas& c) {
+    RemoveItem(_canvases, c);
+}
+void UiModule::AddLabel(TextLabel& l) {
+    AddUnique(_labels, l);
+}
+void UiModule::RemoveLabel(TextLabel& l) {
+    RemoveItem(_labels, l);
+}
+
+void UiModule::Prune() {
+    std::erase_if(_canvases, [](const Ref<Canvas>& r) { return !r; });
+    std::erase_if(_labels, [](const Ref<TextLabel>& r) { return !r; });
+}
+
+std::vector<Canvas*> UiModule::canvases() const {
+    std::vector<Canvas*> out;
+    for (const auto& r : _canvases)
+        if (Canvas* c = r.Get(); c && c->isActiveAndEnabled()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+void UiModule::Layout() {
+    Prune();
+    for (Canvas* canvas : canvases()) {
+        canvas->ApplyLayout();
+        LayoutChildren(canvas->object(), canvas->rect());
+    }
+}
+
+UiGraphic* UiModule::RaycastAt(Vector2 p) const {
+    Hit hit;
+    for (Canvas* canvas : canvases()) RaycastObject(canvas->object(), p, {}, hit);
+    return hit.graphic;
+}
+
+UiButton* UiModule::ButtonAt(Vector2 p) const {
+    Hit hit;
+    for (Canvas* canvas : canvases()) RaycastObject(canvas->object(), p, {}, hit);
+    // The press goes to the nearest button at or above what was hit; one that cannot take it
+    // still keeps it from buttons further up.
+    for (const SceneObject* o = hit.object; o; o = o->parentObject()) {
+        if (auto* b = o->GetComponent<UiButton>(); b && b->enabled()) return b->IsReachable() ? b : nullptr;
+    }
+    return nullptr;
+}
+
+bool UiModule::RoutePointer() {
+    Input& input = _engine.input();
+    const Vector2 p = input.pointerPosition();
+    bool took = false;
+    if (input.pointerDown()) {
+        if (UiButton* old = _pressed.Get()) old->_pressed = false;
+        _pressed.Reset();
+        if (UiButton* b = ButtonAt(p)) {
+            _pressed = b;
+            b->_pressed = true;
+            input.ConsumePointerDown();
+            took = true;
+        }
+    }
+    if (UiButton* b = _pressed.Get()) {
+        const bool over = ButtonAt(p) == b;
+        if (input.pointerUp() || !input.pointerHeld()) {
+            b->_pressed = false;
+            _pressed.Reset();
+            if (input.pointerUp() && over) b->Press();
+        } else {
+            b->_pressed = over;
+        }
+    }
+    return took;
+}
+
+namespace {
+
+struct Builder {
+    UiDrawList& list;
+    std::vector<const UiGraphic*>& sources;
+    const FontMetrics& font = FontMetrics::Default();
+
+    void Object(const SceneObject& obj, UiGroup::State groups) {
+        if (!obj.activeInHierarchy()) return;
+        groups = Combine(groups, obj);
+        if (groups.alpha > 0.0f) {
+            if (auto* rt = obj.GetComponent<RectTransform>()) {
+                for (const auto& c : obj.components()) {
+                    if (!c->enabled() || c->destroyPending()) continue;
+                    if (auto* image = dynamic_cast<const UiImage*>(c.get()))
+                        Image(*image, *rt, groups.alpha);
+                    else if (auto* text = dynamic_cast<const UiText*>(c.get()))
+                        Text(*text, *rt, groups.alpha);
+                }
+            }
+        }
+        // Children of a fully transparent group are transparent too.
+        if (groups.alpha <= 0.0f) return;
+        for (const auto& child : obj.children()) Object(*child, groups);
+    }
+
+    UiDrawItem& Begin(UiDrawItem::Kind kind, const UiGraphic& g, const RectTransform& rt, float alpha) {
+        UiDrawItem& item = list.items.emplace_back();
+        item.kind = kind;
+        item.object = &g.object();
+        item.screenRect = rt.screenRect();
+        item.color = g.color;
+        item.color.a *= alpha;
+        sources.push_back(&g);
+        return item;
+    }
+
+    void Image(const UiImage& image, const RectTransform& rt, float alpha) {
+        if (image.color.a * alpha <= 0.0f) return;
+        UiDrawItem& item = Begin(UiDrawItem::Kind::Image, image, rt, alpha);
+        item.sprite = image.sprite.Get();
+        item.imageType = image.type;
+        item.fillMethod = image.fillMethod;
+        item.fillOrigin = image.fillOrigin;
+        item.fillAmount = image.fillAmount;
+        item.firstVertex = static_cast<std::uint32_t>(list.vertices.size());
+        UiImageMesh::Append(image, rt.rect(), ScreenMap::Of(rt.transform()), item.color, list.vertices);
+        item.vertexCount = static_cast<std::uint32_t>(list.vertices.size()) - item.firstVertex;
+    }
+
+    void Text(const UiText& text, const RectTransform& rt, float alpha) {
+        if (text.text.empty() || text.color.a * alpha <= 0.0f) return;
+        UiDrawItem& item = Begin(UiDrawItem::Kind::Text, text, rt, alpha);
+        ScreenMap map = ScreenMap::Of(rt.transform());
+        item.text = text.text;
+        item.pixelSize = text.fontSize * map.ey.magnitude();
+        item.alignment = text.alignment;
+        item.firstGlyph = static_cast<std::uint32_t>(list.glyphs.size());
+        TextLayout::Layout(font, text.text, rt.rect(),
+                           {text.fontSize, text.alignment, text.wrap, text.lineSpacing}, list.glyphs);
+        for (std::size_t k = item.firstGlyph; k < list.glyphs.size(); ++k)
+            list.glyphs[k].origin = map(list.glyphs[k].origin);
+        item.glyphCount = static_cast<std::uint32_t>(list.glyphs.size()) - item.firstGlyph;
+    }
+
+    void Label(const TextLabel& label, const CameraView& view, std::vector<UiDrawItem>& out) {
+        if (label.text.empty() || label.color.a <= 0.0f || view.screenWidth <= 0 || view.screenHeight <= 0)
+            return;
+        Vector3 d = Quaternion::Inverse(view.rotation) * (label.anchorPosition() - view.position);
+        if (d.z <= std::max(view.nearClip, 1e-4f)) return;
+        const float w = static_cast<float>(view.screenWidth), h = static_cast<float>(view.screenHeight);
+        const float tanHalf = std::tan(view.fieldOfView * 0.5f * Mathf::Deg2Rad);
+        if (!(tanHalf > 0.0f)) return;
+        Vector2 screen{w * 0.5f + d.x / (d.z * tanHalf * (w / h)) * w * 0.5f,
+                       h * 0.5f + d.y / (d.z * tanHalf) * h * 0.5f};
+        float size = label.constantScreenSize ? label.fontSize * h / kLabelReferenceHeight
+                                              : label.fontSize * std::fabs(label.transform().lossyScale().y) *
+                                                    h * 0.5f / (d.z * tanHalf);
+        if (!(size >= 0.5f) || !std::isfinite(screen.x) || !std::isfinite(screen.y)) return;
+        UiDrawItem item;
+        item.kind = UiDrawItem::Kind::Label;
+        item.object = &label.object();
+        item.color = label.color;
+        item.text = label.text;
+        item.pixelSize = size;
+        item.alignment = label.alignment;
+        item.depth = d.z;
+        item.firstGlyph = static_cast<std::uint32_t>(list.glyphs.size());
+        auto r = TextLayout::Layout(font, label.text, Rect(screen.x, screen.y, 0.0f, 0.0f),
+                                    {size, label.alignment, false, 1.0f}, list.glyphs);
+        item.glyphCount = static_cast<std::uint32_t>(list.glyphs.size()) - item.firstGlyph;
+        item.screenRect = r.bounds;
+        out.push_back(item);
+    }
+};
+
+}  // namespace
+
+const UiDrawList& UiModule::BuildDrawList(const CameraView* camera) {
+    Layout();
+    _list.Clear();
+    std::vector<const UiGraphic*> sources;
+    Builder builder{_list, sources};
+
+    if (camera) {
+        std::vector<UiDrawItem> labels;
+        for (const auto& r : _labels)
+            if (TextLabel* l = r.Get(); l && l->isActiveAndEnabled()) builder.Label(*l, *camera, labels);
+        // Farthest first, so nearer labels cover farther ones.
+        std::stable_sort(labels.begin(), labels.end(),
+                         [](const UiDrawItem& a, const UiDrawItem& b) { return a.depth > b.depth; });
+        _list.items = std::move(labels);
+        sources.assign(_list.items.size(), nullptr);
+    }
+
+    std::vector<const UiButton*> buttons;
+    for (Canvas* canvas : canvases()) {
+        builder.Object(canvas->object(), {});
+        std::vector<UiButton*> found;
+        canvas->object().GetComponentsInChildren(found);
+        buttons.insert(buttons.end(), found.begin(), found.end());
+    }
+
+    // Button tints go on their target graphics' colours and vertices.
+    for (const UiButton* b : buttons) {
+        if (!b->isActiveAndEnabled()) continue;
+        const UiGraphic* g = b->graphic();
+        if (!g) continue;
+        Color tint = b->tint();
+        if (tint == Color::white()) continue;
+        for (std::size_t i = 0; i < _list.items.size(); ++i) {
+            if (sources[i] != g) continue;
+            UiDrawItem& item = _list.items[i];
+            item.color = item.color * tint;
+            for (std::uint32_t k = 0; k < item.vertexCount; ++k) {
+                Color& c = _list.vertices[item.firstVertex + k].color;
+                c = c * tint;
+            }
+        }
+    }
+    return _list;
+}
+
+}  // namespace Pelk

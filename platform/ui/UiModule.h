@@ -1,0 +1,70 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Ref.h"
+#include "platform/loop/Engine.h"
+#include "platform/math/Vector2.h"
+#include "platform/ui/UiDrawList.h"
+
+namespace Pelk {
+
+class Canvas;
+class TextLabel;
+class UiButton;
+class UiGraphic;
+class Input;
+
+/// The UI of one engine: lays the canvases out every frame, routes the primary pointer to buttons
+/// before the game sees it, and describes what to draw (UiDrawList) for the renderer.
+///
+/// Pointer routing: a press (pointer down) that lands on a reachable button is taken by the UI
+/// (Input::ConsumePointerDown: the game does not see it go down); the button shows its pressed tint
+/// while held on it, and the release over the same button presses it. A press elsewhere goes to
+/// the game untouched.
+class UiModule final : public EngineModule {
+  public:
+    explicit UiModule(Engine& engine) : _engine(engine) {}
+
+    /// The module of an engine; one is added when the engine has none yet (tests that build widgets
+    /// by hand without installing the engine's modules).
+    static UiModule& Of(Engine& engine);
+
+    void OnInputSampled() override { RoutePointer(); }
+    void OnLateFrame() override { Layout(); }
+
+    /// Places every canvas and widget for the current screen size.
+    void Layout();
+    /// Routes this frame's primary pointer to the buttons; true when the UI took a press.
+    bool RoutePointer();
+    /// The topmost graphic catching rays at a screen point, or nullptr.
+    [[nodiscard]] UiGraphic* RaycastAt(Vector2 screenPoint) const;
+    /// The button a press at a screen point would press (reachable), or nullptr.
+    [[nodiscard]] UiButton* ButtonAt(Vector2 screenPoint) const;
+
+    /// Lays out and describes the frame's widgets. With a camera, 3D labels in front of it are
+    /// placed on the screen; without one they are left out.
+    const UiDrawList& BuildDrawList(const CameraView* camera = nullptr);
+    /// The list from the last BuildDrawList.
+    [[nodiscard]] const UiDrawList& drawList() const { return _list; }
+
+    /// The enabled canvases in draw order.
+    [[nodiscard]] std::vector<Canvas*> canvases() const;
+
+    // Called by canvases and labels as they are enabled and disabled.
+    void AddCanvas(Canvas& c);
+    void RemoveCanvas(Canvas& c);
+    void AddLabel(TextLabel& l);
+    void RemoveLabel(TextLabel& l);
+
+  private:
+    void Prune();
+
+    Engine& _engine;
+    std::vector<Ref<Canvas>> _canvases;
+    std::vector<Ref<TextLabel>> _labels;
+    Ref<UiButton> _pressed;
+    UiDrawList _list;
+};
+
+}  // namespace Pelk

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "platform/ui/TextAnchor.h"
+#include "platform/ui/UiGraphic.h"
+
+namespace Pelk {
+
+/// A text on the UI canvas, in UTF-8, drawn with the game's TrueType font. Lines break at '\n'
+/// and, when `wrap` is set, between words that would pass the rectangle's width; text taller than
+/// the rectangle overflows it. Texts do not catch presses unless `raycastTarget` is set.
+class UiText : public UiGraphic {
+    PELK_COMPONENT(UiText)
+  public:
+    std::string text;
+    /// The height of a line's letters in canvas units, from the lowest descender to the highest
+    /// ascender.
+    float fontSize = 36.0f;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool wrap = true;
+    /// Line distance as a multiple of the font's own.
+    float lineSpacing = 1.0f;
+
+    UiText() { raycastTarget = false; }
+
+    void SetText(std::string t) { text = std::move(t); }
+    /// The width the text needs on one line (its widest line), in canvas units.
+    [[nodiscard]] float preferredWidth() const;
+
+    void Reflect(FieldVisitor& v) override {
+        UiGraphic::Reflect(v);
+        v("text", text);
+        v("fontSize", fontSize);
+        v("alignment", alignment);
+        v("wrap", wrap);
+        v("lineSpacing", lineSpacing);
+    }
+};
+
+}  // namespace Pelk
