@@ -1,4 +1,25 @@
 #pragma once
 
+#include <string>
+
+namespace Pelk {
+class Engine;
+}
+
 /// Registers every component type of the game, so scene and template files can name them.
 void RegisterGameComponents();
+
+/// Where the game stands, for the summary line of a headless run.
+struct GameStatus {
+    /// The level shown to the player, or "none" before one is created.
+    std::string level = "none";
+    /// "success", "fail" or "none".
+    std::string result = "none";
+    std::string score = "0";
+    /// The level's outcome is decided and shown.
+    bool finished = false;
+};
+GameStatus CurrentGameStatus();
+
+/// Plays the saved level by itself: presses at the start and releases when the row is empty.
+void StartAutoplay(Pelk::Engine& engine);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace Pelk {
 
 class Engine;
@@ -7,6 +9,9 @@ class Engine;
 /// Adds every module of the engine layer (services, physics, UI and audio, drawing) to an engine,
 /// as its options ask (headless engines draw nothing).
 void InstallDefaultModules(Engine& engine);
+
+/// Asks the renderer for a PNG of the next drawn frame; false when no renderer runs (headless).
+bool RequestScreenshot(Engine& engine, const std::string& path);
 
 // Each subsystem installs its own modules.
 void InstallServices(Engine& engine);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "platform/loop/Engine.h"
+
+/// Follows a run of the game for the command line: the screenshot at its time, autoplay, and the
+/// closing summary line "level=... result=... score=... frames=...".
+class RunSummary {
+  public:
+    RunSummary(Pelk::Engine& engine, bool autoplay);
+    void ScreenshotAt(std::string path, double seconds);
+    /// Called after every frame.
+    void AfterFrame();
+    /// True once the run has nothing left to show (autoplay decided the level).
+    [[nodiscard]] bool finished() const;
+    [[nodiscard]] bool failedScreenshot() const { return _screenshotFailed; }
+    [[nodiscard]] std::string Line() const;
+
+  private:
+    Pelk::Engine& _engine;
+    bool _autoplay;
+    std::string _screenshot;
+    double _screenshotAt = 0.0;
+    bool _screenshotTaken = false;
+    bool _screenshotFailed = false;
+};
