@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/GameComponents.h"
+#include "platform/Install.h"
 
 RunSummary::RunSummary(Pelk::Engine& engine, bool autoplay) : _engine(engine), _autoplay(autoplay) {
     if (_autoplay) StartAutoplay(engine);
