@@ -1,7 +1,38 @@
+#include <memory>
+
 #include "platform/Install.h"
+#include "platform/core/Assets.h"
+#include "platform/loop/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace Pelk {
 
-void InstallPhysics(Engine&) {}
+namespace {
+
+/// Gives each scene that wants one a physics world, and steps the loop's scene at each fixed step.
+class PhysicsModule final : public EngineModule {
+  public:
+    explicit PhysicsModule(Engine& engine) : _engine(engine) {}
+
+    void OnSceneCreated(Scene& scene, bool wantsPhysics) override {
+        if (!wantsPhysics || scene.physics()) return;
+        scene.SetPhysics(
+            std::make_unique<PhysicsWorld>(PhysicsWorld::FromProject(_engine.settings()), &_engine.log()));
+    }
+    void OnFixedStep(Scene& scene, float dt) override {
+        if (PhysicsWorld* w = PhysicsWorld::Of(scene)) w->Step(dt);
+    }
+
+  private:
+    Engine& _engine;
+};
+
+}  // namespace
+
+void InstallPhysics(Engine& engine) {
+    for (Scene* s : engine.scenes())
+        if (PhysicsWorld::Of(*s)) return;
+    engine.AddModule(std::make_unique<PhysicsModule>(engine));
+}
 
 }  // namespace Pelk

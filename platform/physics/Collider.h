@@ -1,0 +1,121 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "platform/physics/PhysicsTypes.h"
+
+namespace Pelk {
+
+class PhysicsWorld;
+class Rigidbody;
+
+/// A collision shape on a scene object. With a Rigidbody on the same object it is part of that
+/// body; without one it is static (it may still be moved by code: the move reaches the world
+/// before the next step). A trigger volume reports entries and never pushes.
+class Collider : public Component {
+  public:
+    ~Collider() override;
+
+    bool isTrigger = false;
+    /// The shape's centre in the object's frame.
+    Vector3 center;
+    float friction = 0.6f;
+    /// 0 (no bounce) to 1.
+    float bounciness = 0.0f;
+
+    /// The body this collider is part of, or nullptr when it is static.
+    [[nodiscard]] Rigidbody* attachedRigidbody() const;
+    /// Call after changing a shape field at run time: the collider is rebuilt before the next step.
+    void Refresh();
+    void SetTrigger(bool trigger) {
+        isTrigger = trigger;
+        Refresh();
+    }
+    void SetCenter(Vector3 c) {
+        center = c;
+        Refresh();
+    }
+    /// The shape in world units, with the object's scale applied.
+    [[nodiscard]] ShapeDesc Shape() const;
+    [[nodiscard]] PhysicsWorld* world() const { return _world; }
+
+    void Reflect(FieldVisitor& v) override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroyed() override;
+    void OnSceneChanged() override;
+
+  protected:
+    Collider() = default;
+    /// The shape in the object's own units.
+    virtual ShapeDesc LocalShape() const = 0;
+    /// Throws std::invalid_argument for a size that is not above 0 (asset loading).
+    virtual void Validate() const {}
+
+  private:
+    friend class PhysicsWorld;
+    PhysicsWorld* _world = nullptr;
+    /// Its own actor when it is static or a trigger; the body's actor holds it otherwise.
+    ActorId _actor;
+    Vector3 _syncedPosition;
+    Quaternion _syncedRotation;
+    bool _inBody = false;
+};
+
+/// A box, `size` being its full extents.
+class BoxCollider final : public Collider {
+    PELK_COMPONENT(BoxCollider)
+  public:
+    Vector3 size{1, 1, 1};
+    void SetSize(Vector3 s) {
+        size = s;
+        Refresh();
+    }
+    void Reflect(FieldVisitor& v) override;
+
+  protected:
+    ShapeDesc LocalShape() const override;
+    void Validate() const override;
+};
+
+class SphereCollider final : public Collider {
+    PELK_COMPONENT(SphereCollider)
+  public:
+    float radius = 0.5f;
+    void SetRadius(float r) {
+        radius = r;
+        Refresh();
+    }
+    void Reflect(FieldVisitor& v) override;
+
+  protected:
+    ShapeDesc LocalShape() const override;
+    void Validate() const override;
+};
+
+/// A capsule along `direction` (0 = x, 1 = y, 2 = z); `height` includes both end caps.
+class CapsuleCollider final : public Collider {
+    PELK_COMPONENT(CapsuleCollider)
+  public:
+    float radius = 0.5f;
+    float height = 2.0f;
+    int direction = 1;
+    void Reflect(FieldVisitor& v) override;
+
+  protected:
+    ShapeDesc LocalShape() const override;
+    void Validate() const override;
+};
+
+/// The endless flat ground: the plane through `center` facing the object's up axis. Static only.
+class PlaneCollider final : public Collider {
+    PELK_COMPONENT(PlaneCollider)
+  public:
+    void Reflect(FieldVisitor& v) override;
+
+  protected:
+    ShapeDesc LocalShape() const override;
+};
+
+}  // namespace Pelk

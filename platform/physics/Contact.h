@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <span>
+
+#include "platform/math/Vector3.h"
+
+namespace Pelk {
+
+class Collider;
+class Rigidbody;
+class SceneObject;
+
+/// One point where two colliders touch, as seen by the object the contact is delivered to.
+struct ContactPoint {
+    Vector3 point;
+    /// Points from the other collider towards this one.
+    Vector3 normal;
+    /// Negative when the shapes overlap.
+    float separation = 0.0f;
+    Collider* thisCollider = nullptr;
+    Collider* otherCollider = nullptr;
+};
+
+/// Two colliders that started touching in the last physics step, as seen by one of them.
+struct Contact {
+    /// The other collider.
+    Collider* collider = nullptr;
+    /// The other collider's body, or nullptr for a static collider.
+    Rigidbody* rigidbody = nullptr;
+    /// This collider's velocity relative to the other's as they met, before the step resolved
+    /// the contact: its length is the speed at which they met.
+    Vector3 relativeVelocity;
+    std::array<ContactPoint, 4> points{};
+    int contactCount = 0;
+
+    /// The other collider's scene object.
+    [[nodiscard]] SceneObject& object() const;
+    [[nodiscard]] const ContactPoint& GetContact(int index) const {
+        return points.at(static_cast<std::size_t>(index));
+    }
+    [[nodiscard]] std::span<const ContactPoint> contacts() const {
+        return {points.data(), static_cast<std::size_t>(contactCount)};
+    }
+};
+
+}  // namespace Pelk

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Vector3.h"
+#include "platform/physics/PhysicsTypes.h"
+
+namespace Pelk {
+
+class PhysicsWorld;
+class Rigidbody;
+
+/// Joins the Rigidbody on its own object to `connectedBody` (or to the world when none is set).
+/// Anchors are in each object's own frame.
+class Joint : public Component {
+  public:
+    ~Joint() override;
+
+    Ref<Rigidbody> connectedBody;
+    /// Where the joint sits, in this object's frame.
+    Vector3 anchor;
+    /// Where it sits on the connected body, in that object's frame; worked out from the current
+    /// poses when `autoConfigureConnectedAnchor` is set.
+    Vector3 connectedAnchor;
+    bool autoConfigureConnectedAnchor = true;
+    /// The twist (or turning) axis, in this object's frame.
+    Vector3 axis{1, 0, 0};
+    bool enableCollision = false;
+
+    /// World positions of the anchor on this body and on the connected one; false while the joint
+    /// is not in a world.
+    bool GetAnchors(Vector3& onThis, Vector3& onConnected) const;
+    [[nodiscard]] JointId joint() const { return _joint; }
+    /// Rebuilds the joint at the next step (after changing its fields at run time).
+    void Refresh();
+
+    void Reflect(FieldVisitor& v) override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroyed() override;
+    void OnSceneChanged() override;
+
+  protected:
+    Joint() = default;
+    virtual void Describe(JointDesc& d) const = 0;
+
+  private:
+    friend class PhysicsWorld;
+    PhysicsWorld* _world = nullptr;
+    JointId _joint;
+};
+
+/// A ball joint for ragdolls: the connected body swings within a cone about `swingAxis` and the
+/// axis at right angles to it, and twists about `axis` within [lowTwistLimit, highTwistLimit].
+class CharacterJoint final : public Joint {
+    PELK_COMPONENT(CharacterJoint)
+  public:
+    Vector3 swingAxis{0, 1, 0};
+    /// Degrees.
+    float lowTwistLimit = -20.0f;
+    float highTwistLimit = 70.0f;
+    float swing1Limit = 40.0f;
+    float swing2Limit = 40.0f;
+
+    void Reflect(FieldVisitor& v) override;
+
+  protected:
+    void Describe(JointDesc& d) const override;
+};
+
+/// Turns about `axis` only, within [minLimit, maxLimit] degrees when `useLimits` is set.
+class HingeJoint final : public Joint {
+    PELK_COMPONENT(HingeJoint)
+  public:
+    bool useLimits = true;
+    float minLimit = -90.0f;
+    float maxLimit = 0.0f;
+
+    void Reflect(FieldVisitor& v) override;
+
+  protected:
+    void Describe(JointDesc& d) const override;
+};
+
+}  // namespace Pelk

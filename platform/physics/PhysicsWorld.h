@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Ref.h"
+#include "platform/core/Scene.h"
+#include "platform/math/Mathf.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/RaycastHit.h"
+
+namespace Pelk {
+
+class BulletWorld;
+class Collider;
+class Joint;
+class Log;
+class Rigidbody;
+struct ProjectSettings;
+
+/// The physics world of one scene. The main scene's world is stepped by the frame loop at the
+/// fixed step; the worlds of additional scenes only by code, one `Step` at a time.
+class PhysicsWorld final : public ScenePhysics {
+  public:
+    /// Layer 2 is left out of ray casts unless a mask names it.
+    static constexpr std::uint32_t kIgnoreRaycastLayer = 1u << 2;
+    static constexpr std::uint32_t kDefaultRaycastLayers = ~kIgnoreRaycastLayer;
+
+    explicit PhysicsWorld(const PhysicsSettings& settings = {}, Log* log = nullptr);
+    ~PhysicsWorld() override;
+
+    /// The world of a scene, or nullptr when it has none.
+    [[nodiscard]] static PhysicsWorld* Of(const Scene& scene);
+    /// Settings as the project file gives them.
+    [[nodiscard]] static PhysicsSettings FromProject(const ProjectSettings& project);
+
+    /// One step of `dt` seconds: moves made by code reach the world, the world advances, bodies
+    /// write their poses to their transforms (parents first), then contact and trigger events go
+    /// out to the components.
+    void Step(float dt);
+    [[nodiscard]] std::int64_t stepCount() const;
+
+    [[nodiscard]] Vector3 gravity() const;
+    void SetGravity(Vector3 g);
+    [[nodiscard]] const PhysicsSettings& settings() const;
+    void SetQueriesHitTriggers(bool hit);
+
+    /// The nearest hit within `maxDistance` on the layers of `layerMask`.
+    bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = Mathf::Infinity,
+                 std::uint32_t layerMask = kDefaultRaycastLayers);
+    /// Every hit, nearest first.
+    std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
+                                       std::uint32_t layerMask = kDefaultRaycastLayers);
+
+    /// The Bullet side, for the physics components and benchmarks.
+    [[nodiscard]] BulletWorld& backend() { return *_world; }
+
+    // Called by the physics components as they come and go. Building waits for the next step or
+    // query, so every field set after AddComponent is seen.
+    void Enlist(Rigidbody& rb);
+    void Enlist(Collider& c);
+    void Enlist(Joint& j);
+    void Withdraw(Rigidbody& rb);
+    void Withdraw(Collider& c);
+    void Withdraw(Joint& j);
+    void MarkDirty(SceneObject& obj);
+    /// Builds whatever waits to be built.
+    void Flush();
+
+  private:
+    void Rebuild(SceneObject& obj);
+    void DropActors(SceneObject& obj);
+    void BuildJoints();
+    void SortBodies();
+    void PushMoves();
+    void SyncPoses();
+    void Dispatch();
+
+    std::unique_ptr<BulletWorld> _world;
+    Log* _log = nullptr;
+    std::vector<Ref<SceneObject>> _dirty;
+    std::vector<Rigidbody*> _bodies;
+    std::vector<Collider*> _statics;
+    std::vector<Joint*> _joints;
+    std::vector<bool> _written;
+    bool _bodiesDirty = false;
+    bool _jointsDirty = false;
+    std::vector<WorldHit> _hits;
+    struct Delivery {
+        bool trigger;
+        Ref<Collider> a;
+        Ref<Collider> b;
+        Ref<Rigidbody> bodyA;
+        Ref<Rigidbody> bodyB;
+        std::size_t event;
+    };
+    std::vector<Delivery> _deliveries;
+    std::vector<WorldEvent> _eventCopy;
+};
+
+}  // namespace Pelk

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "platform/physics/PhysicsTypes.h"
+
+namespace Pelk {
+
+class PhysicsWorld;
+
+/// A physics body on its scene object: it takes the colliders on the same object as its shape,
+/// moves by forces and contacts (or only by code while kinematic) and writes its pose to the
+/// transform after each step.
+class Rigidbody final : public Component {
+    PELK_COMPONENT(Rigidbody)
+  public:
+    ~Rigidbody() override;
+
+    /// Kilograms; must be above 0.
+    float mass = 1.0f;
+    /// Fraction of the velocity lost per second, 0 to 1.
+    float drag = 0.0f;
+    float angularDrag = 0.05f;
+    bool useGravity = true;
+    bool isKinematic = false;
+
+    void Reflect(FieldVisitor& v) override;
+
+    [[nodiscard]] bool kinematic() const { return isKinematic; }
+    /// A held body is released by clearing it: it falls from where it is.
+    void SetKinematic(bool kinematic);
+    void SetUseGravity(bool use);
+    /// Refused (with one log line) unless finite and above 0.
+    void SetMass(float kilograms);
+    void SetDrag(float linear, float angular);
+
+    [[nodiscard]] Vector3 velocity() const;
+    void SetVelocity(Vector3 v);
+    /// Radians per second.
+    [[nodiscard]] Vector3 angularVelocity() const;
+    void SetAngularVelocity(Vector3 w);
+
+    /// Pushes through the centre of mass; see ForceMode for what each mode does. Non-finite pushes
+    /// are refused with one log line.
+    void AddForce(Vector3 push, ForceMode mode = ForceMode::Force);
+    void AddTorque(Vector3 push, ForceMode mode = ForceMode::Force);
+    /// The explosion push: full `strength` at `centre`, falling linearly to zero at `radius`,
+    /// directed from the centre (lowered by `upwardsModifier`) to the body.
+    void AddExplosionForce(float strength, Vector3 centre, float radius, float upwardsModifier = 0.0f,
+                           ForceMode mode = ForceMode::Force);
+
+    /// The body's pose in the world (its object's pose).
+    [[nodiscard]] Vector3 position() const;
+    [[nodiscard]] Quaternion rotation() const;
+    /// Teleports the body and its object.
+    void SetPosition(Vector3 p);
+    void SetRotation(Quaternion q);
+    [[nodiscard]] bool IsSleeping() const;
+    void WakeUp();
+
+    /// The world it is in, or nullptr while it is in none.
+    [[nodiscard]] PhysicsWorld* world() const { return _world; }
+    [[nodiscard]] ActorId actor() const { return _actor; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroyed() override;
+    void OnSceneChanged() override;
+
+  private:
+    friend class PhysicsWorld;
+    /// Builds the body now if it waits to be built; false when it has none (no world, no collider).
+    bool Ready() const;
+
+    PhysicsWorld* _world = nullptr;
+    ActorId _actor;
+    // Kept while the body is rebuilt or not yet built.
+    Vector3 _velocity;
+    Vector3 _angularVelocity;
+    // Where sync last wrote the pose, to tell code moves of kinematic bodies.
+    Vector3 _syncedPosition;
+    Quaternion _syncedRotation;
+    int _depth = 0;
+    int _parentBody = -1;
+};
+
+}  // namespace Pelk
