@@ -1,7 +1,10 @@
 #include "platform/Install.h"
+#include "platform/services/DeviceServices.h"
 
 namespace Pelk {
 
-void InstallServices(Engine&) {}
+void InstallServices(Engine& engine) {
+    if (!engine.Module<DeviceServices>()) engine.AddModule(std::make_unique<DeviceServices>(engine));
+}
 
 }  // namespace Pelk

@@ -1,0 +1,105 @@
+#include "platform/services/DeviceServices.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "platform/services/Log.h"
+
+namespace Pelk {
+
+DeviceServices::DeviceServices(Engine& engine) {
+    const EngineOptions& o = engine.options();
+    Log& log = engine.log();
+    ServiceLog warn = [&log](std::string_view line) { log.Warning(line); };
+
+    std::string dir = o.inMemoryPrefs ? std::string() : UserDataDir(o.dataDir);
+    if (!o.inMemoryPrefs && dir.empty())
+        warn(
+            "no user data directory (no --data-dir, XDG_DATA_HOME or home); preferences and analytics stay "
+            "in memory");
+    if (dir.empty()) {
+        _prefs = PrefsStore::InMemory();
+        _analytics = AnalyticsOutbox::InMemory();
+    } else {
+        _prefs = PrefsStore::Open(dir + "/" + PrefsStore::kFileName, warn);
+        _analytics = AnalyticsOutbox::ToFile(dir + "/" + AnalyticsOutbox::kFileName, warn);
+    }
+    _haptics = std::make_unique<HapticEngine>(o.headless ? nullptr : HapticEngine::OpenSdlDevice());
+
+    _previousCulture = Culture::Current();
+    std::string name = o.locale.empty() ? Culture::FromEnvironment() : o.locale;
+    try {
+        Culture::SetCurrent(name);
+    } catch (const std::invalid_argument&) {
+        warn("unknown culture \"" + name + "\"; using en-US");
+        Culture::SetCurrent("en-US");
+    }
+}
+
+DeviceServices::DeviceServices(std::unique_ptr<PrefsStore> prefs, std::unique_ptr<AnalyticsOutbox> analytics,
+                               std::unique_ptr<HapticEngine> haptics)
+    : _prefs(std::move(prefs)), _analytics(std::move(analytics)), _haptics(std::move(haptics)) {
+    if (!_prefs) _prefs = PrefsStore::InMemory();
+    if (!_analytics) _analytics = AnalyticsOutbox::InMemory();
+    if (!_haptics) _haptics = std::make_unique<HapticEngine>();
+}
+
+DeviceServices::~DeviceServices() {
+    if (_previousCulture) Culture::SetCurrent(_previousCulture->name());
+}
+
+DeviceServices& DeviceServices::Current() {
+    if (auto* s = Engine::Current().Module<DeviceServices>()) return *s;
+    throw std::logic_error("device services are not installed on this engine: call InstallServices(engine)");
+}
+
+std::string DeviceServices::UserDataDir(const std::string& configured) {
+    if (!configured.empty()) return configured;
+    // XDG: a relative XDG_DATA_HOME is to be ignored.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+        return std::string(xdg) + "/pelk-launch";
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        if (const passwd* pw = getpwuid(getuid())) home = pw->pw_dir;
+    }
+    if (!home || !*home) return {};
+    return std::string(home) + "/.local/share/pelk-launch";
+}
+
+int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
+    return DeviceServices::Current().prefs().GetInt(key, defaultValue);
+}
+void PlayerPrefs::SetInt(std::string_view key, int value) {
+    DeviceServices::Current().prefs().SetInt(key, value);
+}
+bool PlayerPrefs::HasKey(std::string_view key) {
+    return DeviceServices::Current().prefs().HasKey(key);
+}
+
+void Analytics::LevelStarted(std::string_view levelText) {
+    DeviceServices::Current().analytics().LevelStarted(levelText);
+}
+void Analytics::LevelFinished(bool completed, float score, std::string_view levelText,
+                              const AnalyticsProperties& properties) {
+    DeviceServices::Current().analytics().LevelFinished(completed, score, levelText, properties);
+}
+
+void Haptics::SetActive(bool active) {
+    DeviceServices::Current().haptics().SetActive(active);
+}
+bool Haptics::IsActive() {
+    return DeviceServices::Current().haptics().IsActive();
+}
+bool Haptics::IsSupported() {
+    return DeviceServices::Current().haptics().IsSupported();
+}
+void Haptics::Play(HapticKind kind, bool fallbackToVibration, bool rumbleControllers, Component* host,
+                   int controllerIndex) {
+    DeviceServices::Current().haptics().Play(kind, fallbackToVibration, rumbleControllers, host,
+                                             controllerIndex);
+}
+
+}  // namespace Pelk

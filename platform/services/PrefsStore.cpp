@@ -1,0 +1,295 @@
+#include "platform/services/PrefsStore.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <set>
+
+namespace Pelk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class OpenResult { Ok, Damaged, Unavailable };
+
+struct Failure {
+    OpenResult kind = OpenResult::Ok;
+    std::string message;
+};
+
+bool IsDamage(int rc) {
+    int primary = rc & 0xff;
+    // SQLITE_ERROR here means a file that holds something other than our table.
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_ERROR;
+}
+
+// "prefs.sqlite3.damaged-20250101-120000", with a count when that name is taken.
+std::string AsideName(const std::string& path) {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    std::string base = path + ".damaged-" + stamp;
+    std::string name = base;
+    std::error_code ec;
+    for (int n = 1; fs::exists(name, ec); ++n) name = base + "-" + std::to_string(n);
+    return name;
+}
+
+}  // namespace
+
+struct PrefsStore::Impl {
+    std::string path;
+    ServiceLog log;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    std::map<std::string, int, std::less<>> values;
+    // Keys whose last value has not reached the disk yet; written with the next write that can.
+    std::set<std::string, std::less<>> unsaved;
+    bool fileBacked = false;
+    bool reported = false;
+
+    ~Impl() { Close(); }
+
+    void Close() {
+        if (upsert) sqlite3_finalize(upsert);
+        upsert = nullptr;
+        if (db) sqlite3_close(db);
+        db = nullptr;
+    }
+
+    void Report(const std::string& line) {
+        if (reported) return;
+        reported = true;
+        if (log) log(line);
+    }
+
+    Failure Fail(int rc, const char* what) {
+        Failure f;
+        f.kind = IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
+        f.message = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        Close();
+        return f;
+    }
+
+    Failure Exec(const char* sql, const char* what) {
+        char* err = nullptr;
+        int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+        sqlite3_free(err);
+        if (rc != SQLITE_OK) return Fail(rc, what);
+        return {};
+    }
+
+    // Reads every entry into memory; entries that are not a text key with a 32-bit value are
+    // left out (they read as absent).
+    Failure Load() {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &st, nullptr);
+        if (rc != SQLITE_OK) return Fail(rc, "reading entries");
+        std::map<std::string, int, std::less<>> loaded;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (sqlite3_column_type(st, 0) != SQLITE_TEXT || sqlite3_column_type(st, 1) != SQLITE_INTEGER)
+                continue;
+            sqlite3_int64 v = sqlite3_column_int64(st, 1);
+            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) continue;
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            loaded[std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(st, 0)))] =
+                static_cast<int>(v);
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) return Fail(rc, "reading entries");
+        values = std::move(loaded);
+        return {};
+    }
+
+    Failure QuickCheck() {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+        if (rc != SQLITE_OK) return Fail(rc, "checking the file");
+        std::string verdict;
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) verdict = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        if (rc != SQLITE_ROW) return Fail(rc, "checking the file");
+        if (verdict != "ok") {
+            Close();
+            return {OpenResult::Damaged, "checking the file: " + verdict};
+        }
+        return {};
+    }
+
+    Failure OpenFile() {
+        int rc = sqlite3_open_v2(path.c_str(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            Failure f = Fail(rc, "opening");
+            // A file we may not even read is as good as damaged: set it aside.
+            std::error_code ec;
+            if (fs::exists(path, ec) && access(path.c_str(), R_OK) != 0) f.kind = OpenResult::Damaged;
+            return f;
+        }
+        sqlite3_extended_result_codes(db, 1);
+        if (sqlite3_db_readonly(db, "main") == 1) {
+            Close();
+            return {OpenResult::Unavailable, "the file is read-only"};
+        }
+        sqlite3_busy_timeout(db, 200);
+        // WAL with a full sync: each write is one committed transaction, synced before it returns.
+        if (auto f = Exec("PRAGMA journal_mode=WAL", "setting the journal"); f.kind != OpenResult::Ok)
+            return f;
+        if (auto f = Exec("PRAGMA synchronous=FULL", "setting sync"); f.kind != OpenResult::Ok) return f;
+        if (auto f = QuickCheck(); f.kind != OpenResult::Ok) return f;
+        if (auto f = Exec(
+                "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
+                "WITHOUT ROWID",
+                "creating the table");
+            f.kind != OpenResult::Ok)
+            return f;
+        if (auto f = Load(); f.kind != OpenResult::Ok) return f;
+        rc = sqlite3_prepare_v3(db,
+                                "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
+        if (rc != SQLITE_OK) return Fail(rc, "preparing writes");
+        return {};
+    }
+
+    // Keeps what a file we may not write still holds.
+    void LoadReadOnly() {
+        for (const std::string& uri : {"file:" + path + "?mode=ro", "file:" + path + "?immutable=1"}) {
+            int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            bool ok = rc == SQLITE_OK && Load().kind == OpenResult::Ok;
+            Close();
+            if (ok) return;
+        }
+    }
+
+    std::string SetAside() {
+        std::string aside = AsideName(path);
+        std::error_code ec;
+        fs::rename(path, aside, ec);
+        if (ec) return {};
+        for (const char* suffix : {"-wal", "-shm"}) {
+            std::error_code ec2;
+            if (fs::exists(path + suffix, ec2)) fs::rename(path + suffix, aside + suffix, ec2);
+        }
+        return aside;
+    }
+
+    void Start() {
+        std::error_code ec;
+        fs::path dir = fs::path(path).parent_path();
+        if (!dir.empty()) fs::create_directories(dir, ec);
+        Failure f = OpenFile();
+        if (f.kind == OpenResult::Ok) {
+            fileBacked = true;
+            return;
+        }
+        if (f.kind == OpenResult::Damaged) {
+            std::string aside = SetAside();
+            if (!aside.empty()) {
+                values.clear();
+                Failure fresh = OpenFile();
+                if (fresh.kind == OpenResult::Ok) {
+                    fileBacked = true;
+                    if (log)
+                        log("preferences: " + path + " was damaged (" + f.message + "); kept it as " + aside +
+                            " and started a fresh store");
+                    return;
+                }
+                f = fresh;
+            }
+        } else {
+            LoadReadOnly();
+        }
+        Report("preferences: cannot use " + path + " (" + f.message + "); keeping values in memory only");
+    }
+
+    int WriteOne(std::string_view key, int value) {
+        sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(upsert, 2, value);
+        int rc = sqlite3_step(upsert);
+        sqlite3_reset(upsert);
+        sqlite3_clear_bindings(upsert);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
+    // Writes the values the disk refused earlier, with `key`, in one transaction.
+    int WriteWithBacklog(std::string_view key) {
+        unsaved.emplace(key);
+        int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (auto it = unsaved.begin(); rc == SQLITE_OK && it != unsaved.end(); ++it)
+            rc = WriteOne(*it, values.find(*it)->second);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return rc;
+        }
+        unsaved.clear();
+        return SQLITE_OK;
+    }
+
+    void Write(std::string_view key, int value) {
+        auto it = values.find(key);
+        if (it == values.end())
+            values.emplace(std::string(key), value);
+        else
+            it->second = value;
+        if (!db) return;
+        int rc = unsaved.empty() ? WriteOne(key, value) : WriteWithBacklog(key);
+        if (rc == SQLITE_OK) {
+            // Back on disk: a later failure is worth a line again.
+            reported = false;
+            return;
+        }
+        unsaved.emplace(key);
+        Report("preferences: cannot write " + path + " (" + sqlite3_errmsg(db) +
+               "); keeping values in memory");
+    }
+};
+
+PrefsStore::PrefsStore(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+PrefsStore::~PrefsStore() = default;
+
+std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path, ServiceLog log) {
+    auto impl = std::make_unique<Impl>();
+    impl->path = path;
+    impl->log = std::move(log);
+    impl->Start();
+    return std::unique_ptr<PrefsStore>(new PrefsStore(std::move(impl)));
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::InMemory() {
+    return std::unique_ptr<PrefsStore>(new PrefsStore(std::make_unique<Impl>()));
+}
+
+int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
+    auto it = _impl->values.find(key);
+    return it == _impl->values.end() ? defaultValue : it->second;
+}
+
+void PrefsStore::SetInt(std::string_view key, int value) {
+    _impl->Write(key, value);
+}
+
+bool PrefsStore::HasKey(std::string_view key) const {
+    return _impl->values.contains(key);
+}
+
+bool PrefsStore::persistent() const {
+    return _impl->db && _impl->unsaved.empty();
+}
+
+const std::string& PrefsStore::path() const {
+    return _impl->path;
+}
+
+}  // namespace Pelk

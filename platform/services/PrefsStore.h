@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace Pelk {
+
+/// Where a service reports trouble: one line for the debug log.
+using ServiceLog = std::function<void(std::string_view line)>;
+
+/// The preferences store: 32-bit integers under text keys, kept in one SQLite file. Every write is
+/// committed to disk before SetInt returns, so a killed process or a power cut loses nothing
+/// already written. A damaged file is set aside and a fresh store started; a disk that cannot be
+/// written leaves the values in memory. Neither stops the game: each is reported once.
+class PrefsStore {
+  public:
+    /// Opens the store in `path` (created with its directory when missing). Never throws.
+    [[nodiscard]] static std::unique_ptr<PrefsStore> Open(const std::string& path, ServiceLog log = {});
+    /// A store whose entries live in memory only (tests).
+    [[nodiscard]] static std::unique_ptr<PrefsStore> InMemory();
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    /// The value under `key`, or `defaultValue` when there is none.
+    [[nodiscard]] int GetInt(std::string_view key, int defaultValue = 0) const;
+    /// Creates or replaces the value under `key`; on disk before it returns.
+    void SetInt(std::string_view key, int value);
+    [[nodiscard]] bool HasKey(std::string_view key) const;
+
+    /// Whether writes currently reach the file (false in memory, or while the disk refuses them).
+    [[nodiscard]] bool persistent() const;
+    /// The file, empty for an in-memory store.
+    [[nodiscard]] const std::string& path() const;
+
+    /// The file name of the store in the user data directory.
+    static constexpr const char* kFileName = "prefs.sqlite3";
+
+    struct Impl;
+
+  private:
+    explicit PrefsStore(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> _impl;
+};
+
+/// The preferences store of the current engine, as game code calls it.
+struct PlayerPrefs {
+    [[nodiscard]] static int GetInt(std::string_view key, int defaultValue = 0);
+    static void SetInt(std::string_view key, int value);
+    [[nodiscard]] static bool HasKey(std::string_view key);
+};
+
+}  // namespace Pelk

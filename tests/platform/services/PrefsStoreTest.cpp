@@ -1,0 +1,287 @@
+#include "platform/services/PrefsStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Pelk {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory on disk per test, and the log lines the store reports.
+class PrefsFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/pelk-prefs-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        path = dir + "/" + PrefsStore::kFileName;
+    }
+    void TearDown() override {
+        chmod(dir.c_str(), 0755);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::unique_ptr<PrefsStore> Open() {
+        return PrefsStore::Open(path, [this](std::string_view line) { logLines.emplace_back(line); });
+    }
+    std::vector<std::string> Asides() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().starts_with("prefs.sqlite3.damaged-"))
+                out.push_back(e.path().string());
+        return out;
+    }
+
+    std::string dir;
+    std::string path;
+    std::vector<std::string> logLines;
+};
+
+// Runs `body` in a child process and returns what it reports ("" when all went well).
+std::string InChild(const std::function<std::string()>& body) {
+    int fds[2];
+    if (pipe(fds) != 0) return "pipe failed";
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        std::string result = body();
+        if (!result.empty()) (void)!write(fds[1], result.data(), result.size());
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string result;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) result.append(buf, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status)) result += " (child died)";
+    return result;
+}
+
+TEST_F(PrefsFile, FreshStoreReadsDefaultsAndValuesSurviveReopening) {
+    // Keys are bound as parameters: quotes and SQL in a key are just text.
+    const std::vector<std::pair<std::string, int>> entries = {
+        {"levels", 3},
+        {"coins", -2},
+        {"priozes_12", 1},
+        {"", 7},
+        {"key'); DROP TABLE prefs; --", INT_MIN},
+        {"\xc4\x9f\xc3\xbc\xc5\x9f", INT_MAX},
+        {std::string("a\0b", 3), 5},
+    };
+    {
+        auto store = Open();
+        EXPECT_TRUE(store->persistent());
+        EXPECT_EQ(store->GetInt("levels"), 0);
+        EXPECT_EQ(store->GetInt("vibrator", 1), 1);
+        EXPECT_FALSE(store->HasKey("levels"));
+        store->SetInt("levels", 1);
+        for (const auto& [key, value] : entries) store->SetInt(key, value);
+        EXPECT_EQ(store->GetInt("levels"), 3);
+    }
+    auto store = Open();
+    for (const auto& [key, value] : entries) EXPECT_EQ(store->GetInt(key, 99), value) << key;
+    EXPECT_FALSE(store->HasKey("a"));
+    EXPECT_EQ(store->GetInt("vibrator", 1), 1);
+    EXPECT_TRUE(logLines.empty());
+
+    // The file is in WAL mode (header bytes 18 and 19 are 2).
+    std::ifstream f(path, std::ios::binary);
+    char header[20];
+    f.read(header, sizeof header);
+    EXPECT_EQ(header[18], 2);
+    EXPECT_EQ(header[19], 2);
+}
+
+TEST_F(PrefsFile, StoreCreatesItsDirectory) {
+    path = dir + "/a/b/" + PrefsStore::kFileName;
+    auto store = Open();
+    store->SetInt("levels", 4);
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_EQ(Open()->GetInt("levels"), 4);
+}
+
+TEST(PrefsStore, InMemoryStoreKeepsValuesWithoutAFile) {
+    auto store = PrefsStore::InMemory();
+    EXPECT_EQ(store->GetInt("vibrator", 1), 1);
+    store->SetInt("vibrator", 0);
+    store->SetInt("vibrator", 7);
+    EXPECT_EQ(store->GetInt("vibrator", 1), 7);
+    EXPECT_TRUE(store->path().empty());
+    EXPECT_FALSE(store->persistent());
+}
+
+// A child writes in a loop and reports each write that returned; it is killed at random moments
+// (while opening, between writes, inside a commit). Every reported write must be in the store.
+TEST_F(PrefsFile, KilledWriterLosesNoReturnedWrite) {
+    std::mt19937 rng(20240611);
+    int next = 0;
+    int totalReturned = 0;
+    for (int round = 0; round < 50; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            auto store = PrefsStore::Open(path);
+            if (!store->persistent()) _exit(3);
+            for (int i = next;; ++i) {
+                store->SetInt("k" + std::to_string(i), i);
+                store->SetInt("last", i);
+                if (!store->persistent()) _exit(4);
+                if (write(fds[1], &i, sizeof i) != sizeof i) _exit(5);
+            }
+        }
+        close(fds[1]);
+        std::vector<int> returned;
+        int reportsBeforeKill = std::uniform_int_distribution<int>(0, 12)(rng);
+        int v;
+        while (static_cast<int>(returned.size()) < reportsBeforeKill &&
+               read(fds[0], &v, sizeof v) == sizeof v)
+            returned.push_back(v);
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 600)(rng)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, code " << WEXITSTATUS(status);
+        while (read(fds[0], &v, sizeof v) == sizeof v) returned.push_back(v);
+        close(fds[0]);
+
+        auto store = Open();
+        ASSERT_TRUE(store->persistent()) << "round " << round;
+        for (int i : returned) ASSERT_EQ(store->GetInt("k" + std::to_string(i), -1), i) << "round " << round;
+        if (!returned.empty()) {
+            EXPECT_GE(store->GetInt("last", -1), returned.back());
+            next = returned.back() + 1;
+        }
+        totalReturned += static_cast<int>(returned.size());
+    }
+    EXPECT_TRUE(logLines.empty()) << logLines.front();
+    EXPECT_GT(totalReturned, 100);
+}
+
+TEST_F(PrefsFile, DamagedFileIsSetAsideAndAFreshStoreStarts) {
+    struct Damage {
+        const char* name;
+        std::function<void(const std::string&)> apply;
+    };
+    const Damage damages[] = {
+        {"not a database",
+         [](const std::string& p) {
+             std::ofstream(p, std::ios::binary | std::ios::trunc) << "these are not the prefs";
+         }},
+        {"pages overwritten",
+         [](const std::string& p) {
+             std::fstream f(p, std::ios::binary | std::ios::in | std::ios::out);
+             f.seekp(4096 + 16);
+             std::string junk(3000, '\x5a');
+             f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+         }},
+        {"header cut", [](const std::string& p) { fs::resize_file(p, 40); }},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        for (const auto& a : Asides()) fs::remove(a);
+        fs::remove(path);
+        logLines.clear();
+        {
+            // Enough entries for several pages, written out of the WAL into the main file.
+            auto store = Open();
+            for (int i = 0; i < 400; ++i) store->SetInt("entry-with-a-long-key-" + std::to_string(i), i);
+        }
+        std::uintmax_t damagedSize = (damage.apply(path), fs::file_size(path));
+
+        auto store = Open();
+        EXPECT_TRUE(store->persistent());
+        EXPECT_EQ(store->GetInt("entry-with-a-long-key-5", -1), -1);
+        ASSERT_EQ(logLines.size(), 1u);
+        EXPECT_NE(logLines[0].find("damaged"), std::string::npos) << logLines[0];
+        auto asides = Asides();
+        ASSERT_EQ(asides.size(), 1u);
+        EXPECT_EQ(fs::file_size(asides[0]), damagedSize);
+        EXPECT_NE(logLines[0].find(asides[0]), std::string::npos);
+
+        store->SetInt("levels", 2);
+        store.reset();
+        EXPECT_EQ(Open()->GetInt("levels"), 2);
+        EXPECT_EQ(logLines.size(), 1u);
+    }
+}
+
+// A disk that fills up: writes past the file size limit fail. The game keeps the values in
+// memory, reports once, and writes them all out once the disk takes writes again.
+TEST_F(PrefsFile, FullDiskKeepsValuesInMemoryAndCatchesUpLater) {
+    std::string problem = InChild([this]() -> std::string {
+        signal(SIGXFSZ, SIG_IGN);
+        auto store = Open();
+        store->SetInt("levels", 1);
+        rlimit full{};
+        getrlimit(RLIMIT_FSIZE, &full);
+        rlimit tight = full;
+        tight.rlim_cur = static_cast<rlim_t>(fs::file_size(path + "-wal"));
+        setrlimit(RLIMIT_FSIZE, &tight);
+        for (int i = 0; i < 5; ++i) store->SetInt("coins", i);
+        store->SetInt("levels", 2);
+        if (store->persistent()) return "writes past the limit were taken";
+        if (store->GetInt("coins") != 4 || store->GetInt("levels") != 2) return "values in memory lost";
+        if (logLines.size() != 1) return "expected one log line, got " + std::to_string(logLines.size());
+        setrlimit(RLIMIT_FSIZE, &full);
+        store->SetInt("vibrator", 0);
+        if (!store->persistent()) return "no catching up once the disk takes writes";
+        store.reset();
+        auto reopened = Open();
+        if (reopened->GetInt("coins") != 4 || reopened->GetInt("levels") != 2 ||
+            reopened->GetInt("vibrator", 1) != 0)
+            return "values written while the disk was full did not reach it";
+        return "";
+    });
+    EXPECT_EQ(problem, "");
+}
+
+// Permissions do not hold back root, so these run for ordinary users only.
+TEST_F(PrefsFile, ReadOnlyDirectoryKeepsStoredValuesInMemory) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes through permissions";
+    Open()->SetInt("levels", 6);
+    chmod(path.c_str(), 0444);
+    chmod(dir.c_str(), 0555);
+    auto store = Open();
+    EXPECT_FALSE(store->persistent());
+    EXPECT_EQ(store->GetInt("levels"), 6);
+    store->SetInt("levels", 7);
+    store->SetInt("coins", 1);
+    EXPECT_EQ(store->GetInt("levels"), 7);
+    EXPECT_EQ(logLines.size(), 1u);
+    EXPECT_TRUE(Asides().empty());
+}
+
+TEST_F(PrefsFile, UnreadableFileIsSetAside) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads through permissions";
+    Open()->SetInt("levels", 6);
+    chmod(path.c_str(), 0);
+    auto store = Open();
+    EXPECT_TRUE(store->persistent());
+    EXPECT_EQ(store->GetInt("levels"), 0);
+    EXPECT_EQ(Asides().size(), 1u);
+}
+
+}  // namespace
+}  // namespace Pelk
