@@ -1,0 +1,122 @@
+// The cost of tweens: advancing 500 running ones (the frame budget's share of them), and starting
+// and finishing tweens in steady state, with the heap allocations that makes (0 expected).
+// Run: build/bench/bench_tween_advance
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "platform/core/SceneObject.h"
+#include "platform/loop/Engine.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/tween/Tweens.h"
+
+namespace {
+std::size_t gAllocations = 0;
+
+// Out of line, so that the compiler does not match the free against a new expression it inlined.
+[[gnu::noinline]] void ReleaseBlock(void* p) {
+    std::free(p);
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++gAllocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    ReleaseBlock(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    ReleaseBlock(p);
+}
+
+using namespace Pelk;
+
+namespace {
+
+// Endless tweens of every transform kind and of floats, on objects under a moving parent so the
+// world-position ones pay for their parent chain.
+void StartMix(Engine& engine, int count, std::vector<float>& values) {
+    Scene& scene = engine.activeScene();
+    Transform& root = scene.CreateObject("root").transform();
+    values.assign(static_cast<std::size_t>(count), 0.0f);
+    for (int i = 0; i < count; ++i) {
+        SceneObject& obj = scene.CreateObject("tweened");
+        obj.transform().SetParent(&root);
+        Transform& t = obj.transform();
+        switch (i % 4) {
+            case 0:
+                Tweens::Move(t, {1, 2, 3}, 2.0f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
+                break;
+            case 1:
+                Tweens::MoveLocal(t, {3, 2, 1}, 1.5f)
+                    .SetLoops(-1, LoopType::Restart)
+                    .SetEase(Ease::OutBounce);
+                break;
+            case 2:
+                Tweens::Scale(t, {2, 2, 2}, 1.0f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InElastic);
+                break;
+            default:
+                Tweens::Float(obj, 0.0f, 1.0f, 0.7f, [&values, i](float v) {
+                    values[static_cast<std::size_t>(i)] = v;
+                }).SetLoops(-1, LoopType::Yoyo);
+                break;
+        }
+    }
+}
+
+void BM_AdvanceRunningTweens(benchmark::State& state) {
+    Engine engine;
+    std::vector<float> values;
+    StartMix(engine, static_cast<int>(state.range(0)), values);
+    TweenSystem& tweens = engine.tweens();
+    tweens.Advance(1.0f / 60.0f);
+    for (auto _ : state) {
+        tweens.Advance(1.0f / 60.0f);
+        benchmark::DoNotOptimize(values.data());
+    }
+    state.counters["tweens"] = static_cast<double>(tweens.activeCount());
+}
+BENCHMARK(BM_AdvanceRunningTweens)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// A whole engine frame with only the tweens in it: what they add to the frame.
+void BM_EngineFrameWithTweens(benchmark::State& state) {
+    Engine engine;
+    std::vector<float> values;
+    StartMix(engine, 500, values);
+    engine.Step(1.0f / 60.0f);
+    for (auto _ : state) engine.Step(1.0f / 60.0f);
+    state.counters["tweens"] = static_cast<double>(engine.tweens().activeCount());
+}
+BENCHMARK(BM_EngineFrameWithTweens)->Unit(benchmark::kMicrosecond);
+
+// Each frame starts 100 short tweens with completion callbacks and finishes the previous frame's:
+// after the pool has grown, nothing is allocated.
+void BM_StartAndFinishTweens(benchmark::State& state) {
+    Engine engine;
+    Transform& t = engine.activeScene().CreateObject("target").transform();
+    int completed = 0;
+    auto frame = [&] {
+        for (int i = 0; i < 100; ++i)
+            Tweens::Scale(t, {2, 2, 2}, 1.0f / 60.0f).SetEase(Ease::OutBack).OnComplete([&completed] {
+                ++completed;
+            });
+        engine.tweens().Advance(1.0f / 60.0f);
+    };
+    for (int i = 0; i < 4; ++i) frame();
+    std::size_t before = gAllocations;
+    for (auto _ : state) frame();
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(gAllocations - before), benchmark::Counter::kAvgIterations);
+    benchmark::DoNotOptimize(completed);
+}
+BENCHMARK(BM_StartAndFinishTweens)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
