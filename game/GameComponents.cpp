@@ -1,9 +1,12 @@
 #include "game/GameComponents.h"
 
-void RegisterGameComponents() {}
-
-GameStatus CurrentGameStatus() {
-    return {};
+void RegisterGameComponents() {
+    RegisterFlowComponents();
+    RegisterLaunchComponents();
+    RegisterCourseComponents();
+    RegisterScreensComponents();
 }
+
+GameStatus CurrentGameStatus() { return {}; }
 
 void StartAutoplay(Pelk::Engine&) {}

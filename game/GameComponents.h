@@ -6,8 +6,13 @@ namespace Pelk {
 class Engine;
 }
 
-/// Registers every component type of the game, so scene and template files can name them.
+/// Registers every component type of the game (and the operations that buttons can call), so
+/// scene and template files can name them. Each folder registers its own.
 void RegisterGameComponents();
+void RegisterFlowComponents();
+void RegisterLaunchComponents();
+void RegisterCourseComponents();
+void RegisterScreensComponents();
 
 /// Where the game stands, for the summary line of a headless run.
 struct GameStatus {

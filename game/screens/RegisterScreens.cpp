@@ -1,0 +1,3 @@
+#include "game/GameComponents.h"
+
+void RegisterScreensComponents() {}
