@@ -1,0 +1,125 @@
+#include "platform/services/AnalyticsOutbox.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace Pelk {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class AnalyticsFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/pelk-analytics-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        path = dir + "/" + AnalyticsOutbox::kFileName;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::unique_ptr<AnalyticsOutbox> Outbox() {
+        return AnalyticsOutbox::ToFile(path, [this](std::string_view line) { logLines.emplace_back(line); });
+    }
+    // Every line of the outbox, each parsed as JSON (a line that does not parse fails the test).
+    std::vector<json> Lines() {
+        std::vector<json> out;
+        std::ifstream f(path);
+        for (std::string line; std::getline(f, line);) {
+            EXPECT_NO_THROW(out.push_back(json::parse(line))) << line;
+        }
+        return out;
+    }
+
+    std::string dir;
+    std::string path;
+    std::vector<std::string> logLines;
+};
+
+TEST_F(AnalyticsFile, ReportsAreOneJsonObjectALineWithTheirFields) {
+    {
+        auto outbox = Outbox();
+        outbox->LevelStarted("1");
+        outbox->LevelFinished(true, 0.0f, "1");
+        outbox->LevelFinished(false, 12.5f, "2",
+                              {{"coins", std::int64_t{3}}, {"mode", std::string("x")}, {"tutorial", true}});
+        // Odd text stays inside its line.
+        outbox->LevelStarted("3\"\n\xff");
+        EXPECT_TRUE(outbox->reports().empty());
+    }
+    auto second = Outbox();
+    second->LevelStarted("4");
+
+    std::vector<json> lines = Lines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0]["event"], "level_started");
+    EXPECT_EQ(lines[0]["level"], "1");
+    EXPECT_FALSE(lines[0].contains("score"));
+    EXPECT_EQ(lines[1]["event"], "level_finished");
+    EXPECT_EQ(lines[1]["completed"], true);
+    EXPECT_EQ(lines[1]["score"], 0.0);
+    EXPECT_EQ(lines[1]["properties"], json::object());
+    EXPECT_EQ(lines[2]["completed"], false);
+    EXPECT_EQ(lines[2]["score"], 12.5);
+    EXPECT_EQ(lines[2]["level"], "2");
+    EXPECT_EQ(lines[2]["properties"], json({{"coins", 3}, {"mode", "x"}, {"tutorial", true}}));
+    EXPECT_EQ(lines[3]["level"].get<std::string>().substr(0, 3), "3\"\n");
+
+    const std::regex timestamp(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(std::regex_match(lines[i]["timestamp"].get<std::string>(), timestamp)) << lines[i];
+        EXPECT_EQ(lines[i]["session"].get<std::string>().size(), 32u);
+    }
+    // One session per outbox, reports numbered within it.
+    EXPECT_EQ(lines[0]["session"], lines[3]["session"]);
+    EXPECT_NE(lines[0]["session"], lines[4]["session"]);
+    EXPECT_EQ(lines[2]["seq"], 3);
+    EXPECT_EQ(lines[4]["seq"], 1);
+    EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(AnalyticsFile, FailedWritesAreReportedOnceAndSentLater) {
+    // A file where the outbox's directory should be: nothing can be written.
+    path = dir + "/blocked/" + AnalyticsOutbox::kFileName;
+    std::ofstream(dir + "/blocked") << "in the way";
+    auto outbox = Outbox();
+    outbox->LevelStarted("1");
+    outbox->LevelFinished(true, 0.0f, "1");
+    EXPECT_EQ(logLines.size(), 1u);
+
+    fs::remove(dir + "/blocked");
+    outbox->LevelStarted("2");
+    std::vector<json> lines = Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["level"], "1");
+    EXPECT_EQ(lines[1]["event"], "level_finished");
+    EXPECT_EQ(lines[2]["level"], "2");
+    EXPECT_EQ(logLines.size(), 1u);
+}
+
+TEST(AnalyticsOutbox, InMemoryOutboxCapturesTheReports) {
+    auto outbox = AnalyticsOutbox::InMemory();
+    outbox->LevelStarted("8");
+    outbox->LevelFinished(true, 0.0f, "4", {{"k", 1.5}});
+    ASSERT_EQ(outbox->reports().size(), 2u);
+    const AnalyticsReport& finished = outbox->reports()[1];
+    EXPECT_EQ(finished.event, "level_finished");
+    EXPECT_TRUE(finished.completed);
+    EXPECT_EQ(finished.level, "4");
+    EXPECT_EQ(std::get<double>(finished.properties.at("k")), 1.5);
+    EXPECT_EQ(json::parse(finished.line)["properties"]["k"], 1.5);
+    EXPECT_EQ(json::parse(outbox->reports()[0].line)["level"], "8");
+}
+
+}  // namespace
+}  // namespace Pelk
