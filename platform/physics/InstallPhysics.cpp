@@ -3,7 +3,10 @@
 #include "platform/Install.h"
 #include "platform/core/Assets.h"
 #include "platform/loop/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace Pelk {
 
@@ -30,6 +33,14 @@ class PhysicsModule final : public EngineModule {
 }  // namespace
 
 void InstallPhysics(Engine& engine) {
+    // Asset files name these types.
+    ComponentType::Register<Rigidbody>();
+    ComponentType::Register<BoxCollider>();
+    ComponentType::Register<SphereCollider>();
+    ComponentType::Register<CapsuleCollider>();
+    ComponentType::Register<PlaneCollider>();
+    ComponentType::Register<CharacterJoint>();
+    ComponentType::Register<HingeJoint>();
     for (Scene* s : engine.scenes())
         if (PhysicsWorld::Of(*s)) return;
     engine.AddModule(std::make_unique<PhysicsModule>(engine));

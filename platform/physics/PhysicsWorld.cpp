@@ -64,6 +64,9 @@ PhysicsSettings PhysicsWorld::FromProject(const ProjectSettings& p) {
     return s;
 }
 
+int PhysicsWorld::actorCount() const {
+    return _world->actorCount();
+}
 std::int64_t PhysicsWorld::stepCount() const {
     return _world->stepCount();
 }

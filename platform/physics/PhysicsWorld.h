@@ -40,6 +40,8 @@ class PhysicsWorld final : public ScenePhysics {
     /// out to the components.
     void Step(float dt);
     [[nodiscard]] std::int64_t stepCount() const;
+    /// Bodies, static colliders and trigger volumes in the world.
+    [[nodiscard]] int actorCount() const;
 
     [[nodiscard]] Vector3 gravity() const;
     void SetGravity(Vector3 g);

@@ -1,0 +1,188 @@
+#include <cmath>
+
+#include "platform/core/Assets.h"
+#include "platform/services/Log.h"
+#include "tests/platform/physics/PhysicsFixture.h"
+
+namespace Pelk::Testing {
+namespace {
+
+using BodiesTest = PhysicsTest;
+
+TEST_F(BodiesTest, ADroppedSphereComesToRestOnTheGround) {
+    // The endless plane and a large flat box both hold it.
+    for (bool plane : {true, false}) {
+        SCOPED_TRACE(plane ? "plane" : "box");
+        SceneObject& ground = plane ? Ground() : Box({0, -0.5f, 0}, {200, 1, 200});
+        SceneObject& ball = Ball({0, 5, 0});
+        Steps(200);
+        EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.02f);
+        EXPECT_LT(ball.GetComponent<Rigidbody>()->velocity().magnitude(), 0.05f);
+        engine.DestroyImmediate(ball);
+        engine.DestroyImmediate(ground);
+    }
+}
+
+TEST_F(BodiesTest, PushModesChangeVelocityAsDocumented) {
+    struct Case {
+        ForceMode mode;
+        float want;  // x velocity after one step for a push of 10 on 2 kg
+    };
+    const Case cases[] = {{ForceMode::Force, 10.0f / 2.0f * kStep},
+                          {ForceMode::Acceleration, 10.0f * kStep},
+                          {ForceMode::Impulse, 10.0f / 2.0f},
+                          {ForceMode::VelocityChange, 10.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        SceneObject& o = Ball({0, 10, 0}, 0.5f, 2.0f);
+        auto& rb = *o.GetComponent<Rigidbody>();
+        rb.SetUseGravity(false);
+        rb.SetDrag(0, 0);
+        rb.AddForce({10, 0, 0}, c.mode);
+        Steps(1);
+        EXPECT_NEAR(rb.velocity().x, c.want, 1e-4f);
+        EXPECT_NEAR(rb.velocity().y, 0.0f, 1e-6f);
+        // A force lasts one step only.
+        Steps(1);
+        EXPECT_NEAR(rb.velocity().x, c.want, 1e-4f);
+        engine.DestroyImmediate(o);
+    }
+}
+
+TEST_F(BodiesTest, ExplosionFallsOffLinearlyToTheRadius) {
+    struct Case {
+        float distance;
+        float want;  // speed after an impulse of strength 10 with radius 4 on 1 kg
+    };
+    const Case cases[] = {{1.0f, 7.5f}, {3.0f, 2.5f}, {4.0f, 0.0f}, {6.0f, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        SceneObject& o = Ball({c.distance, 10, 0});
+        auto& rb = *o.GetComponent<Rigidbody>();
+        rb.SetUseGravity(false);
+        rb.AddExplosionForce(10.0f, {0, 10, 0}, 4.0f, 0.0f, ForceMode::Impulse);
+        EXPECT_NEAR(rb.velocity().x, c.want, 1e-4f);
+        EXPECT_NEAR(rb.velocity().y, 0.0f, 1e-5f);
+        engine.DestroyImmediate(o);
+    }
+    // The upward bias lowers the centre, tilting the push upwards.
+    SceneObject& o = Ball({2, 10, 0});
+    auto& rb = *o.GetComponent<Rigidbody>();
+    rb.AddExplosionForce(10.0f, {0, 10, 0}, 4.0f, 2.0f, ForceMode::Impulse);
+    EXPECT_NEAR(rb.velocity().x, rb.velocity().y, 1e-4f);
+    EXPECT_NEAR(rb.velocity().magnitude(), 5.0f, 1e-4f);
+}
+
+TEST_F(BodiesTest, AKinematicBodyHoldsUntilReleasedThenFalls) {
+    Ground();
+    SceneObject& wheel = Ball({0, 5, 0});
+    auto& rb = *wheel.GetComponent<Rigidbody>();
+    rb.isKinematic = true;
+    Steps(50);
+    EXPECT_FLOAT_EQ(wheel.transform().position().y, 5.0f);
+    // Code moves a held body; the move reaches the world before the next step.
+    wheel.transform().SetPosition({1, 6, 0});
+    Steps(1);
+    EXPECT_FLOAT_EQ(rb.position().y, 6.0f);
+    rb.SetKinematic(false);
+    Steps(10);
+    EXPECT_LT(wheel.transform().position().y, 5.9f);
+    Steps(200);
+    EXPECT_NEAR(wheel.transform().position().y, 0.5f, 0.02f);
+}
+
+TEST_F(BodiesTest, NonFiniteInputIsRefusedWithOneLogLine) {
+    SceneObject& o = Ball({0, 5, 0});
+    auto& rb = *o.GetComponent<Rigidbody>();
+    Steps(1);
+    const float nan = std::nanf("");
+    const float inf = INFINITY;
+    engine.log().Clear();
+    rb.AddForce({nan, 0, 0}, ForceMode::Impulse);
+    rb.SetVelocity({0, inf, 0});
+    rb.AddExplosionForce(nan, {}, 1, 0, ForceMode::Impulse);
+    rb.SetPosition({0, nan, 0});
+    rb.SetMass(-1.0f);
+    EXPECT_EQ(engine.log().lines().size(), 5u);
+    for (const auto& line : engine.log().lines()) EXPECT_NE(line.find("refused"), std::string::npos) << line;
+    // A static collider moved to a non-finite place stays where it was.
+    SceneObject& wall = Box({5, 0, 0}, {1, 1, 1});
+    Steps(1);
+    engine.log().Clear();
+    wall.transform().SetPosition({inf, 0, 0});
+    Steps(3);
+    EXPECT_EQ(engine.log().lines().size(), 1u);
+    Steps(50);
+    EXPECT_TRUE(o.transform().position().IsFinite());
+    EXPECT_TRUE(rb.velocity().IsFinite());
+    EXPECT_FLOAT_EQ(rb.mass, 1.0f);
+}
+
+TEST_F(BodiesTest, BadSizesAndMassesAreAssetErrors) {
+    struct Case {
+        const char* component;
+        const char* want;
+    };
+    const Case cases[] = {
+        {R"({"type": "Rigidbody", "mass": 0})", "mass must be above 0"},
+        {R"({"type": "Rigidbody", "mass": -2})", "mass must be above 0"},
+        {R"({"type": "BoxCollider", "size": [1, 0, 1]})", "size must be above 0"},
+        {R"({"type": "SphereCollider", "radius": -0.5})", "radius must be above 0"},
+        {R"({"type": "CapsuleCollider", "height": 0})", "radius and height must be above 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.component);
+        Scene target("t", false);
+        std::string text = std::string(R"({"objects": [{"components": [)") + c.component + "]}]}";
+        try {
+            engine.assets().BuildFromText(text, "assets/scenes/Bad.json", target);
+            ADD_FAILURE() << "loaded without an error";
+        } catch (const AssetError& e) {
+            std::string what = e.what();
+            EXPECT_NE(what.find("/objects/0/components/0"), std::string::npos) << what;
+            EXPECT_NE(what.find(c.want), std::string::npos) << what;
+        }
+    }
+    Scene good("t", false);
+    engine.assets().BuildFromText(
+        R"({"objects": [{"components": [{"type": "Rigidbody", "mass": 3}, {"type": "SphereCollider", "radius": 2}]}]})",
+        "assets/scenes/Good.json", good);
+    EXPECT_FLOAT_EQ(good.roots()[0]->GetComponent<Rigidbody>()->mass, 3.0f);
+}
+
+TEST_F(BodiesTest, CopiesDeactivationAndDestroyChangeTheWorldsBodies) {
+    Ground();
+    SceneObject& ball = Ball({0, 5, 0});
+    Steps(1);
+    const int before = world().actorCount();
+    SceneObject& copy = Instantiate(ball, Vector3{3, 5, 0}, Quaternion::identity());
+    Steps(1);
+    EXPECT_EQ(world().actorCount(), before + 1);
+    ActorId a = ball.GetComponent<Rigidbody>()->actor();
+    ActorId b = copy.GetComponent<Rigidbody>()->actor();
+    EXPECT_TRUE(a.valid() && b.valid() && !(a == b));
+    // The copy has a body of its own: pushing it leaves the original alone.
+    copy.GetComponent<Rigidbody>()->AddForce({5, 0, 0}, ForceMode::VelocityChange);
+    Steps(5);
+    EXPECT_NEAR(ball.transform().position().x, 0.0f, 1e-5f);
+    EXPECT_GT(copy.transform().position().x, 3.3f);
+
+    copy.SetActive(false);
+    EXPECT_EQ(world().actorCount(), before);
+    copy.SetActive(true);
+    Steps(1);
+    EXPECT_EQ(world().actorCount(), before + 1);
+    Destroy(copy);
+    Steps(1);
+    EXPECT_EQ(world().actorCount(), before);
+    // A collider left without its body becomes static where it is.
+    Destroy(*ball.GetComponent<Rigidbody>());
+    Steps(1);
+    Vector3 at = ball.transform().position();
+    Steps(50);
+    EXPECT_EQ(world().actorCount(), before);
+    EXPECT_EQ(ball.transform().position(), at);
+}
+
+}  // namespace
+}  // namespace Pelk::Testing
