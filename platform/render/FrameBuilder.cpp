@@ -46,12 +46,15 @@ std::shared_ptr<Sprite> MakeSoftDot() {
 
 float MaxScale(const Matrix4x4& m) {
     auto len = [&](int c) {
-        return std::sqrt(m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] + m.m[c * 4 + 2] * m.m[c * 4 + 2]);
+        return std::sqrt(m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] +
+                         m.m[c * 4 + 2] * m.m[c * 4 + 2]);
     };
     return std::max({len(0), len(1), len(2)});
 }
 
-Vector3 Translation(const Matrix4x4& m) { return {m.m[12], m.m[13], m.m[14]}; }
+Vector3 Translation(const Matrix4x4& m) {
+    return {m.m[12], m.m[13], m.m[14]};
+}
 
 }  // namespace
 
@@ -71,7 +74,9 @@ void DrawList::Clear() {
 }
 
 FrameBuilder::FrameBuilder(Engine& engine)
-    : _engine(engine), _glyphs(std::make_unique<GlyphAtlas>(_atlas, FontMetrics::Default())), _softDot(MakeSoftDot()) {}
+    : _engine(engine),
+      _glyphs(std::make_unique<GlyphAtlas>(_atlas, FontMetrics::Default())),
+      _softDot(MakeSoftDot()) {}
 
 FrameBuilder::~FrameBuilder() = default;
 
@@ -174,7 +179,8 @@ void FrameBuilder::Walk(const SceneObject& obj) {
         } else if (t == particleType) {
             auto* pb = static_cast<const ParticleBurst*>(c.get());
             if (pb->isPlaying())
-                _blended.push_back({Vector3::Dot(pb->particles()[0].position - camPos, camFwd), kParticles, pb});
+                _blended.push_back(
+                    {Vector3::Dot(pb->particles()[0].position - camPos, camFwd), kParticles, pb});
         } else if (t == lightType && !_lightFound) {
             auto* l = static_cast<const Light*>(c.get());
             _lightFound = true;
@@ -202,8 +208,10 @@ void FrameBuilder::BatchMeshes() {
     });
     for (std::uint32_t i : _order) {
         const MeshItem& it = _opaque[i];
-        if (_list.opaque.empty() || _list.opaque.back().mesh != it.mesh || _list.opaque.back().material != it.material)
-            _list.opaque.push_back({it.mesh, it.material, static_cast<std::uint32_t>(_list.instances.size()), 0, 0});
+        if (_list.opaque.empty() || _list.opaque.back().mesh != it.mesh ||
+            _list.opaque.back().material != it.material)
+            _list.opaque.push_back(
+                {it.mesh, it.material, static_cast<std::uint32_t>(_list.instances.size()), 0, 0});
         _list.instances.push_back(it.model);
         ++_list.opaque.back().count;
     }
@@ -225,7 +233,8 @@ void FrameBuilder::BatchMeshes() {
     for (std::uint32_t i : _order) {
         const MeshItem& it = _opaque[i];
         if (_list.shadowCasters.empty() || _list.shadowCasters.back().mesh != it.mesh)
-            _list.shadowCasters.push_back({it.mesh, nullptr, static_cast<std::uint32_t>(_list.shadowInstances.size()), 0, 0});
+            _list.shadowCasters.push_back(
+                {it.mesh, nullptr, static_cast<std::uint32_t>(_list.shadowInstances.size()), 0, 0});
         _list.shadowInstances.push_back(it.model);
         ++_list.shadowCasters.back().count;
     }
@@ -242,7 +251,9 @@ void FrameBuilder::FitShadows() {
     Vector3 dir = L.direction.normalized();
     if (dir == Vector3::zero()) dir = Vector3::down();
     Vector3 upHint = std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up();
-    Matrix4x4 lightView = Matrix4x4::TRS(Vector3::zero(), Quaternion::LookRotation(dir, upHint), Vector3::one()).InverseAffine();
+    Matrix4x4 lightView =
+        Matrix4x4::TRS(Vector3::zero(), Quaternion::LookRotation(dir, upHint), Vector3::one())
+            .InverseAffine();
     Vector3 lo{Mathf::Infinity, Mathf::Infinity, Mathf::Infinity};
     Vector3 hi = lo * -1.0f;
     for (const DrawList::MeshBatch& b : _list.shadowCasters) {
@@ -287,8 +298,8 @@ void FrameBuilder::BuildBlended() {
     Matrix4x4 camToWorld = _list.view.view.InverseAffine();
     Vector3 camRight = camToWorld.MultiplyVector(Vector3::right()).normalized();
     Vector3 camUp = camToWorld.MultiplyVector(Vector3::up()).normalized();
-    auto quad = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector2 ua, Vector2 ub, Vector2 uc, Vector2 ud, Color ca,
-                    Color cb) {
+    auto quad = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector2 ua, Vector2 ub, Vector2 uc,
+                    Vector2 ud, Color ca, Color cb) {
         // a-b on one end, d-c on the other: colour ca at a and b, cb at c and d.
         out.push_back({a, ua, ca});
         out.push_back({b, ub, ca});
@@ -318,7 +329,8 @@ void FrameBuilder::BuildBlended() {
             Color col = sr->color * sr->drawnMaterial().color;
             quad(m.MultiplyPoint3x4({-half.x, -half.y, 0}), m.MultiplyPoint3x4({-half.x, half.y, 0}),
                  m.MultiplyPoint3x4({half.x, half.y, 0}), m.MultiplyPoint3x4({half.x, -half.y, 0}),
-                 region.Map({x0, y0}), region.Map({x0, y1}), region.Map({x1, y1}), region.Map({x1, y0}), col, col);
+                 region.Map({x0, y0}), region.Map({x0, y1}), region.Map({x1, y1}), region.Map({x1, y0}), col,
+                 col);
             Emit(out, _list.worldBatches, tex, false, start);
         } else if (item.kind == kLine) {
             auto* lr = static_cast<const LineRenderer*>(item.source);
@@ -328,7 +340,8 @@ void FrameBuilder::BuildBlended() {
             if (lr->loop) pts.push_back(pts.front());
             std::size_t n = pts.size();
             std::vector<float> along(n, 0.0f);
-            for (std::size_t i = 1; i < n; ++i) along[i] = along[i - 1] + Vector3::Distance(pts[i - 1], pts[i]);
+            for (std::size_t i = 1; i < n; ++i)
+                along[i] = along[i - 1] + Vector3::Distance(pts[i - 1], pts[i]);
             float total = along.back() > 0.0f ? along.back() : 1.0f;
             Color tint = lr->drawnMaterial().color;
             std::vector<Vector3> side(n);
@@ -346,8 +359,8 @@ void FrameBuilder::BuildBlended() {
             for (std::size_t i = 0; i + 1 < n; ++i) {
                 Color ca = Color::LerpUnclamped(lr->startColor, lr->endColor, along[i] / total) * tint;
                 Color cb = Color::LerpUnclamped(lr->startColor, lr->endColor, along[i + 1] / total) * tint;
-                quad(pts[i] - side[i], pts[i] + side[i], pts[i + 1] + side[i + 1], pts[i + 1] - side[i + 1], uv, uv,
-                     uv, uv, ca, cb);
+                quad(pts[i] - side[i], pts[i] + side[i], pts[i + 1] + side[i + 1], pts[i + 1] - side[i + 1],
+                     uv, uv, uv, uv, ca, cb);
             }
             Emit(out, _list.worldBatches, white.page, false, start);
         } else {
@@ -357,8 +370,8 @@ void FrameBuilder::BuildBlended() {
                 float h = pb->SizeOf(p) * 0.5f;
                 Color c = pb->ColorOf(p);
                 Vector3 r = camRight * h, u = camUp * h;
-                quad(p.position - r - u, p.position - r + u, p.position + r + u, p.position + r - u, dot.Map({0, 0}),
-                     dot.Map({0, 1}), dot.Map({1, 1}), dot.Map({1, 0}), c, c);
+                quad(p.position - r - u, p.position - r + u, p.position + r + u, p.position + r - u,
+                     dot.Map({0, 0}), dot.Map({0, 1}), dot.Map({1, 1}), dot.Map({1, 0}), c, c);
             }
             Emit(out, _list.worldBatches, dot.page, pb->additive(), start);
         }
@@ -401,8 +414,8 @@ void FrameBuilder::BuildScreen(const UiDrawList& ui) {
         } else {
             float f = item.pixelSize / GlyphAtlas::kBaseSize;
             const Sprite* page = nullptr;
-            std::uint32_t end =
-                std::min<std::uint32_t>(item.firstGlyph + item.glyphCount, static_cast<std::uint32_t>(ui.glyphs.size()));
+            std::uint32_t end = std::min<std::uint32_t>(item.firstGlyph + item.glyphCount,
+                                                        static_cast<std::uint32_t>(ui.glyphs.size()));
             for (std::uint32_t i = item.firstGlyph; i < end; ++i) {
                 const UiGlyph& g = ui.glyphs[i];
                 const GlyphAtlas::Glyph* glyph = _glyphs->Find(g.codepoint);

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
+#include "platform/render/Matrix4x4.h"
+
+namespace Pelk {
+
+class Mesh;
+class Material;
+class Sprite;
+
+/// Everything one frame draws, prepared on the CPU without any GPU call: the GL backend only
+/// uploads and issues it, and tests and benchmarks read it in headless engines. Pointers stay
+/// valid until the frame's scene changes (the end of the frame).
+struct DrawList {
+    struct View {
+        bool hasCamera = false;
+        Matrix4x4 view;
+        Matrix4x4 projection;
+        Matrix4x4 viewProjection;
+        Vector3 position;
+        Vector3 forward{0, 0, 1};
+        Color clearColor{0.19f, 0.30f, 0.47f, 1.0f};
+        int width = 1;
+        int height = 1;
+    };
+    struct Lighting {
+        /// The direction the light travels (its object's forward axis).
+        Vector3 direction{0.3f, -0.8f, 0.5f};
+        /// Colour times intensity; black without a light.
+        Color color = Color::black();
+        Color sky{0.7f, 0.7f, 0.7f, 1.0f};
+        Color ground{0.4f, 0.4f, 0.4f, 1.0f};
+        bool shadows = false;
+        float shadowStrength = 0.0f;
+        /// World to the shadow map's clip space.
+        Matrix4x4 shadowViewProjection;
+    };
+    /// One draw of a mesh: `count` placements from `instances[first]` on.
+    struct MeshBatch {
+        const Mesh* mesh = nullptr;
+        const Material* material = nullptr;
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+        /// Distance along the camera's forward axis (transparent batches draw farthest first).
+        float depth = 0.0f;
+    };
+    /// A corner of unlit, blended geometry: lines, sprites and particles in the world, or the UI in
+    /// screen pixels (z 0).
+    struct Vertex {
+        Vector3 position;
+        Vector2 uv;
+        Color color;
+        /// 0 for pictures, 1 for text glyphs (their alpha is a distance field).
+        float text = 0.0f;
+    };
+    /// One draw of blended triangles: vertices [first, first + count) of their list.
+    struct TriangleBatch {
+        /// nullptr: plain colour. For text, the glyph atlas page's picture.
+        const Sprite* texture = nullptr;
+        bool additive = false;
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+    };
+
+    View view;
+    Lighting lighting;
+
+    std::vector<Matrix4x4> instances;
+    std::vector<MeshBatch> opaque;
+    /// Back to front.
+    std::vector<MeshBatch> transparent;
+    std::vector<Matrix4x4> shadowInstances;
+    /// Casters grouped by mesh alone: the shadow map needs no material.
+    std::vector<MeshBatch> shadowCasters;
+
+    /// Line bands, sprites and particles, in world space, drawn after the surfaces.
+    std::vector<Vertex> worldVertices;
+    std::vector<TriangleBatch> worldBatches;
+    /// One-frame debug lines: pairs of points.
+    std::vector<Vertex> debugLines;
+
+    /// The UI and 3D labels, in screen pixels, drawn last.
+    std::vector<Vertex> screenVertices;
+    std::vector<TriangleBatch> screenBatches;
+
+    /// Draw calls this list issues (shadow pass included).
+    [[nodiscard]] int drawCalls() const {
+        return static_cast<int>(opaque.size() + transparent.size() + shadowCasters.size() +
+                                worldBatches.size() + screenBatches.size()) +
+               (debugLines.empty() ? 0 : 1);
+    }
+    [[nodiscard]] std::size_t meshInstances() const { return instances.size(); }
+
+    void Clear();
+};
+
+}  // namespace Pelk

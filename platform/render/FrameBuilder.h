@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/render/DrawList.h"
+#include "platform/render/GlyphAtlas.h"
+#include "platform/render/TextureAtlas.h"
+
+namespace Pelk {
+
+class Engine;
+class Scene;
+class SceneObject;
+class Camera;
+struct UiDrawList;
+
+/// Turns the scene and the UI into a DrawList: walks the active scene and the objects that
+/// survive loads, groups mesh renderers by mesh and material into instanced batches, fits the
+/// shadow map to the casters, builds line bands, sprite and particle quads, and turns the laid-out
+/// widgets into textured triangles from the atlas. No GPU call: headless engines and benchmarks
+/// use it as the window does.
+class FrameBuilder {
+  public:
+    explicit FrameBuilder(Engine& engine);
+    ~FrameBuilder();
+    FrameBuilder(const FrameBuilder&) = delete;
+    FrameBuilder& operator=(const FrameBuilder&) = delete;
+
+    /// Prepares this frame's list from the scene as it stands now.
+    const DrawList& Build();
+    [[nodiscard]] const DrawList& drawList() const { return _list; }
+    TextureAtlas& atlas() { return _atlas; }
+
+  private:
+    struct MeshItem {
+        const Mesh* mesh;
+        const Material* material;
+        Matrix4x4 model;
+        float depth;
+        bool castShadows;
+    };
+    struct BlendItem {
+        float depth;
+        int kind;
+        const void* source;
+    };
+
+    void SetView(const Camera* camera);
+    void Walk(const SceneObject& obj);
+    void BatchMeshes();
+    void FitShadows();
+    void BuildBlended();
+    void BuildDebugLines();
+    void BuildScreen(const UiDrawList& ui);
+    void Emit(std::vector<DrawList::Vertex>& verts, std::vector<DrawList::TriangleBatch>& batches,
+              const Sprite* texture, bool additive, std::size_t firstVertex);
+
+    Engine& _engine;
+    DrawList _list;
+    TextureAtlas _atlas;
+    std::unique_ptr<GlyphAtlas> _glyphs;
+    std::shared_ptr<Sprite> _softDot;
+    bool _lightFound = false;
+    float _shadowDistance = 60.0f;
+    std::vector<MeshItem> _opaque;
+    std::vector<MeshItem> _transparent;
+    std::vector<BlendItem> _blended;
+    std::vector<std::uint32_t> _order;
+};
+
+}  // namespace Pelk

@@ -1,0 +1,86 @@
+#include "platform/render/RenderModule.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb_image_write.h>
+
+#include "platform/input/Input.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/services/Log.h"
+#include "platform/window/Application.h"
+#include "platform/window/Window.h"
+
+namespace Pelk {
+
+RenderModule::RenderModule(Engine& engine) : _engine(engine), _builder(engine) {
+    WindowOptions o;
+    o.width = engine.options().screenWidth;
+    o.height = engine.options().screenHeight;
+    _window = Window::Open(o);
+    _gl = std::make_unique<GlRenderer>(_window->gles());
+    _engine.SetScreenSize(_window->pixelWidth(), _window->pixelHeight());
+    _window->onResized = [this](int w, int h) { _engine.SetScreenSize(w, h); };
+    _window->onVisibilityChanged = [](bool shown) { Application::SetVisible(shown); };
+    _engine.input().AddSource(std::make_unique<DeviceInput>(_window));
+    _engine.log().Write("window: " + _window->videoDriver() + ", " + _window->glRenderer() + ", OpenGL " +
+                        _window->glVersion());
+}
+
+RenderModule::~RenderModule() {
+    // GL objects go while the context still exists.
+    _gl.reset();
+}
+
+void RenderModule::RequestScreenshot(std::string path) {
+    _shotPath = std::move(path);
+    _shotAt = 0.0;
+}
+
+void RenderModule::RequestScreenshotAt(std::string path, double seconds) {
+    _shotPath = std::move(path);
+    _shotAt = seconds;
+}
+
+bool RenderModule::quitRequested() const {
+    return _window->quitRequested();
+}
+std::string RenderModule::videoDriver() const {
+    return _window->videoDriver();
+}
+std::string RenderModule::glRenderer() const {
+    return _window->glRenderer();
+}
+int RenderModule::drawCalls() const {
+    return _gl->drawCalls();
+}
+
+void RenderModule::OnInputSampled() {
+    if (_window->quitRequested()) _engine.Quit();
+}
+
+void RenderModule::OnDraw() {
+    bool shoot = _shotPath && _engine.unscaledTime() + 1e-9 >= _shotAt;
+    // A hidden window shows nothing: skip the work unless a screenshot is due.
+    if (!_window->visible() && !shoot) return;
+    int w = _window->pixelWidth(), h = _window->pixelHeight();
+    if (w != _engine.screenWidth() || h != _engine.screenHeight()) _engine.SetScreenSize(w, h);
+    const DrawList& list = _builder.Build();
+    if (shoot) {
+        std::vector<std::uint8_t> px = _gl->DrawAndRead(list, w, h);
+        Screenshot s;
+        s.path = *_shotPath;
+        s.width = w;
+        s.height = h;
+        s.frame = _engine.frameCount();
+        s.ok = stbi_write_png(s.path.c_str(), w, h, 4, px.data(), w * 4) != 0;
+        if (!s.ok) s.error = "cannot write " + s.path;
+        _engine.log().Write(s.ok ? "screenshot: " + s.path : "screenshot failed: " + s.error);
+        _lastShot = std::move(s);
+        _shotPath.reset();
+    } else {
+        _gl->Draw(list, w, h);
+    }
+    _window->Swap();
+}
+
+}  // namespace Pelk

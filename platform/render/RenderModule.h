@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/loop/Engine.h"
+#include "platform/render/FrameBuilder.h"
+
+namespace Pelk {
+
+class Window;
+class GlRenderer;
+
+/// Drawing for an engine with a window: opens the SDL window and its GL context, feeds the
+/// device's pointer and keys into Engine::input(), keeps the engine's screen size at the
+/// drawable's size, reports the window hidden and shown through Application, and draws every frame
+/// (the 3D scene from the main camera, then the UI). Installed by InstallRender for engines that
+/// are not headless.
+class RenderModule final : public EngineModule {
+  public:
+    /// Opens the window; throws std::runtime_error when there is no way to show one.
+    explicit RenderModule(Engine& engine);
+    ~RenderModule() override;
+
+    /// The module of an engine, or nullptr (headless engines have none).
+    static RenderModule* Of(Engine& engine) { return engine.Module<RenderModule>(); }
+
+    struct Screenshot {
+        std::string path;
+        bool ok = false;
+        /// Why the file could not be written.
+        std::string error;
+        int width = 0;
+        int height = 0;
+        std::int64_t frame = 0;
+    };
+
+    /// Renders the next drawn frame offscreen as well and writes it to `path` as a PNG.
+    void RequestScreenshot(std::string path);
+    /// As above, on the first frame drawn once `seconds` of real time have passed since the start.
+    void RequestScreenshotAt(std::string path, double seconds);
+    [[nodiscard]] bool screenshotPending() const { return _shotPath.has_value(); }
+    /// The last screenshot taken, if any.
+    [[nodiscard]] const std::optional<Screenshot>& lastScreenshot() const { return _lastShot; }
+
+    /// The user closed the window: the app should end its loop.
+    [[nodiscard]] bool quitRequested() const;
+    /// The SDL video driver the window got ("x11", "offscreen", ...).
+    [[nodiscard]] std::string videoDriver() const;
+    /// The GL driver's name for itself ("llvmpipe ...").
+    [[nodiscard]] std::string glRenderer() const;
+    /// Draw calls of the last drawn frame.
+    [[nodiscard]] int drawCalls() const;
+    [[nodiscard]] const DrawList& lastFrame() const { return _builder.drawList(); }
+
+    /// Passes a closed window on as Engine::Quit.
+    void OnInputSampled() override;
+    void OnDraw() override;
+
+  private:
+    Engine& _engine;
+    std::shared_ptr<Window> _window;
+    std::unique_ptr<GlRenderer> _gl;
+    FrameBuilder _builder;
+    std::optional<std::string> _shotPath;
+    double _shotAt = 0.0;
+    std::optional<Screenshot> _lastShot;
+};
+
+}  // namespace Pelk

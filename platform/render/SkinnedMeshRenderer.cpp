@@ -1,0 +1,14 @@
+#include "platform/render/SkinnedMeshRenderer.h"
+
+#include "platform/core/SceneObject.h"
+
+namespace Pelk {
+
+Matrix4x4 SkinnedMeshRenderer::localToWorld() const {
+    const Transform* bone = rootBone.Get();
+    if (!bone) bone = &transform();
+    return Matrix4x4::TRS(bone->position(), bone->rotation(), bone->lossyScale()) *
+           Matrix4x4::TRS(bindPosition, bindRotation, bindScale);
+}
+
+}  // namespace Pelk

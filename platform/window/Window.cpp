@@ -1,0 +1,229 @@
+#include "platform/window/Window.h"
+
+#include <SDL2/SDL.h>
+
+#include <stdexcept>
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/glcorearb.h>
+
+namespace Pelk {
+
+namespace {
+
+int KeyCode(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_UP:
+            return Keys::UpArrow;
+        case SDLK_DOWN:
+            return Keys::DownArrow;
+        case SDLK_RIGHT:
+            return Keys::RightArrow;
+        case SDLK_LEFT:
+            return Keys::LeftArrow;
+        default:
+            // Printable keys are their lower-case character, as SDL's key codes already are.
+            return static_cast<int>(k);
+    }
+}
+
+bool TryContext(SDL_Window* w, bool gles, SDL_GLContext& out) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    out = SDL_GL_CreateContext(w);
+    return out != nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<Window> Window::Open(const WindowOptions& o) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (o.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                     o.height, flags);
+    if (!w) {
+        std::string why = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("cannot open the window: " + why);
+    }
+    SDL_GLContext ctx = nullptr;
+    bool gles = false;
+    if (!TryContext(w, false, ctx)) {
+        gles = true;
+        if (!TryContext(w, true, ctx)) {
+            std::string why = SDL_GetError();
+            SDL_DestroyWindow(w);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            throw std::runtime_error("cannot make an OpenGL 3.3 or OpenGL ES 3.0 context: " + why);
+        }
+    }
+    SDL_GL_MakeCurrent(w, ctx);
+    // Vsync where the driver has it; adaptive first, so a late frame tears instead of waiting.
+    if (o.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (!o.vsync) SDL_GL_SetSwapInterval(0);
+
+    std::shared_ptr<Window> win(new Window());
+    win->_window = w;
+    win->_context = ctx;
+    win->_gles = gles;
+    win->_visible = !o.hidden;
+    auto str = [](GLenum e) {
+        const GLubyte* s = glGetString(e);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
+    };
+    win->_glVersion = str(GL_VERSION);
+    win->_glRenderer = str(GL_RENDERER);
+    return win;
+}
+
+Window::~Window() {
+    if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    if (_window) SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int Window::pixelWidth() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(_window), &w, &h);
+    return w;
+}
+
+int Window::pixelHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(_window), &w, &h);
+    return h;
+}
+
+std::string Window::videoDriver() const {
+    const char* d = SDL_GetCurrentVideoDriver();
+    return d ? d : "";
+}
+
+void Window::Swap() {
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));
+}
+
+void Window::SetVisible(bool shown) {
+    if (_visible == shown) return;
+    _visible = shown;
+    if (onVisibilityChanged) onVisibilityChanged(shown);
+}
+
+void Window::PollEvents(std::vector<InputEvent>& out, double now) {
+    auto* w = static_cast<SDL_Window*>(_window);
+    int winW = 1, winH = 1, pxW = 1, pxH = 1;
+    SDL_GetWindowSize(w, &winW, &winH);
+    SDL_GL_GetDrawableSize(w, &pxW, &pxH);
+    // Mouse positions come in window points from the top-left; the game wants drawable pixels
+    // from the bottom-left.
+    auto fromMouse = [&](int x, int y) {
+        return Vector2{
+            static_cast<float>(x) * static_cast<float>(pxW) / static_cast<float>(std::max(1, winW)),
+            static_cast<float>(winH - y) * static_cast<float>(pxH) / static_cast<float>(std::max(1, winH))};
+    };
+    auto fromTouch = [&](float x, float y) {
+        return Vector2{x * static_cast<float>(pxW), (1.0f - y) * static_cast<float>(pxH)};
+    };
+    auto push = [&](InputEvent::Kind kind, Vector2 p, int key = 0) {
+        InputEvent e;
+        e.time = now;
+        e.kind = kind;
+        e.position = p;
+        e.key = key;
+        out.push_back(e);
+    };
+
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                _quit = true;
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                SetVisible(false);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                SetVisible(true);
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_HIDDEN:
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        SetVisible(false);
+                        break;
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        SetVisible(true);
+                        break;
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+                    // On a phone, losing focus means something covers the game.
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        SetVisible(false);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        SetVisible(true);
+                        break;
+#endif
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        SDL_GL_GetDrawableSize(w, &pxW, &pxH);
+                        SDL_GetWindowSize(w, &winW, &winH);
+                        if (onResized) onResized(pxW, pxH);
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                // Touches arrive as their own events; SDL's mouse copies of them would count twice.
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                push(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::PointerDown
+                                                   : InputEvent::Kind::PointerUp,
+                     fromMouse(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                push(InputEvent::Kind::PointerMove, fromMouse(e.motion.x, e.motion.y));
+                break;
+            case SDL_FINGERDOWN:
+                // The first finger down is the pointer until it lifts; other fingers are ignored.
+                if (_hasFinger) break;
+                _hasFinger = true;
+                _finger = static_cast<long long>(e.tfinger.fingerId);
+                push(InputEvent::Kind::PointerDown, fromTouch(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERMOTION:
+                if (_hasFinger && static_cast<long long>(e.tfinger.fingerId) == _finger)
+                    push(InputEvent::Kind::PointerMove, fromTouch(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERUP:
+                if (_hasFinger && static_cast<long long>(e.tfinger.fingerId) == _finger) {
+                    _hasFinger = false;
+                    push(InputEvent::Kind::PointerUp, fromTouch(e.tfinger.x, e.tfinger.y));
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (e.key.repeat) break;
+                push(e.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, {},
+                     KeyCode(e.key.keysym.sym));
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace Pelk

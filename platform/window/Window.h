@@ -1,0 +1,87 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/input/Input.h"
+
+namespace Pelk {
+
+/// How the game's window opens.
+struct WindowOptions {
+    std::string title = "Pelk Launch";
+    /// Size in screen points; portrait by default.
+    int width = 540;
+    int height = 960;
+    bool resizable = true;
+    /// Asks for a drawable in device pixels on high-DPI screens.
+    bool highDpi = true;
+    bool vsync = true;
+    /// Opens without showing (screenshots, tests).
+    bool hidden = false;
+};
+
+/// The SDL window with its OpenGL context (3.3 core, or OpenGL ES 3.0 where that is what the
+/// device has) and the device's events. One per process.
+class Window {
+  public:
+    /// Opens the window and makes its context current; throws std::runtime_error saying why not.
+    static std::shared_ptr<Window> Open(const WindowOptions& options);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// The drawable's size in pixels (what the screen size of the engine is).
+    [[nodiscard]] int pixelWidth() const;
+    [[nodiscard]] int pixelHeight() const;
+    /// The SDL video driver in use ("x11", "wayland", "offscreen", ...).
+    [[nodiscard]] std::string videoDriver() const;
+    /// True for an OpenGL ES context.
+    [[nodiscard]] bool gles() const { return _gles; }
+    [[nodiscard]] std::string glVersion() const { return _glVersion; }
+    [[nodiscard]] std::string glRenderer() const { return _glRenderer; }
+
+    /// Shows the frame drawn since the last call.
+    void Swap();
+
+    /// Reads the device's pending events: pointer and key events are appended to `out` (pointer
+    /// positions in drawable pixels from the bottom-left), the other callbacks run as they come.
+    void PollEvents(std::vector<InputEvent>& out, double now);
+    /// The user closed the window (or the system asked the app to quit).
+    [[nodiscard]] bool quitRequested() const { return _quit; }
+    /// False while minimised, hidden or in the background.
+    [[nodiscard]] bool visible() const { return _visible; }
+
+    /// Called with false when the window is hidden and true when it is shown again.
+    std::function<void(bool shown)> onVisibilityChanged;
+    /// Called with the new drawable size in pixels.
+    std::function<void(int width, int height)> onResized;
+
+  private:
+    Window() = default;
+    void SetVisible(bool shown);
+    void* _window = nullptr;
+    void* _context = nullptr;
+    bool _gles = false;
+    bool _quit = false;
+    bool _visible = true;
+    std::string _glVersion;
+    std::string _glRenderer;
+    // The finger that counts as the primary pointer while it is down.
+    long long _finger = -1;
+    bool _hasFinger = false;
+};
+
+/// Feeds the window's pointer and key events into the engine's input, each frame.
+class DeviceInput final : public InputSource {
+  public:
+    explicit DeviceInput(std::shared_ptr<Window> window) : _window(std::move(window)) {}
+    void Poll(double now, std::vector<InputEvent>& out) override { _window->PollEvents(out, now); }
+
+  private:
+    std::shared_ptr<Window> _window;
+};
+
+}  // namespace Pelk
