@@ -34,6 +34,7 @@ struct TweenSystem::Slot {
     float period = kEaseDefault;
     // Cycles in all; -1 runs without end.
     int loops = 1;
+    // The cycle under way; endless loops keep only its parity.
     int cycle = 0;
     float duration = 0.0f;
     double delayLeft = 0.0;

@@ -194,7 +194,8 @@ void TweenSystem::Step(Slot& s, double dt) {
         // Without a duration every cycle ends at once; endless loops take one cycle per advance
         // rather than spinning.
         if (cycles < 0) {
-            ++s.cycle;
+            // Endless loops keep only the parity of their cycle: that is all the direction needs.
+            s.cycle = (s.cycle + 1) % 2;
         } else {
             shown = s.cycle = cycles - 1;
             finished = true;
@@ -206,7 +207,8 @@ void TweenSystem::Step(Slot& s, double dt) {
             s.cycle = cycles - 1;
             finished = true;
         } else if (done > 0.0) {
-            s.cycle += static_cast<int>(done);
+            s.cycle = cycles < 0 ? (s.cycle + static_cast<int>(std::fmod(done, 2.0))) % 2
+                                 : s.cycle + static_cast<int>(done);
             s.elapsed = std::max(0.0, s.elapsed - done * s.duration);
             progress = static_cast<float>(s.elapsed / s.duration);
         } else {
