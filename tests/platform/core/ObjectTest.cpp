@@ -13,6 +13,7 @@ using namespace Pelk;
 namespace {
 
 std::vector<std::string> gEvents;
+int gFrames = 0;
 
 class Recorder : public Component {
     PELK_COMPONENT(Recorder)
@@ -22,7 +23,10 @@ class Recorder : public Component {
     void OnCreate() override { gEvents.push_back(label + ":create"); }
     void OnEnable() override { gEvents.push_back(label + ":enable"); }
     void OnStart() override { gEvents.push_back(label + ":start"); }
-    void OnFrame() override { ++frames; }
+    void OnFrame() override {
+        ++frames;
+        ++gFrames;
+    }
     void OnDisable() override { gEvents.push_back(label + ":disable"); }
     void OnDestroyed() override { gEvents.push_back(label + ":destroyed"); }
     void Reflect(FieldVisitor& v) override { v("label", label); }
@@ -124,6 +128,7 @@ TEST_F(ObjectTest, DestroyTakesEffectAtTheEndOfTheFrameAndReferencesReadAsNone) 
     Ref<Recorder> rref(r);
     Ref<Transform> tref(child.transform());
     Frames(1);
+    gFrames = 0;
     Destroy(obj);
     EXPECT_TRUE(ref);  // still there until the frame ends
     EXPECT_FALSE(obj.alive());
@@ -131,7 +136,7 @@ TEST_F(ObjectTest, DestroyTakesEffectAtTheEndOfTheFrameAndReferencesReadAsNone) 
     EXPECT_FALSE(ref);
     EXPECT_FALSE(rref);
     EXPECT_FALSE(tref);
-    EXPECT_EQ(r.frames, 1);  // no frame event after the destroy call
+    EXPECT_EQ(gFrames, 0);  // no frame event after the destroy call
     EXPECT_THROW((void)rref->label, MissingReferenceError);
     EXPECT_EQ(gEvents.back(), "r:destroyed");
     EXPECT_EQ(scene().Find("doomed"), nullptr);

@@ -11,6 +11,8 @@ using namespace Pelk;
 
 namespace {
 
+int gResumes = 0;
+
 class Host : public Component {
     PELK_COMPONENT(Host)
   public:
@@ -23,6 +25,7 @@ class Host : public Component {
         co_await WaitForSeconds{seconds};
         resumedAt = Engine::Current().time();
         resumedFrame = Engine::Current().frameCount();
+        ++gResumes;
         log.push_back("resumed");
     }
     FrameTask Child() {
@@ -88,11 +91,12 @@ TEST_F(FrameTaskTest, TimeScaleZeroStretchesAWait) {
 }
 
 TEST_F(FrameTaskTest, AHostDestroyedDuringTheWaitNeverResumesIt) {
+    gResumes = 0;
     host.StartTask(host.Wait(3.0f));
     RunFor(1.0f);
     Destroy(host.object());
     RunFor(3.0f);
-    EXPECT_EQ(host.log.size(), 1u);
+    EXPECT_EQ(gResumes, 0);
     EXPECT_EQ(engine.tasks().count(), 0u);
 }
 

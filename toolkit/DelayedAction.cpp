@@ -1,0 +1,19 @@
+#include "toolkit/DelayedAction.h"
+
+#include "platform/loop/FrameTask.h"
+
+namespace Pelk::Toolkit {
+
+namespace {
+// Parameters by value: the task owns what it runs.
+FrameTask Wait(std::function<void()> action, float delay) {
+    co_await WaitForSeconds{delay};
+    if (action) action();
+}
+}  // namespace
+
+void DelayedAction::Execute(Component& parent) const {
+    parent.StartTask(Wait(_action, _delay));
+}
+
+}  // namespace Pelk::Toolkit

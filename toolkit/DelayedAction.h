@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/core/Component.h"
+
+namespace Pelk::Toolkit {
+
+/// Runs an action once, `delay` seconds of game time after Execute, as a frame task on a host
+/// component. The action never runs inside Execute (not even for a delay of 0 or less), and never
+/// once the host's object is destroyed or deactivated. Make a new one for every use:
+/// `DelayedAction([this] { isActive = true; }, 0.3f).Execute(*this);`
+class DelayedAction {
+  public:
+    DelayedAction(std::function<void()> action, float delay) : _action(std::move(action)), _delay(delay) {}
+
+    /// Starts the wait on `parent`; the task keeps its own copy of the action.
+    void Execute(Component& parent) const;
+
+  private:
+    std::function<void()> _action;
+    float _delay;
+};
+
+}  // namespace Pelk::Toolkit
