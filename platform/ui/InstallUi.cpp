@@ -1,10 +1,30 @@
 #include "platform/Install.h"
 #include "platform/loop/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiGroup.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiModule.h"
+#include "platform/ui/UiText.h"
 
 namespace Pelk {
 
+void UiModule::RegisterComponentTypes() {
+    ComponentType::Register<Canvas>();
+    ComponentType::Register<CanvasScaler>();
+    ComponentType::Register<RectTransform>();
+    ComponentType::Register<UiGroup>();
+    ComponentType::Register<UiImage>();
+    ComponentType::Register<UiText>();
+    ComponentType::Register<UiButton>();
+    ComponentType::Register<TextLabel>();
+}
+
 void InstallUi(Engine& engine) {
+    UiModule::RegisterComponentTypes();
     UiModule::Of(engine);
 }
 

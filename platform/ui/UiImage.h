@@ -26,7 +26,8 @@ class UiImage : public UiGraphic {
     enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 
     AssetRef<Sprite> sprite;
-    Type type = Type::Simple;
+    /// (Not `type`: that key names the component in scene files.)
+    Type imageType = Type::Simple;
     FillMethod fillMethod = FillMethod::Radial360;
     int fillOrigin = 0;
     bool fillClockwise = true;
@@ -38,7 +39,7 @@ class UiImage : public UiGraphic {
     void Reflect(FieldVisitor& v) override {
         UiGraphic::Reflect(v);
         v("sprite", sprite);
-        v("type", type);
+        v("imageType", imageType);
         v("fillMethod", fillMethod);
         v("fillOrigin", fillOrigin);
         v("fillClockwise", fillClockwise);

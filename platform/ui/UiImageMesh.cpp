@@ -110,7 +110,7 @@ void UiImageMesh::Append(const UiImage& image, const Rect& r, const ScreenMap& m
     if (r.width <= 0.0f || r.height <= 0.0f) return;
     const Vector2 lo = r.min(), hi = r.max();
 
-    if (image.type == UiImage::Type::Filled) {
+    if (image.imageType == UiImage::Type::Filled) {
         const float f = Mathf::Clamp01(image.fillAmount);
         if (f <= 0.0f) return;
         const bool flip = image.fillOrigin % 2 == 1;
@@ -139,7 +139,7 @@ void UiImageMesh::Append(const UiImage& image, const Rect& r, const ScreenMap& m
     }
 
     const Sprite* sprite = image.sprite.Get();
-    if (image.type == UiImage::Type::Sliced && sprite && sprite->width > 0 && sprite->height > 0) {
+    if (image.imageType == UiImage::Type::Sliced && sprite && sprite->width > 0 && sprite->height > 0) {
         float bl = sprite->border[0], bb = sprite->border[1], br = sprite->border[2], bt = sprite->border[3];
         if (bl + br + bb + bt > 0.0f) {
             // Borders shrink together when the rectangle is narrower than they are.

@@ -213,7 +213,7 @@ struct Builder {
         if (image.color.a * alpha <= 0.0f) return;
         UiDrawItem& item = Begin(UiDrawItem::Kind::Image, image, rt, alpha);
         item.sprite = image.sprite.Get();
-        item.imageType = image.type;
+        item.imageType = image.imageType;
         item.fillMethod = image.fillMethod;
         item.fillOrigin = image.fillOrigin;
         item.fillAmount = image.fillAmount;
@@ -227,7 +227,7 @@ struct Builder {
         UiDrawItem& item = Begin(UiDrawItem::Kind::Text, text, rt, alpha);
         ScreenMap map = ScreenMap::Of(rt.transform());
         item.text = text.text;
-        item.pixelSize = text.fontSize * map.ey.magnitude();
+        item.pixelSize = text.fontSize * std::fabs(rt.transform().lossyScale().y);
         item.alignment = text.alignment;
         item.firstGlyph = static_cast<std::uint32_t>(list.glyphs.size());
         TextLayout::Layout(font, text.text, rt.rect(),

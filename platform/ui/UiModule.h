@@ -29,6 +29,8 @@ class UiModule final : public EngineModule {
     /// The module of an engine; one is added when the engine has none yet (tests that build widgets
     /// by hand without installing the engine's modules).
     static UiModule& Of(Engine& engine);
+    /// Registers the UI and audio component types, so scene and template files can name them.
+    static void RegisterComponentTypes();
 
     void OnInputSampled() override { RoutePointer(); }
     void OnLateFrame() override { Layout(); }

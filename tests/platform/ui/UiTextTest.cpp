@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/ui/FontMetrics.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/TextLayout.h"
+#include "platform/ui/UiText.h"
+#include "tests/platform/ui/UiFixture.h"
+
+using namespace Pelk;
+
+namespace {
+
+TEST(FontMetrics, DecodesUtf8AndReplacesMalformedBytes) {
+    struct Case {
+        std::string bytes;
+        std::vector<char32_t> want;
+    } cases[] = {
+        {"A", {U'A'}},
+        {"\xC3\xA9", {0xE9}},
+        {"\xE2\x82\xAC", {0x20AC}},
+        {"\xF0\x9F\x98\x80", {0x1F600}},
+        {"\xC3", {0xFFFD}},
+        // A broken sequence gives one replacement and reading resumes at the byte that broke it.
+        {"\xE2\x82"
+         "A",
+         {0xFFFD, U'A'}},
+        {"\xC0\xAF", {0xFFFD}},
+        {"\xED\xA0\x80", {0xFFFD}},
+        {"\xFF"
+         "b",
+         {0xFFFD, U'b'}},
+    };
+    for (const Case& c : cases) {
+        std::vector<char32_t> got;
+        for (std::size_t i = 0; i < c.bytes.size();) got.push_back(FontMetrics::NextCodepoint(c.bytes, i));
+        EXPECT_EQ(got, c.want) << c.bytes;
+    }
+}
+
+TEST(FontMetrics, MeasuresWithTheGamesFont) {
+    const FontMetrics& font = FontMetrics::Default();
+    EXPECT_TRUE(font.loaded()) << "the DejaVu fonts (fonts-dejavu-core) are missing";
+    EXPECT_NEAR(font.Ascent(100) - font.Descent(100), 100.0f, 1e-3f);
+    EXPECT_GT(font.MeasureLine("WWW", 40), font.MeasureLine("iii", 40));
+    EXPECT_NEAR(font.MeasureLine("ab", 80), 2 * font.MeasureLine("ab", 40), 1e-3f);
+    EXPECT_FLOAT_EQ(font.MeasureWidth("ab\nabcd\nc", 40), font.MeasureLine("abcd", 40));
+}
+
+struct Laid {
+    std::vector<UiGlyph> glyphs;
+    TextLayout::Result result;
+};
+
+Laid Lay(std::string_view text, Rect box, TextAnchor anchor, bool wrap = true) {
+    Laid l;
+    l.result = TextLayout::Layout(FontMetrics::Default(), text, box, {40, anchor, wrap, 1.0f}, l.glyphs);
+    return l;
+}
+
+TEST(TextLayout, WrapsBetweenWordsInsideTheBox) {
+    const FontMetrics& font = FontMetrics::Default();
+    const Rect box{0, 0, font.MeasureLine("hello world", 40) - 1, 400};
+    Laid l = Lay("hello world again", box, TextAnchor::UpperLeft);
+    EXPECT_EQ(l.result.lines, 3);
+    EXPECT_EQ(l.glyphs.size(), 15u);  // the spaces give no glyph
+    for (const UiGlyph& g : l.glyphs)
+        EXPECT_LE(g.origin.x + font.Advance(g.codepoint, 40), box.xMax() + 1e-3f);
+    // Lines go down by the line height; each starts at the left edge.
+    EXPECT_FLOAT_EQ(l.glyphs[0].origin.x, 0.0f);
+    EXPECT_FLOAT_EQ(l.glyphs[5].origin.x, 0.0f);
+    EXPECT_NEAR(l.glyphs[0].origin.y - l.glyphs[5].origin.y, font.LineHeight(40), 1e-3f);
+    EXPECT_NEAR(l.glyphs[0].origin.y, 400 - font.Ascent(40), 1e-3f);
+
+    // A word longer than the box breaks inside it rather than overflowing; without wrapping it
+    // stays on its line.
+    EXPECT_GT(Lay("abcdefghijklmnop", {0, 0, 100, 400}, TextAnchor::UpperLeft).result.lines, 1);
+    EXPECT_EQ(Lay("abcdefghijklmnop", {0, 0, 100, 400}, TextAnchor::UpperLeft, false).result.lines, 1);
+    EXPECT_EQ(Lay("a\n\nb", box, TextAnchor::UpperLeft).result.lines, 3);
+}
+
+TEST(TextLayout, AlignmentPlacesTheBlockInTheBox) {
+    const Rect box{100, 200, 600, 300};
+    const float ascent = FontMetrics::Default().Ascent(40), descent = FontMetrics::Default().Descent(40);
+    struct Case {
+        TextAnchor anchor;
+        float left, right, top, bottom;  // which edges the bounds must touch (NAN: none)
+    } cases[] = {
+        {TextAnchor::UpperLeft, 100, NAN, 500, NAN},
+        {TextAnchor::LowerRight, NAN, 700, NAN, 200},
+        {TextAnchor::MiddleCenter, NAN, NAN, NAN, NAN},
+    };
+    for (const Case& c : cases) {
+        Laid l = Lay("LEVEL 42", box, c.anchor);
+        Rect b = l.result.bounds;
+        EXPECT_NEAR(b.height, ascent - descent, 1e-3f);
+        if (!std::isnan(c.left)) {
+            EXPECT_NEAR(b.xMin(), c.left, 1e-3f);
+        }
+        if (!std::isnan(c.right)) {
+            EXPECT_NEAR(b.xMax(), c.right, 1e-3f);
+        }
+        if (!std::isnan(c.top)) {
+            EXPECT_NEAR(b.yMax(), c.top, 1e-3f);
+        }
+        if (!std::isnan(c.bottom)) {
+            EXPECT_NEAR(b.yMin(), c.bottom, 1e-3f);
+        }
+        if (c.anchor == TextAnchor::MiddleCenter) {
+            EXPECT_NEAR(b.center().x, box.center().x, 1e-3f);
+            EXPECT_NEAR(b.center().y, box.center().y, 1e-3f);
+        }
+    }
+}
+
+class UiTextTest : public Testing::UiTest {};
+
+TEST_F(UiTextTest, TextsAreLaidOutInPixelsThroughTheirTransform) {
+    engine.SetScreenSize(540, 960);  // half the reference: one canvas unit is half a pixel
+    RectTransform& rt = Box("Score", nullptr, {0, 0}, {600, 200});
+    UiText& text = rt.object().AddComponent<UiText>();
+    text.text = "%25";
+    text.fontSize = 80;
+    text.color = Color(1, 1, 0, 1);
+    rt.transform().SetLocalScale({1.2f, 1.2f, 1.2f});
+    const UiDrawList& list = ui().BuildDrawList();
+    ASSERT_EQ(list.items.size(), 1u);
+    const UiDrawItem& item = list.items[0];
+    EXPECT_EQ(item.kind, UiDrawItem::Kind::Text);
+    EXPECT_EQ(item.text, "%25");
+    EXPECT_NEAR(item.pixelSize, 80 * 0.5f * 1.2f, 1e-4f);
+    EXPECT_EQ(item.glyphCount, 3u);
+    EXPECT_EQ(list.glyphs[item.firstGlyph].codepoint, U'%');
+    // Centred on the screen's centre, in pixels.
+    float width = FontMetrics::Default().MeasureLine("%25", 80) * 0.6f;
+    EXPECT_NEAR(list.glyphs[item.firstGlyph].origin.x, 270 - width / 2, 0.01f);
+    EXPECT_NEAR(item.screenRect.width, 600 * 0.6f, 0.01f);
+}
+
+TEST_F(UiTextTest, LabelsFaceTheCameraAboveTheirBody) {
+    CameraView view;
+    view.position = {0, 0, -10};
+    view.fieldOfView = 60;
+    view.screenWidth = 540;
+    view.screenHeight = 960;
+
+    SceneObject& body = scene().CreateObject("Body");
+    SceneObject& labelObject = scene().CreateObject("Label");
+    labelObject.transform().SetParent(&body.transform(), false);
+    TextLabel& label = labelObject.AddComponent<TextLabel>();
+    label.text = "24";
+    label.fontSize = 1.0f;
+    label.worldOffset = {0, 1, 0};
+    // A tumbling body: the label's point stays above it and its text upright.
+    body.transform().SetEulerAngles({0, 0, 180});
+
+    auto only = [&]() -> const UiDrawItem& {
+        const UiDrawList& list = ui().BuildDrawList(&view);
+        EXPECT_EQ(list.items.size(), 1u);
+        return list.items.at(0);
+    };
+    const UiDrawItem& item = only();
+    EXPECT_EQ(item.kind, UiDrawItem::Kind::Label);
+    EXPECT_NEAR(item.depth, 10.0f, 1e-4f);
+    // One metre at ten metres with a 60-degree view: h / (2 tan 30° · 10) pixels.
+    const float perMetre = 960.0f / (2 * std::tan(30 * Mathf::Deg2Rad) * 10);
+    EXPECT_NEAR(item.pixelSize, perMetre, 1e-2f);
+    EXPECT_NEAR(item.screenRect.center().x, 270, 0.01f);
+    EXPECT_NEAR(item.screenRect.center().y, 480 + perMetre, 0.05f);
+    const UiDrawList& list = ui().drawList();
+    EXPECT_LT(list.glyphs[item.firstGlyph].origin.x, list.glyphs[item.firstGlyph + 1].origin.x);
+
+    // Twice as far, half as big; with a constant screen size the distance does not matter.
+    body.transform().SetPosition({0, 0, 10});
+    EXPECT_NEAR(only().pixelSize, perMetre / 2, 1e-2f);
+    label.constantScreenSize = true;
+    label.fontSize = 64;
+    EXPECT_NEAR(only().pixelSize, 64 * 960.0f / 1920.0f, 1e-3f);
+
+    // Behind the camera, or without one, nothing is drawn.
+    body.transform().SetPosition({0, 0, -20});
+    EXPECT_TRUE(ui().BuildDrawList(&view).items.empty());
+    body.transform().SetPosition({0, 0, 0});
+    EXPECT_TRUE(ui().BuildDrawList(nullptr).items.empty());
+    labelObject.SetActive(false);
+    EXPECT_TRUE(ui().BuildDrawList(&view).items.empty());
+}
+
+}  // namespace
