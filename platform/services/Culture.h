@@ -21,18 +21,18 @@ class FormatArg {
     FormatArg(long v) : _value(static_cast<std::int64_t>(v)) {}
     FormatArg(long long v) : _value(static_cast<std::int64_t>(v)) {}
     FormatArg(unsigned v) : _value(static_cast<std::int64_t>(v)) {}
-    FormatArg(unsigned long v) : _value(static_cast<std::int64_t>(v)) {}
-    FormatArg(unsigned long long v) : _value(static_cast<std::int64_t>(v)) {}
+    FormatArg(unsigned long v) : _value(static_cast<std::uint64_t>(v)) {}
+    FormatArg(unsigned long long v) : _value(static_cast<std::uint64_t>(v)) {}
     FormatArg(std::string_view v) : _value(std::string(v)) {}
     FormatArg(const std::string& v) : _value(v) {}
     FormatArg(const char* v) : _value(std::string(v)) {}
 
-    [[nodiscard]] const std::variant<double, float, std::int64_t, std::string>& value() const {
+    [[nodiscard]] const std::variant<double, float, std::int64_t, std::uint64_t, std::string>& value() const {
         return _value;
     }
 
   private:
-    std::variant<double, float, std::int64_t, std::string> _value;
+    std::variant<double, float, std::int64_t, std::uint64_t, std::string> _value;
 };
 
 /// One entry of the culture list.

@@ -50,14 +50,18 @@ Decimal FromFloating(F v) {
     return d;
 }
 
-Decimal FromInteger(std::int64_t v) {
+Decimal FromUnsigned(std::uint64_t u) {
     Decimal d;
-    d.negative = v < 0;
-    std::uint64_t u = d.negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
     if (u == 0) return d;
     d.digits = std::to_string(u);
     d.scale = static_cast<int>(d.digits.size());
     Trim(d);
+    return d;
+}
+
+Decimal FromInteger(std::int64_t v) {
+    Decimal d = FromUnsigned(v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v));
+    d.negative = v < 0;
     return d;
 }
 
@@ -510,6 +514,9 @@ std::string FormatValue(const NumberSymbols& sym, const NumberValue& value, std:
     int shortestDigits = 15;
     if (auto* i = std::get_if<std::int64_t>(&value)) {
         d = FromInteger(*i);
+        integer = true;
+    } else if (auto* u = std::get_if<std::uint64_t>(&value)) {
+        d = FromUnsigned(*u);
         integer = true;
     } else {
         double v = std::holds_alternative<double>(value) ? std::get<double>(value) : std::get<float>(value);

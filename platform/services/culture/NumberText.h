@@ -25,7 +25,7 @@ struct NumberSymbols {
     std::string percentSuffix = "%";
 };
 
-using NumberValue = std::variant<double, float, std::int64_t, std::string>;
+using NumberValue = std::variant<double, float, std::int64_t, std::uint64_t, std::string>;
 
 /// Formats a value with a standard ("N2") or custom ("#,##0.0") format; an empty format is "G".
 /// Throws std::invalid_argument for a format that does not apply to the value.

@@ -121,6 +121,7 @@ TEST(Culture, WholeNumbersAndFloatsKeepTheirOwnPrecision) {
     Culture en = Culture::Get("en-US");
     EXPECT_EQ(en.FormatNumber(std::numeric_limits<std::int64_t>::max(), "N0"), "9,223,372,036,854,775,807");
     EXPECT_EQ(en.FormatNumber(std::numeric_limits<std::int64_t>::min(), "D"), "-9223372036854775808");
+    EXPECT_EQ(en.FormatNumber(std::numeric_limits<std::uint64_t>::max(), "N0"), "18,446,744,073,709,551,615");
     EXPECT_EQ(en.FormatNumber(42, "D5"), "00042");
     EXPECT_EQ(en.FormatNumber(-42, "0000"), "-0042");
     EXPECT_EQ(en.FormatNumber(0.1f, "G"), "0.1");
