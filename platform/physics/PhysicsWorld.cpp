@@ -406,6 +406,7 @@ void PhysicsWorld::Step(float dt) {
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                            std::uint32_t layerMask) {
     Flush();
+    PushMoves();
     WorldHit w;
     if (!_world->Raycast(origin, direction, maxDistance, layerMask, w)) return false;
     hit.point = w.point;
@@ -419,6 +420,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
                                                  std::uint32_t layerMask) {
     Flush();
+    PushMoves();
     std::vector<RaycastHit> out;
     _world->RaycastAll(origin, direction, maxDistance, layerMask, _hits);
     out.reserve(_hits.size());

@@ -48,7 +48,8 @@ class PhysicsWorld final : public ScenePhysics {
     [[nodiscard]] const PhysicsSettings& settings() const;
     void SetQueriesHitTriggers(bool hit);
 
-    /// The nearest hit within `maxDistance` on the layers of `layerMask`.
+    /// The nearest hit within `maxDistance` on the layers of `layerMask`. Queries see colliders
+    /// where code has just moved them.
     bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = Mathf::Infinity,
                  std::uint32_t layerMask = kDefaultRaycastLayers);
     /// Every hit, nearest first.
