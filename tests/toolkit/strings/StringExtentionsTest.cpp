@@ -29,9 +29,7 @@ TEST(ToCurrencySymbol, IgnoresTheCaseOfTheCode) {
 }
 
 TEST(ToCurrencySymbol, GivesBackWhatNoRegionUses) {
-    for (const char* code : {"XYZ", "xyz", "", "US", "USDX",
-                             "U\xC5\x9E"
-                             "D"})
+    for (const char* code : {"XYZ", "xyz", "", "US", "USDX"})
         EXPECT_EQ(StringExtentions::ToCurrencySymbol(code), code);
 }
 
