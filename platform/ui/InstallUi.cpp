@@ -1,4 +1,6 @@
 #include "platform/Install.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/loop/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
@@ -21,11 +23,14 @@ void UiModule::RegisterComponentTypes() {
     ComponentType::Register<UiText>();
     ComponentType::Register<UiButton>();
     ComponentType::Register<TextLabel>();
+    ComponentType::Register<AudioSource>();
 }
 
 void InstallUi(Engine& engine) {
     UiModule::RegisterComponentTypes();
     UiModule::Of(engine);
+    if (!engine.Module<AudioSystem>())
+        engine.AddModule(std::make_unique<AudioSystem>(engine, !engine.options().headless));
 }
 
 }  // namespace Pelk

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Component.h"
+#include "platform/core/Reflect.h"
+
+namespace Pelk {
+
+/// Plays clips from its object. `Play` plays the current `clip` from its start, cutting whatever
+/// an earlier `Play` of this source still sounds; `PlayOneShot` plays a clip on top of everything
+/// the source plays, cut by nothing but `Stop`. The volume is taken when a sound starts.
+class AudioSource : public Component {
+    PELK_COMPONENT(AudioSource)
+  public:
+    AssetRef<AudioClip> clip;
+    float volume = 1.0f;
+    bool loop = false;
+    /// Plays `clip` when the source starts.
+    bool playOnAwake = false;
+    bool mute = false;
+
+    AudioSource();
+
+    void Play();
+    void PlayOneShot(const AssetRef<AudioClip>& c, float volumeScale = 1.0f) {
+        PlayOneShot(c.asset, volumeScale);
+    }
+    void PlayOneShot(std::shared_ptr<const AudioClip> c, float volumeScale = 1.0f);
+    /// Stops the clip and every one-shot.
+    void Stop();
+
+    /// The clip or a one-shot still sounds.
+    [[nodiscard]] bool isPlaying() const;
+    /// Seconds into the clip that Play started (0 when it does not play).
+    [[nodiscard]] float time() const;
+    /// The clip that Play started, while it sounds.
+    [[nodiscard]] const AudioClip* playingClip() const;
+    /// Sounds playing now: the clip and the one-shots.
+    [[nodiscard]] int voiceCount() const;
+
+    void Reflect(FieldVisitor& v) override {
+        v("clip", clip);
+        v("volume", volume);
+        v("loop", loop);
+        v("playOnAwake", playOnAwake);
+        v("mute", mute);
+    }
+    void OnStart() override;
+    void OnDisable() override;
+    void OnDestroyed() override;
+
+  private:
+    std::uint32_t _id;
+};
+
+}  // namespace Pelk

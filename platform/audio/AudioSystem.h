@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/audio/AudioMixer.h"
+#include "platform/loop/Engine.h"
+
+namespace Pelk {
+
+class SdlAudioDevice;
+
+/// The sound of one engine: a mixer and, when one opens, the audio device it plays on. Headless
+/// engines and machines without a working device get a silent device: voices still start, run
+/// for their clip's length on the frame clock and end, so sources behave the same in tests.
+class AudioSystem final : public EngineModule {
+  public:
+    /// `openDevice` false keeps it silent from the start (headless runs, tests).
+    AudioSystem(Engine& engine, bool openDevice);
+    ~AudioSystem() override;
+
+    /// The engine's audio; a silent one is added when the engine has none yet.
+    static AudioSystem& Of(Engine& engine);
+
+    [[nodiscard]] AudioMixer& mixer() { return _mixer; }
+    /// No device plays: voices are moved on by the frame clock.
+    [[nodiscard]] bool silent() const { return _device == nullptr; }
+    /// The device driver in use ("pulseaudio", "alsa", "dummy"...), or "silent".
+    [[nodiscard]] const std::string& driver() const { return _driver; }
+
+    void OnFrameEnd() override;
+
+  private:
+    Engine& _engine;
+    AudioMixer _mixer;
+    std::unique_ptr<SdlAudioDevice> _device;
+    std::string _driver = "silent";
+    double _pendingFrames = 0.0;
+};
+
+}  // namespace Pelk
