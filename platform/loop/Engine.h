@@ -44,6 +44,8 @@ struct EngineOptions {
     static EngineOptions Headless() {
         EngineOptions o;
         o.inMemoryPrefs = true;
+        // Tests read numbers the same on every machine, whatever its LANG.
+        o.locale = "en-US";
         o.captureLog = true;
         o.echoLog = false;
         return o;
