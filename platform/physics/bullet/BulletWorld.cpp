@@ -59,6 +59,16 @@ bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
            a.height == b.height && a.direction == b.direction;
 }
 
+// Fast bodies sweep their motion against static colliders and kinematic bodies only: a sweep that
+// met a neighbouring ragdoll part (which moves along with it) would stop the body short and tear the
+// joints. Our pair filter decides every broadphase pair, so the group and mask serve the sweeps alone.
+void SetSweepFilter(btCollisionObject* o, bool dynamic) {
+    btBroadphaseProxy* p = o->getBroadphaseHandle();
+    if (!p) return;
+    p->m_collisionFilterGroup = dynamic ? btBroadphaseProxy::DefaultFilter : btBroadphaseProxy::StaticFilter;
+    p->m_collisionFilterMask = dynamic ? btBroadphaseProxy::StaticFilter : btBroadphaseProxy::AllFilter;
+}
+
 }  // namespace
 
 struct BulletWorld::Actor {
@@ -414,11 +424,13 @@ ActorId BulletWorld::CreateActor(const ActorDesc& d) {
                 a.body->setCcdSweptSphereRadius(e * 0.4f);
             }
             _world->addRigidBody(a.body, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+            SetSweepFilter(a.body, d.kind == ActorKind::Dynamic);
         } else {
             // Static colliders do not wake anything by themselves and keep their bounds until moved.
             a.object->forceActivationState(ISLAND_SLEEPING);
             _world->addCollisionObject(a.object.get(), btBroadphaseProxy::AllFilter,
                                        btBroadphaseProxy::AllFilter);
+            SetSweepFilter(a.object.get(), false);
         }
     }
     ++_liveActors;
@@ -455,6 +467,7 @@ bool BulletWorld::Unpark(Actor& a, const ActorDesc& d) {
     b->clearForces();
     b->setHitFraction(1);
     ApplyMassProps(a);
+    SetSweepFilter(b, d.kind == ActorKind::Dynamic);
     PlaceBody(a, d.position, d.rotation);
     _world->updateSingleAabb(b);
     return true;
@@ -680,6 +693,7 @@ void BulletWorld::SetKinematic(ActorId id, bool kinematic) {
         a->body->setCcdSweptSphereRadius(e * 0.4f);
     }
     // Which pairs may exist depends on the kind: look for them afresh.
+    SetSweepFilter(a->object.get(), want == ActorKind::Dynamic);
     _world->refreshBroadphaseProxy(a->object.get());
 }
 

@@ -1,0 +1,308 @@
+#include <cmath>
+#include <cstring>
+
+#include "tests/platform/physics/PhysicsFixture.h"
+
+namespace Pelk::Testing {
+namespace {
+
+/// An 11-part ragdoll laid out as a bone hierarchy (hips at the root), each part with a body, a
+/// collider and, but for the hips, a joint to its parent part.
+struct RagdollPart {
+    const char* name;
+    int parent;
+    Vector3 position;  // world, standing at the origin
+    ShapeKind shape;
+    Vector3 size;  // box extents, or (radius, height, direction)
+    float mass;
+    bool hinge;
+    Vector3 joint;  // world position of the joint with the parent
+    Vector3 axis;   // twist or hinge axis, in the part's frame
+};
+
+const RagdollPart kRagdoll[] = {
+    {"Hips", -1, {0, 1.0f, 0}, ShapeKind::Box, {0.3f, 0.2f, 0.2f}, 3.0f, false, {}, {}},
+    {"Chest", 0, {0, 1.3f, 0}, ShapeKind::Box, {0.32f, 0.3f, 0.2f}, 3.0f, false, {0, 1.12f, 0}, {0, 1, 0}},
+    {"Head", 1, {0, 1.62f, 0}, ShapeKind::Sphere, {0.11f, 0, 0}, 1.0f, false, {0, 1.48f, 0}, {0, 1, 0}},
+    {"ArmL",
+     1,
+     {-0.33f, 1.4f, 0},
+     ShapeKind::Capsule,
+     {0.05f, 0.3f, 0},
+     1.0f,
+     false,
+     {-0.18f, 1.4f, 0},
+     {-1, 0, 0}},
+    {"ForearmL",
+     3,
+     {-0.63f, 1.4f, 0},
+     ShapeKind::Capsule,
+     {0.045f, 0.3f, 0},
+     0.8f,
+     true,
+     {-0.48f, 1.4f, 0},
+     {0, 1, 0}},
+    {"ArmR",
+     1,
+     {0.33f, 1.4f, 0},
+     ShapeKind::Capsule,
+     {0.05f, 0.3f, 0},
+     1.0f,
+     false,
+     {0.18f, 1.4f, 0},
+     {1, 0, 0}},
+    {"ForearmR",
+     5,
+     {0.63f, 1.4f, 0},
+     ShapeKind::Capsule,
+     {0.045f, 0.3f, 0},
+     0.8f,
+     true,
+     {0.48f, 1.4f, 0},
+     {0, 1, 0}},
+    {"LegL",
+     0,
+     {-0.1f, 0.68f, 0},
+     ShapeKind::Capsule,
+     {0.07f, 0.42f, 1},
+     1.5f,
+     false,
+     {-0.1f, 0.9f, 0},
+     {0, -1, 0}},
+    {"ShinL",
+     7,
+     {-0.1f, 0.26f, 0},
+     ShapeKind::Capsule,
+     {0.06f, 0.4f, 1},
+     1.2f,
+     true,
+     {-0.1f, 0.47f, 0},
+     {1, 0, 0}},
+    {"LegR",
+     0,
+     {0.1f, 0.68f, 0},
+     ShapeKind::Capsule,
+     {0.07f, 0.42f, 1},
+     1.5f,
+     false,
+     {0.1f, 0.9f, 0},
+     {0, -1, 0}},
+    {"ShinR",
+     9,
+     {0.1f, 0.26f, 0},
+     ShapeKind::Capsule,
+     {0.06f, 0.4f, 1},
+     1.2f,
+     true,
+     {0.1f, 0.47f, 0},
+     {1, 0, 0}},
+};
+
+std::vector<SceneObject*> BuildRagdoll(Scene& scene, Vector3 at) {
+    std::vector<SceneObject*> parts;
+    for (const RagdollPart& p : kRagdoll) {
+        SceneObject& o = scene.CreateObject(p.name);
+        o.transform().SetPosition(at + p.position);
+        if (p.parent >= 0) o.transform().SetParent(&parts[static_cast<std::size_t>(p.parent)]->transform());
+        switch (p.shape) {
+            case ShapeKind::Box:
+                o.AddComponent<BoxCollider>().size = p.size;
+                break;
+            case ShapeKind::Sphere:
+                o.AddComponent<SphereCollider>().radius = p.size.x;
+                break;
+            default: {
+                auto& c = o.AddComponent<CapsuleCollider>();
+                c.radius = p.size.x;
+                c.height = p.size.y;
+                c.direction = static_cast<int>(p.size.z);
+            }
+        }
+        o.AddComponent<Rigidbody>().mass = p.mass;
+        if (p.parent >= 0) {
+            Rigidbody* parent = parts[static_cast<std::size_t>(p.parent)]->GetComponent<Rigidbody>();
+            Joint* j;
+            if (p.hinge) {
+                auto& h = o.AddComponent<HingeJoint>();
+                h.minLimit = 0;
+                h.maxLimit = 120;
+                j = &h;
+            } else {
+                auto& c = o.AddComponent<CharacterJoint>();
+                c.swingAxis = Vector3::Cross(p.axis, Vector3::forward()).magnitude() > 0.5f
+                                  ? Vector3::forward()
+                                  : Vector3::right();
+                j = &c;
+            }
+            j->connectedBody = parent;
+            j->anchor = at + p.joint - (at + p.position);
+            j->axis = p.axis;
+        }
+        parts.push_back(&o);
+    }
+    return parts;
+}
+
+float WorstDrift(const std::vector<SceneObject*>& parts) {
+    float worst = 0;
+    for (SceneObject* p : parts)
+        if (Joint* j = p->GetComponent<Joint>()) {
+            Vector3 a, b;
+            EXPECT_TRUE(j->GetAnchors(a, b)) << p->name;
+            worst = std::max(worst, Vector3::Distance(a, b));
+        }
+    return worst;
+}
+
+using WorldsTest = PhysicsTest;
+
+TEST_F(WorldsTest, ARagdollHoldsTogetherThroughALongFallAndAHardLanding) {
+    Ground();
+    auto parts = BuildRagdoll(scene(), {0, 120, 0});
+    // Thrown sideways and tumbling: it falls for about 5 s and lands at some 48 m/s.
+    for (SceneObject* p : parts) {
+        p->GetComponent<Rigidbody>()->SetVelocity({6, 0, 2});
+        p->GetComponent<Rigidbody>()->SetAngularVelocity({1, 2, 0.5f});
+    }
+    Steps(1);
+    int joints = 0;
+    for (SceneObject* p : parts)
+        if (Joint* j = p->GetComponent<Joint>(); j && j->joint().valid()) ++joints;
+    EXPECT_EQ(joints, 10);
+    float worstInFlight = 0, worstAtLanding = 0;
+    for (int i = 0; i < 300; ++i) {
+        Steps(1);
+        float& worst = parts[0]->transform().position().y > 3.0f ? worstInFlight : worstAtLanding;
+        worst = std::max(worst, WorstDrift(parts));
+    }
+    Steps(100);
+    EXPECT_LT(worstInFlight, 0.05f);
+    // The impact stretches the joints for a few steps at most; then they pull the parts home.
+    EXPECT_LT(worstAtLanding, 0.3f);
+    EXPECT_LT(WorstDrift(parts), 0.02f);
+    for (SceneObject* p : parts) {
+        SCOPED_TRACE(p->name);
+        Vector3 at = p->transform().position();
+        EXPECT_GT(at.y, -0.01f);
+        EXPECT_LT(at.y, 1.0f);
+        // Transforms follow their bodies through the bone hierarchy.
+        EXPECT_LT(Vector3::Distance(at, p->GetComponent<Rigidbody>()->position()), 1e-4f);
+    }
+}
+
+TEST_F(WorldsTest, EqualInputsGiveBitIdenticalPosesAfter500Steps) {
+    auto run = [] {
+        Engine e(EngineOptions::Headless());
+        InstallPhysics(e);
+        Scene& s = e.activeScene();
+        SceneObject& g = s.CreateObject("Ground");
+        g.AddComponent<PlaneCollider>();
+        auto parts = BuildRagdoll(s, {0, 4, 0});
+        for (int i = 0; i < 6; ++i) {
+            SceneObject& b = s.CreateObject("Ball");
+            b.transform().SetPosition(
+                {0.3f * static_cast<float>(i) - 0.8f, 6.0f + static_cast<float>(i), 0.1f});
+            b.AddComponent<SphereCollider>().radius = 0.2f;
+            b.AddComponent<Rigidbody>();
+        }
+        parts[0]->GetComponent<Rigidbody>()->AddForce({30, 0, 10}, ForceMode::Impulse);
+        e.RunFrames(500, 0.02f);
+        std::vector<float> poses;
+        for (auto& r : s.roots())
+            for (Rigidbody* rb : r->GetComponentsInChildren<Rigidbody>()) {
+                Vector3 p = rb->position();
+                Quaternion q = rb->rotation();
+                poses.insert(poses.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+            }
+        return poses;
+    };
+    std::vector<float> first = run();
+    std::vector<float> second = run();
+    ASSERT_EQ(first.size(), 17u * 7u);
+    EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
+}
+
+TEST_F(WorldsTest, PrivateWorldsAndTheMainWorldStepApart) {
+    Scene& sim = engine.CreateScene("Simulation", {true});
+    PhysicsWorld& simWorld = *PhysicsWorld::Of(sim);
+    ASSERT_NE(&simWorld, &world());
+    Ground(sim);
+    SceneObject& there = Ball(sim, {0, 5, 0});
+    SceneObject& here = Ball({0, 5, 0});
+    Steps(20);
+    EXPECT_LT(here.transform().position().y, 4.5f);
+    EXPECT_FLOAT_EQ(there.transform().position().y, 5.0f);
+    EXPECT_EQ(simWorld.stepCount(), 0);
+
+    Vector3 mainAt = here.transform().position();
+    for (int i = 0; i < 20; ++i) simWorld.Step(kStep);
+    EXPECT_EQ(there.transform().position().y, mainAt.y);
+    EXPECT_EQ(here.transform().position(), mainAt);
+
+    // Moving an object into the private world moves its body along.
+    int mainCount = world().actorCount(), simCount = simWorld.actorCount();
+    engine.MoveObjectToScene(here, sim);
+    EXPECT_EQ(world().actorCount(), mainCount - 1);
+    simWorld.Step(kStep);
+    EXPECT_EQ(simWorld.actorCount(), simCount + 1);
+    Vector3 movedAt = here.transform().position();
+    Steps(10);
+    EXPECT_EQ(here.transform().position(), movedAt);
+    simWorld.Step(kStep);
+    EXPECT_LT(here.transform().position().y, movedAt.y);
+}
+
+TEST_F(WorldsTest, ARepeatedPreviewGivesTheSamePathAndLeavesOnlyTheObstacles) {
+    Scene& sim = engine.CreateScene("Simulation", {true});
+    PhysicsWorld& simWorld = *PhysicsWorld::Of(sim);
+    Ground(sim);
+    // Obstacles on the main course, copied into the private world; one moves every frame.
+    SceneObject& wall = Box({0, 1, 6}, {4, 2, 0.5f});
+    SceneObject& post = Box({1, 2, 3}, {0.4f, 4, 0.4f});
+    SceneObject& wallCopy = Instantiate(wall);
+    SceneObject& postCopy = Instantiate(post);
+    engine.MoveObjectToScene(wallCopy, sim);
+    engine.MoveObjectToScene(postCopy, sim);
+    SceneObject& ballTemplate = Ball({0, 0, 0}, 0.2f);
+    ballTemplate.SetActive(false);
+    simWorld.Step(kStep);
+    const int obstacles = simWorld.actorCount();
+
+    auto preview = [&] {
+        SceneObject& ghost = Instantiate(ballTemplate, Vector3{0, 1, 0}, Quaternion::identity());
+        engine.MoveObjectToScene(ghost, sim);
+        ghost.SetActive(true);
+        ghost.GetComponent<Rigidbody>()->AddForce({0.6f, 3, 8}, ForceMode::Impulse);
+        std::vector<Vector3> path;
+        for (int i = 0; i < 100; ++i) {
+            simWorld.Step(kStep);
+            path.push_back(ghost.transform().position());
+        }
+        Destroy(ghost);
+        return path;
+    };
+    std::vector<Vector3> first, again;
+    for (int round = 0; round < 3; ++round) {
+        postCopy.transform().SetPosition(post.transform().position());
+        std::vector<Vector3> path = preview();
+        Steps(1);
+        EXPECT_EQ(simWorld.actorCount(), obstacles);
+        if (round == 0) first = path;
+        if (round == 2) again = path;
+    }
+    ASSERT_EQ(first.size(), 100u);
+    EXPECT_EQ(std::memcmp(first.data(), again.data(), first.size() * sizeof(Vector3)), 0);
+    // The ghost met the wall copy and bounced back before z = 6.
+    float furthest = 0;
+    for (Vector3 p : first) furthest = std::max(furthest, p.z);
+    EXPECT_LT(furthest, 5.8f);
+    EXPECT_GT(furthest, 4.0f);
+    // Moving the obstacle changes the next preview.
+    post.transform().SetPosition({0, 2, 3});
+    postCopy.transform().SetPosition(post.transform().position());
+    std::vector<Vector3> bent = preview();
+    EXPECT_NE(std::memcmp(first.data(), bent.data(), first.size() * sizeof(Vector3)), 0);
+}
+
+}  // namespace
+}  // namespace Pelk::Testing
