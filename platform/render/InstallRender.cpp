@@ -1,12 +1,31 @@
 #include "platform/Install.h"
 #include "platform/loop/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleBurst.h"
 #include "platform/render/RenderModule.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace Pelk {
 
+void RenderModule::RegisterComponentTypes() {
+    ComponentType::Register<Camera>();
+    ComponentType::Register<Light>();
+    ComponentType::Register<MeshRenderer>();
+    ComponentType::Register<SkinnedMeshRenderer>();
+    ComponentType::Register<SpriteRenderer>();
+    ComponentType::Register<LineRenderer>();
+    ComponentType::Register<ParticleBurst>();
+}
+
 void InstallRender(Engine& engine) {
+    // Scenes name these types whether or not anything is drawn.
+    RenderModule::RegisterComponentTypes();
     // Headless engines make no SDL video or GL call at all; cameras and renderers still work.
-    if (engine.options().headless) return;
+    if (engine.options().headless || RenderModule::Of(engine)) return;
     engine.AddModule(std::make_unique<RenderModule>(engine));
 }
 

@@ -12,15 +12,15 @@ class Light : public Component {
     PELK_COMPONENT(Light)
   public:
     Color color = Color::white();
-    float intensity = 1.0f;
+    float intensity = 0.85f;
     /// Casts shadows of the renderers that cast them.
     bool shadows = true;
     /// How dark shadows are, 0 (none) to 1 (only ambient left).
     float shadowStrength = 0.75f;
     /// Casters farther than this from the camera cast no shadow, in metres.
     float shadowDistance = 60.0f;
-    Color ambientSky{0.62f, 0.70f, 0.82f, 1.0f};
-    Color ambientGround{0.33f, 0.30f, 0.27f, 1.0f};
+    Color ambientSky{0.50f, 0.56f, 0.66f, 1.0f};
+    Color ambientGround{0.30f, 0.27f, 0.24f, 1.0f};
 
     void Reflect(FieldVisitor& v) override {
         v("color", color);

@@ -23,6 +23,8 @@ class RenderModule final : public EngineModule {
     explicit RenderModule(Engine& engine);
     ~RenderModule() override;
 
+    /// Makes the drawing components known to scene files by name (InstallRender does it).
+    static void RegisterComponentTypes();
     /// The module of an engine, or nullptr (headless engines have none).
     static RenderModule* Of(Engine& engine) { return engine.Module<RenderModule>(); }
 
