@@ -41,6 +41,8 @@ const btVector3 kParkingPlace(1.0e6f, 1.0e6f, 1.0e6f);
 constexpr std::size_t kMaxParked = 8;
 // Two colliders count as touching once they are this close.
 constexpr float kContactOffset = 0.01f;
+// How long a static collider moved by code stays in the broadphase's moving set once it is still.
+constexpr int kWarmSteps = 500;
 
 // Friction and bounciness of a contact: the average of the two colliders'.
 btScalar CombineAverage(const btCollisionObject* a, const btCollisionObject* b, bool friction) {
@@ -97,6 +99,8 @@ struct BulletWorld::Actor {
     std::string name;
     btVector3 approach{0, 0, 0};
     ActorId leader;
+    bool warm = false;
+    int stillSteps = 0;
     std::vector<std::uint32_t> joints;
 
     ActorId id() const { return {index, generation}; }
@@ -374,6 +378,8 @@ ActorId BulletWorld::CreateActor(const ActorDesc& d) {
     a.name = d.name;
     a.approach = btVector3(0, 0, 0);
     a.leader = {};
+    a.warm = false;
+    a.stillSteps = 0;
     a.joints.clear();
     a.shapeUsers.clear();
     for (int i = 0; i < d.shapeCount; ++i) a.shapeUsers.push_back(d.shapes[i].user);
@@ -519,6 +525,10 @@ void BulletWorld::DestroyActor(ActorId id) {
         a->children.clear();
     }
     if (a->leader.valid()) SetFollow(id, {});
+    if (a->warm) {
+        _warm.erase(std::find(_warm.begin(), _warm.end(), a->index));
+        a->warm = false;
+    }
     a->used = false;
     a->user = nullptr;
     if (++a->generation == 0) a->generation = 1;
@@ -551,6 +561,11 @@ bool BulletWorld::SetPose(ActorId id, Vector3 p, Quaternion q) {
         a->body->activate(true);
     } else if (a->kind == ActorKind::Static) {
         a->object->setInterpolationWorldTransform(t);
+        a->stillSteps = 0;
+        if (!a->warm) {
+            a->warm = true;
+            _warm.push_back(a->index);
+        }
     }
     // Kinematic bodies keep their previous pose as the interpolation pose: the step derives their
     // velocity from the move, so they push what they meet.
@@ -927,6 +942,21 @@ void BulletWorld::Step(float dt) {
         }
         f.object->setWorldTransform(btTransform(ToBt(q), ToBt(p + q * f.comOffset)));
         _world->updateSingleAabb(f.object.get());
+        ++i;
+    }
+    // The broadphase moves colliders that stay still for two steps into its fixed set, and moving
+    // one back costs tree nodes from the heap. Colliders that code moves now and then (a preview's
+    // obstacle copies, moved once a frame) are kept in the moving set while they are in use.
+    for (std::size_t i = 0; i < _warm.size();) {
+        Actor& w = *_actors[_warm[i]];
+        if (++w.stillSteps > kWarmSteps) {
+            w.warm = false;
+            _warm[i] = _warm.back();
+            _warm.pop_back();
+            continue;
+        }
+        btBroadphaseProxy* p = w.object->getBroadphaseHandle();
+        _broadphase->setAabb(p, p->m_aabbMin, p->m_aabbMax, _dispatcher.get());
         ++i;
     }
     _world->stepSimulation(dt, 0, dt);

@@ -132,6 +132,8 @@ class BulletWorld {
     std::vector<std::unique_ptr<Actor>> _parked;
     std::size_t _parkedCount = 0;
     std::vector<std::uint32_t> _followers;
+    /// Static colliders moved by code lately, kept in the broadphase's moving set.
+    std::vector<std::uint32_t> _warm;
     std::vector<std::uint32_t> _pendingLayers;
     std::uint32_t _nextSerial = 1;
     int _liveActors = 0;

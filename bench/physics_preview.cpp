@@ -1,0 +1,240 @@
+// The trajectory preview on our physics layer against plain Bullet doing the same work in the same
+// run: a private world with 20 obstacle colliders (10 moved by code before each preview), a ghost
+// sphere created, launched, stepped 100 times at 0.02 s with its position read after each step,
+// then removed. Prints the median of each and their ratio.
+// Run: build/bench/bench_physics_preview   (5 repetitions by default)
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/physics/bullet/BulletWorld.h"
+
+namespace {
+
+std::atomic<long> gAllocations{0};
+
+void* CountedAlloc(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n);
+}
+void CountedFree(void* p) {
+    std::free(p);
+}
+
+constexpr int kObstacles = 20;
+constexpr int kSteps = 100;
+constexpr float kStep = 0.02f;
+
+// Obstacle i: a box somewhere along the flight; 0 is the ground slab; odd ones move each frame.
+struct Obstacle {
+    float x, y, z, sx, sy, sz;
+};
+Obstacle ObstacleAt(int i, int frame) {
+    if (i == 0) return {0, -0.5f, 10, 40, 1, 60};
+    float fi = static_cast<float>(i);
+    float x = std::fmod(fi * 2.3f, 8.0f) - 4.0f;
+    if (i % 2 == 1) x += 0.5f * std::sin(0.1f * static_cast<float>(frame) + fi);
+    return {x, 0.5f + std::fmod(fi * 0.7f, 2.0f), 3.0f + fi * 1.6f, 0.8f, 1.0f + std::fmod(fi, 3.0f), 0.6f};
+}
+const Pelk::Vector3 kStart{0, 1, 0};
+const Pelk::Vector3 kLaunch{0.4f, 6, 11};
+
+// ---- Ours ----------------------------------------------------------------------------------
+
+struct OurPreview {
+    Pelk::BulletWorld world;
+    Pelk::ShapeDesc boxes[kObstacles];
+    Pelk::ActorId ids[kObstacles];
+    std::vector<Pelk::Vector3> path = std::vector<Pelk::Vector3>(kSteps);
+    int frame = 0;
+
+    OurPreview() {
+        for (int i = 0; i < kObstacles; ++i) {
+            Obstacle o = ObstacleAt(i, 0);
+            boxes[i].kind = Pelk::ShapeKind::Box;
+            boxes[i].size = {o.sx, o.sy, o.sz};
+            Pelk::ActorDesc d;
+            d.position = {o.x, o.y, o.z};
+            d.shapes = &boxes[i];
+            d.shapeCount = 1;
+            ids[i] = world.CreateActor(d);
+        }
+    }
+    void Run() {
+        ++frame;
+        for (int i = 1; i < kObstacles; i += 2) {
+            Obstacle o = ObstacleAt(i, frame);
+            world.SetPose(ids[i], {o.x, o.y, o.z}, Pelk::Quaternion::identity());
+        }
+        Pelk::ShapeDesc ball;
+        ball.kind = Pelk::ShapeKind::Sphere;
+        ball.radius = 0.25f;
+        Pelk::ActorDesc d;
+        d.kind = Pelk::ActorKind::Dynamic;
+        d.position = kStart;
+        d.shapes = &ball;
+        d.shapeCount = 1;
+        Pelk::ActorId ghost = world.CreateActor(d);
+        world.AddForce(ghost, kLaunch, Pelk::ForceMode::Impulse);
+        Pelk::Quaternion q;
+        for (int s = 0; s < kSteps; ++s) {
+            world.Step(kStep);
+            world.GetPose(ghost, path[static_cast<std::size_t>(s)], q);
+        }
+        world.DestroyActor(ghost);
+    }
+};
+
+// ---- Plain Bullet, default settings --------------------------------------------------------
+
+struct PlainPreview {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<std::unique_ptr<btBoxShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> obstacles;
+    btSphereShape ball{0.25f};
+    std::vector<btVector3> path = std::vector<btVector3>(kSteps);
+    int frame = 0;
+
+    PlainPreview() {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        for (int i = 0; i < kObstacles; ++i) {
+            Obstacle o = ObstacleAt(i, 0);
+            shapes.push_back(std::make_unique<btBoxShape>(btVector3(o.sx, o.sy, o.sz) * 0.5f));
+            auto obj = std::make_unique<btCollisionObject>();
+            obj->setCollisionShape(shapes.back().get());
+            obj->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(o.x, o.y, o.z)));
+            obj->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+            world.addCollisionObject(obj.get(), btBroadphaseProxy::StaticFilter,
+                                     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            obstacles.push_back(std::move(obj));
+        }
+    }
+    ~PlainPreview() {
+        for (auto& o : obstacles) world.removeCollisionObject(o.get());
+    }
+    void Run() {
+        ++frame;
+        for (int i = 1; i < kObstacles; i += 2) {
+            Obstacle o = ObstacleAt(i, frame);
+            obstacles[static_cast<std::size_t>(i)]->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), btVector3(o.x, o.y, o.z)));
+        }
+        btVector3 inertia;
+        ball.calculateLocalInertia(1.0f, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &ball, inertia);
+        info.m_startWorldTransform.setOrigin(btVector3(kStart.x, kStart.y, kStart.z));
+        // Same continuous-motion settings as our layer gives a sphere.
+        btRigidBody body(info);
+        body.setCcdMotionThreshold(0.25f);
+        body.setCcdSweptSphereRadius(0.2f);
+        world.addRigidBody(&body);
+        body.applyCentralImpulse(btVector3(kLaunch.x, kLaunch.y, kLaunch.z));
+        for (int s = 0; s < kSteps; ++s) {
+            world.stepSimulation(kStep, 1, kStep);
+            path[static_cast<std::size_t>(s)] = body.getWorldTransform().getOrigin();
+        }
+        world.removeRigidBody(&body);
+    }
+};
+
+void BM_PreviewOurs(benchmark::State& state) {
+    OurPreview p;
+    p.Run();  // the first preview fills the pools
+    long before = gAllocations.load();
+    for (auto _ : state) {
+        p.Run();
+        benchmark::DoNotOptimize(p.path.data());
+    }
+    state.counters["allocs_per_preview"] =
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+    // The same obstacles give the same path, bit for bit.
+    OurPreview a, b;
+    a.Run();
+    a.frame = 0;
+    a.Run();
+    b.Run();
+    state.counters["repeat_identical"] =
+        std::memcmp(a.path.data(), b.path.data(), sizeof(Pelk::Vector3) * kSteps) == 0 ? 1 : 0;
+    state.counters["final_z"] = p.path.back().z;
+}
+
+void BM_PreviewPlain(benchmark::State& state) {
+    PlainPreview p;
+    p.Run();
+    long before = gAllocations.load();
+    for (auto _ : state) {
+        p.Run();
+        benchmark::DoNotOptimize(p.path.data());
+    }
+    state.counters["allocs_per_preview"] =
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["final_z"] = p.path.back().z();
+}
+
+BENCHMARK(BM_PreviewOurs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PreviewPlain)->Unit(benchmark::kMicrosecond);
+
+/// Keeps the medians to print their ratio at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    std::map<std::string, double> medians;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+// Counts every allocation of the program, ours and Bullet's (through btAlignedAllocSetCustom).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
+int main(int argc, char** argv) {
+    btAlignedAllocSetCustom(&CountedAlloc, &CountedFree);
+    std::vector<char*> args(argv, argv + argc);
+    std::string reps = "--benchmark_repetitions=5";
+    bool given = false;
+    for (int i = 1; i < argc; ++i) given |= std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+    if (!given) args.push_back(reps.data());
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ours = reporter.medians.find("BM_PreviewOurs");
+    auto plain = reporter.medians.find("BM_PreviewPlain");
+    if (ours != reporter.medians.end() && plain != reporter.medians.end())
+        std::printf("preview: ours %.1f us, plain Bullet %.1f us, ratio %.3f (median)\n", ours->second,
+                    plain->second, ours->second / plain->second);
+    benchmark::Shutdown();
+    return 0;
+}
