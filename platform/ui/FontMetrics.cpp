@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <climits>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -25,6 +27,27 @@ struct FontMetrics::Impl {
     std::array<int, 128> asciiAdvance{};
     mutable std::unordered_map<char32_t, int> otherAdvance;
     mutable std::mutex otherMutex;
+    // Kerning between printable ASCII pairs, in font units, looked up once each (the font's
+    // tables are slow to search); kNotLooked marks a pair not looked up yet.
+    static constexpr int kNotLooked = INT32_MIN;
+    mutable std::array<std::atomic<int>, 128 * 128> asciiKern;
+
+    Impl() {
+        for (auto& k : asciiKern) k.store(kNotLooked, std::memory_order_relaxed);
+    }
+
+    int KernUnits(char32_t a, char32_t b) const {
+        if (a < 128 && b < 128) {
+            auto& slot = asciiKern[a * 128 + b];
+            int k = slot.load(std::memory_order_relaxed);
+            if (k == kNotLooked) {
+                k = stbtt_GetCodepointKernAdvance(&info, static_cast<int>(a), static_cast<int>(b));
+                slot.store(k, std::memory_order_relaxed);
+            }
+            return k;
+        }
+        return stbtt_GetCodepointKernAdvance(&info, static_cast<int>(a), static_cast<int>(b));
+    }
 
     int AdvanceUnits(char32_t cp) const {
         if (!loaded) return 0;
@@ -113,8 +136,7 @@ float FontMetrics::Advance(char32_t cp, float pixelSize) const {
 
 float FontMetrics::Kerning(char32_t a, char32_t b, float pixelSize) const {
     if (!_impl->loaded || (!_impl->info.kern && !_impl->info.gpos)) return 0.0f;
-    int k = stbtt_GetCodepointKernAdvance(&_impl->info, static_cast<int>(a), static_cast<int>(b));
-    return static_cast<float>(k) * ScaleForPixelSize(pixelSize);
+    return static_cast<float>(_impl->KernUnits(a, b)) * ScaleForPixelSize(pixelSize);
 }
 
 float FontMetrics::MeasureLine(std::string_view utf8, float pixelSize) const {

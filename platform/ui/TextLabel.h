@@ -1,11 +1,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
+#include "platform/ui/Rect.h"
 #include "platform/ui/TextAnchor.h"
+#include "platform/ui/UiDrawList.h"
 
 namespace Pelk {
 
@@ -30,6 +33,10 @@ class TextLabel : public Component {
     /// The label's point in world space.
     [[nodiscard]] Vector3 anchorPosition() const;
 
+    /// The glyphs at a pixel size of 1 around the point (0, 0), and their bounds: the layout scales
+    /// with the size, so it is kept until the text or its alignment changes.
+    [[nodiscard]] const std::vector<UiGlyph>& LaidOutUnit(Rect& bounds) const;
+
     void Reflect(FieldVisitor& v) override {
         v("text", text);
         v("fontSize", fontSize);
@@ -40,6 +47,13 @@ class TextLabel : public Component {
     }
     void OnEnable() override;
     void OnDisable() override;
+
+  private:
+    mutable std::vector<UiGlyph> _glyphs;
+    mutable Rect _bounds;
+    mutable std::string _laidText;
+    mutable TextAnchor _laidAlignment = TextAnchor::MiddleCenter;
+    mutable bool _laid = false;
 };
 
 }  // namespace Pelk

@@ -23,6 +23,31 @@ namespace {
 // Labels are laid out for a 1920-pixel-high screen when they keep a constant size.
 constexpr float kLabelReferenceHeight = 1920.0f;
 
+// Exact type checks: far cheaper than dynamic_cast on the per-frame walks.
+template <class T>
+const ComponentType& TypeOf() {
+    static const ComponentType& t = ComponentType::Register<T>();
+    return t;
+}
+
+template <class T>
+bool Is(const Component& c) {
+    return &c.componentType() == &TypeOf<T>();
+}
+
+template <class T>
+T* Find(const SceneObject& obj) {
+    for (const auto& c : obj.components())
+        if (Is<T>(*c) && !c->destroyPending()) return static_cast<T*>(c.get());
+    return nullptr;
+}
+
+UiGraphic* AsGraphic(Component& c) {
+    if (Is<UiImage>(c)) return static_cast<UiImage*>(&c);
+    if (Is<UiText>(c)) return static_cast<UiText*>(&c);
+    return nullptr;
+}
+
 template <class T>
 void AddUnique(std::vector<Ref<T>>& list, T& item) {
     for (const auto& r : list)
@@ -37,8 +62,8 @@ void RemoveItem(std::vector<Ref<T>>& list, T& item) {
 
 UiGroup::State Combine(UiGroup::State s, const SceneObject& obj) {
     for (const auto& c : obj.components()) {
-        auto* g = dynamic_cast<const UiGroup*>(c.get());
-        if (!g || !g->enabled() || g->destroyPending()) continue;
+        if (!Is<UiGroup>(*c) || !c->enabled() || c->destroyPending()) continue;
+        auto* g = static_cast<const UiGroup*>(c.get());
         s.alpha *= g->alpha;
         s.interactable = s.interactable && g->interactable;
         s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
@@ -50,7 +75,7 @@ void LayoutChildren(const SceneObject& parent, const Rect& parentRect) {
     for (const auto& child : parent.children()) {
         if (!child->activeSelf()) continue;
         Rect own;
-        if (auto* rt = child->GetComponent<RectTransform>()) {
+        if (auto* rt = Find<RectTransform>(*child)) {
             rt->ApplyLayoutIn(parentRect);
             own = rt->RectIn(parentRect);
         }
@@ -69,12 +94,12 @@ void RaycastObject(const SceneObject& obj, Vector2 p, UiGroup::State groups, Hit
     if (!obj.activeInHierarchy()) return;
     groups = Combine(groups, obj);
     if (!groups.blocksRaycasts) return;
-    if (auto* rt = obj.GetComponent<RectTransform>()) {
+    if (auto* rt = Find<RectTransform>(obj)) {
         bool inside = false, tested = false;
         for (const auto& c : obj.components()) {
             if (!c->enabled() || c->destroyPending()) continue;
-            auto* g = dynamic_cast<UiGraphic*>(c.get());
-            auto* b = g ? nullptr : dynamic_cast<UiButton*>(c.get());
+            UiGraphic* g = AsGraphic(*c);
+            auto* b = !g && Is<UiButton>(*c) ? static_cast<UiButton*>(c.get()) : nullptr;
             if (!(g && g->raycastTarget) && !(b && !b->graphic())) continue;
             if (!tested) {
                 inside = rt->ContainsScreenPoint(p);
@@ -140,7 +165,7 @@ UiButton* UiModule::ButtonAt(Vector2 p) const {
     // The press goes to the nearest button at or above what was hit; one that cannot take it
     // still keeps it from buttons further up.
     for (const SceneObject* o = hit.object; o; o = o->parentObject()) {
-        if (auto* b = o->GetComponent<UiButton>(); b && b->enabled()) return b->IsReachable() ? b : nullptr;
+        if (auto* b = Find<UiButton>(*o); b && b->enabled()) return b->IsReachable() ? b : nullptr;
     }
     return nullptr;
 }
@@ -174,66 +199,79 @@ bool UiModule::RoutePointer() {
 
 namespace {
 
+Rect Bounds(const ScreenMap& map, const Rect& r) {
+    Vector2 c[4] = {map(r.xMin(), r.yMin()), map(r.xMin(), r.yMax()), map(r.xMax(), r.yMax()),
+                    map(r.xMax(), r.yMin())};
+    Vector2 lo = c[0], hi = c[0];
+    for (Vector2 p : c) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    return Rect::MinMax(lo, hi);
+}
+
 struct Builder {
     UiDrawList& list;
     std::vector<const UiGraphic*>& sources;
-    const FontMetrics& font = FontMetrics::Default();
+    std::vector<const UiButton*>& buttons;
 
-    void Object(const SceneObject& obj, UiGroup::State groups) {
+    // Walks down from a canvas with each widget's rectangle, so nothing looks its parents up.
+    void Object(const SceneObject& obj, UiGroup::State groups, const Rect& own) {
         if (!obj.activeInHierarchy()) return;
         groups = Combine(groups, obj);
-        if (groups.alpha > 0.0f) {
-            if (auto* rt = obj.GetComponent<RectTransform>()) {
-                for (const auto& c : obj.components()) {
-                    if (!c->enabled() || c->destroyPending()) continue;
-                    if (auto* image = dynamic_cast<const UiImage*>(c.get()))
-                        Image(*image, *rt, groups.alpha);
-                    else if (auto* text = dynamic_cast<const UiText*>(c.get()))
-                        Text(*text, *rt, groups.alpha);
-                }
-            }
-        }
         // Children of a fully transparent group are transparent too.
         if (groups.alpha <= 0.0f) return;
-        for (const auto& child : obj.children()) Object(*child, groups);
+        if (auto* rt = Find<RectTransform>(obj)) {
+            const ScreenMap map = ScreenMap::Of(rt->transform());
+            for (const auto& c : obj.components()) {
+                if (!c->enabled() || c->destroyPending()) continue;
+                if (Is<UiImage>(*c))
+                    Image(static_cast<const UiImage&>(*c), own, map, groups.alpha);
+                else if (Is<UiText>(*c))
+                    Text(static_cast<const UiText&>(*c), own, map, groups.alpha);
+                else if (Is<UiButton>(*c))
+                    buttons.push_back(static_cast<const UiButton*>(c.get()));
+            }
+        }
+        for (const auto& child : obj.children()) {
+            const RectTransform* crt = Find<RectTransform>(*child);
+            Object(*child, groups, crt ? crt->RectIn(own) : Rect{});
+        }
     }
 
-    UiDrawItem& Begin(UiDrawItem::Kind kind, const UiGraphic& g, const RectTransform& rt, float alpha) {
+    UiDrawItem& Begin(UiDrawItem::Kind kind, const UiGraphic& g, const Rect& own, const ScreenMap& map,
+                      float alpha) {
         UiDrawItem& item = list.items.emplace_back();
         item.kind = kind;
         item.object = &g.object();
-        item.screenRect = rt.screenRect();
+        item.screenRect = Bounds(map, own);
         item.color = g.color;
         item.color.a *= alpha;
         sources.push_back(&g);
         return item;
     }
 
-    void Image(const UiImage& image, const RectTransform& rt, float alpha) {
+    void Image(const UiImage& image, const Rect& own, const ScreenMap& map, float alpha) {
         if (image.color.a * alpha <= 0.0f) return;
-        UiDrawItem& item = Begin(UiDrawItem::Kind::Image, image, rt, alpha);
+        UiDrawItem& item = Begin(UiDrawItem::Kind::Image, image, own, map, alpha);
         item.sprite = image.sprite.Get();
         item.imageType = image.imageType;
         item.fillMethod = image.fillMethod;
         item.fillOrigin = image.fillOrigin;
         item.fillAmount = image.fillAmount;
         item.firstVertex = static_cast<std::uint32_t>(list.vertices.size());
-        UiImageMesh::Append(image, rt.rect(), ScreenMap::Of(rt.transform()), item.color, list.vertices);
+        UiImageMesh::Append(image, own, map, item.color, list.vertices);
         item.vertexCount = static_cast<std::uint32_t>(list.vertices.size()) - item.firstVertex;
     }
 
-    void Text(const UiText& text, const RectTransform& rt, float alpha) {
+    void Text(const UiText& text, const Rect& own, const ScreenMap& map, float alpha) {
         if (text.text.empty() || text.color.a * alpha <= 0.0f) return;
-        UiDrawItem& item = Begin(UiDrawItem::Kind::Text, text, rt, alpha);
-        ScreenMap map = ScreenMap::Of(rt.transform());
+        UiDrawItem& item = Begin(UiDrawItem::Kind::Text, text, own, map, alpha);
         item.text = text.text;
-        item.pixelSize = text.fontSize * std::fabs(rt.transform().lossyScale().y);
+        item.pixelSize = text.fontSize * std::fabs(text.transform().lossyScale().y);
         item.alignment = text.alignment;
         item.firstGlyph = static_cast<std::uint32_t>(list.glyphs.size());
-        TextLayout::Layout(font, text.text, rt.rect(),
-                           {text.fontSize, text.alignment, text.wrap, text.lineSpacing}, list.glyphs);
-        for (std::size_t k = item.firstGlyph; k < list.glyphs.size(); ++k)
-            list.glyphs[k].origin = map(list.glyphs[k].origin);
+        for (const UiGlyph& g : text.LaidOut(own)) list.glyphs.push_back({g.codepoint, map(g.origin)});
         item.glyphCount = static_cast<std::uint32_t>(list.glyphs.size()) - item.firstGlyph;
     }
 
@@ -260,10 +298,12 @@ struct Builder {
         item.alignment = label.alignment;
         item.depth = d.z;
         item.firstGlyph = static_cast<std::uint32_t>(list.glyphs.size());
-        auto r = TextLayout::Layout(font, label.text, Rect(screen.x, screen.y, 0.0f, 0.0f),
-                                    {size, label.alignment, false, 1.0f}, list.glyphs);
+        Rect unit;
+        for (const UiGlyph& g : label.LaidOutUnit(unit))
+            list.glyphs.push_back({g.codepoint, screen + g.origin * size});
         item.glyphCount = static_cast<std::uint32_t>(list.glyphs.size()) - item.firstGlyph;
-        item.screenRect = r.bounds;
+        item.screenRect = {screen.x + unit.x * size, screen.y + unit.y * size, unit.width * size,
+                           unit.height * size};
         out.push_back(item);
     }
 };
@@ -274,7 +314,8 @@ const UiDrawList& UiModule::BuildDrawList(const CameraView* camera) {
     Layout();
     _list.Clear();
     std::vector<const UiGraphic*> sources;
-    Builder builder{_list, sources};
+    std::vector<const UiButton*> buttons;
+    Builder builder{_list, sources, buttons};
 
     if (camera) {
         std::vector<UiDrawItem> labels;
@@ -287,17 +328,10 @@ const UiDrawList& UiModule::BuildDrawList(const CameraView* camera) {
         sources.assign(_list.items.size(), nullptr);
     }
 
-    std::vector<const UiButton*> buttons;
-    for (Canvas* canvas : canvases()) {
-        builder.Object(canvas->object(), {});
-        std::vector<UiButton*> found;
-        canvas->object().GetComponentsInChildren(found);
-        buttons.insert(buttons.end(), found.begin(), found.end());
-    }
+    for (Canvas* canvas : canvases()) builder.Object(canvas->object(), {}, canvas->rect());
 
     // Button tints go on their target graphics' colours and vertices.
     for (const UiButton* b : buttons) {
-        if (!b->isActiveAndEnabled()) continue;
         const UiGraphic* g = b->graphic();
         if (!g) continue;
         Color tint = b->tint();

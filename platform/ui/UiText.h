@@ -1,8 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "platform/ui/Rect.h"
 #include "platform/ui/TextAnchor.h"
+#include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiGraphic.h"
 
 namespace Pelk {
@@ -28,6 +31,10 @@ class UiText : public UiGraphic {
     /// The width the text needs on one line (its widest line), in canvas units.
     [[nodiscard]] float preferredWidth() const;
 
+    /// The glyphs laid out in a box of its own units; kept until the text, the box or the settings
+    /// change, so a still text costs nothing per frame.
+    [[nodiscard]] const std::vector<UiGlyph>& LaidOut(const Rect& box) const;
+
     void Reflect(FieldVisitor& v) override {
         UiGraphic::Reflect(v);
         v("text", text);
@@ -36,6 +43,15 @@ class UiText : public UiGraphic {
         v("wrap", wrap);
         v("lineSpacing", lineSpacing);
     }
+
+  private:
+    mutable std::vector<UiGlyph> _glyphs;
+    mutable std::string _laidText;
+    mutable Rect _laidBox;
+    mutable float _laidSize = -1.0f;
+    mutable float _laidSpacing = 0.0f;
+    mutable TextAnchor _laidAlignment = TextAnchor::MiddleCenter;
+    mutable bool _laidWrap = false;
 };
 
 }  // namespace Pelk
