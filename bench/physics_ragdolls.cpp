@@ -1,0 +1,408 @@
+// A main world with 20 ragdolls of 11 bodies (10 joints each), a ground plane and 5 trigger volumes
+// they fall through, on our physics layer (components, transform sync and event delivery included)
+// against plain Bullet doing the same work in the same run (stepping, reading every pose, finding
+// trigger entries). Each run covers 5 s at 0.02 s a step: the fall, the landing and the rest.
+// Prints the median time per step of each and their ratio.
+// Run: build/bench/bench_physics_ragdolls   (5 repetitions by default)
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Install.h"
+#include "platform/core/SceneObject.h"
+#include "platform/loop/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace {
+
+using Pelk::Quaternion;
+using Pelk::ShapeKind;
+using Pelk::Vector3;
+
+constexpr int kRagdolls = 20;
+constexpr int kSteps = 250;
+constexpr float kStep = 0.02f;
+
+struct Part {
+    const char* name;
+    int parent;
+    Vector3 position;
+    ShapeKind shape;
+    Vector3 size;  // box extents, or (radius, height, direction)
+    float mass;
+    bool hinge;
+    Vector3 joint;
+    Vector3 axis;
+};
+
+const Part kParts[] = {
+    {"Hips", -1, {0, 1.0f, 0}, ShapeKind::Box, {0.3f, 0.2f, 0.2f}, 3.0f, false, {}, {}},
+    {"Chest", 0, {0, 1.3f, 0}, ShapeKind::Box, {0.32f, 0.3f, 0.2f}, 3.0f, false, {0, 1.12f, 0}, {0, 1, 0}},
+    {"Head", 1, {0, 1.62f, 0}, ShapeKind::Sphere, {0.11f, 0, 0}, 1.0f, false, {0, 1.48f, 0}, {0, 1, 0}},
+    {"ArmL",
+     1,
+     {-0.33f, 1.4f, 0},
+     ShapeKind::Capsule,
+     {0.05f, 0.3f, 0},
+     1.0f,
+     false,
+     {-0.18f, 1.4f, 0},
+     {-1, 0, 0}},
+    {"ForearmL",
+     3,
+     {-0.63f, 1.4f, 0},
+     ShapeKind::Capsule,
+     {0.045f, 0.3f, 0},
+     0.8f,
+     true,
+     {-0.48f, 1.4f, 0},
+     {0, 1, 0}},
+    {"ArmR",
+     1,
+     {0.33f, 1.4f, 0},
+     ShapeKind::Capsule,
+     {0.05f, 0.3f, 0},
+     1.0f,
+     false,
+     {0.18f, 1.4f, 0},
+     {1, 0, 0}},
+    {"ForearmR",
+     5,
+     {0.63f, 1.4f, 0},
+     ShapeKind::Capsule,
+     {0.045f, 0.3f, 0},
+     0.8f,
+     true,
+     {0.48f, 1.4f, 0},
+     {0, 1, 0}},
+    {"LegL",
+     0,
+     {-0.1f, 0.68f, 0},
+     ShapeKind::Capsule,
+     {0.07f, 0.42f, 1},
+     1.5f,
+     false,
+     {-0.1f, 0.9f, 0},
+     {0, -1, 0}},
+    {"ShinL",
+     7,
+     {-0.1f, 0.26f, 0},
+     ShapeKind::Capsule,
+     {0.06f, 0.4f, 1},
+     1.2f,
+     true,
+     {-0.1f, 0.47f, 0},
+     {1, 0, 0}},
+    {"LegR",
+     0,
+     {0.1f, 0.68f, 0},
+     ShapeKind::Capsule,
+     {0.07f, 0.42f, 1},
+     1.5f,
+     false,
+     {0.1f, 0.9f, 0},
+     {0, -1, 0}},
+    {"ShinR",
+     9,
+     {0.1f, 0.26f, 0},
+     ShapeKind::Capsule,
+     {0.06f, 0.4f, 1},
+     1.2f,
+     true,
+     {0.1f, 0.47f, 0},
+     {1, 0, 0}},
+};
+
+Vector3 RagdollOrigin(int i) {
+    return {static_cast<float>(i % 5) * 2.0f - 4.0f, 4.0f + static_cast<float>(i / 5) * 1.5f,
+            static_cast<float>(i / 5) * 2.0f};
+}
+Vector3 TriggerAt(int i) {
+    return {static_cast<float>(i) * 2.0f - 4.0f, 2.5f, 3.0f};
+}
+const Vector3 kTriggerSize{1.8f, 0.5f, 8.0f};
+Vector3 SwingAxis(Vector3 axis) {
+    return Vector3::Cross(axis, Vector3::forward()).magnitude() > 0.5f ? Vector3::forward()
+                                                                       : Vector3::right();
+}
+
+// ---- Ours ----------------------------------------------------------------------------------
+
+class TriggerCount final : public Pelk::Component {
+    PELK_COMPONENT(TriggerCount)
+  public:
+    int entries = 0;
+    void OnTriggerEntered(Pelk::Collider&) override { ++entries; }
+};
+
+struct OurScene {
+    Pelk::Engine engine{Pelk::EngineOptions::Headless()};
+    Pelk::PhysicsWorld* world = nullptr;
+    std::vector<TriggerCount*> triggers;
+
+    OurScene() {
+        Pelk::InstallPhysics(engine);
+        Pelk::Scene& scene = engine.activeScene();
+        world = Pelk::PhysicsWorld::Of(scene);
+        scene.CreateObject("Ground").AddComponent<Pelk::PlaneCollider>();
+        for (int i = 0; i < 5; ++i) {
+            Pelk::SceneObject& t = scene.CreateObject("Gate");
+            t.transform().SetPosition(TriggerAt(i));
+            auto& box = t.AddComponent<Pelk::BoxCollider>();
+            box.size = kTriggerSize;
+            box.isTrigger = true;
+            triggers.push_back(&t.AddComponent<TriggerCount>());
+        }
+        for (int r = 0; r < kRagdolls; ++r) Ragdoll(scene, RagdollOrigin(r));
+        world->Flush();
+    }
+    void Ragdoll(Pelk::Scene& scene, Vector3 at) {
+        std::vector<Pelk::SceneObject*> parts;
+        for (const Part& p : kParts) {
+            Pelk::SceneObject& o = scene.CreateObject(p.name);
+            o.transform().SetPosition(at + p.position);
+            if (p.parent >= 0)
+                o.transform().SetParent(&parts[static_cast<std::size_t>(p.parent)]->transform());
+            if (p.shape == ShapeKind::Box) {
+                o.AddComponent<Pelk::BoxCollider>().size = p.size;
+            } else if (p.shape == ShapeKind::Sphere) {
+                o.AddComponent<Pelk::SphereCollider>().radius = p.size.x;
+            } else {
+                auto& c = o.AddComponent<Pelk::CapsuleCollider>();
+                c.radius = p.size.x;
+                c.height = p.size.y;
+                c.direction = static_cast<int>(p.size.z);
+            }
+            o.AddComponent<Pelk::Rigidbody>().mass = p.mass;
+            if (p.parent >= 0) {
+                Pelk::Joint* j;
+                if (p.hinge) {
+                    auto& h = o.AddComponent<Pelk::HingeJoint>();
+                    h.minLimit = 0;
+                    h.maxLimit = 120;
+                    j = &h;
+                } else {
+                    auto& c = o.AddComponent<Pelk::CharacterJoint>();
+                    c.swingAxis = SwingAxis(p.axis);
+                    j = &c;
+                }
+                j->connectedBody = parts[static_cast<std::size_t>(p.parent)]->GetComponent<Pelk::Rigidbody>();
+                j->anchor = p.joint - p.position;
+                j->axis = p.axis;
+            }
+            parts.push_back(&o);
+        }
+    }
+    int Entries() const {
+        int n = 0;
+        for (auto* t : triggers) n += t->entries;
+        return n;
+    }
+};
+
+// ---- Plain Bullet, default settings --------------------------------------------------------
+
+struct PlainScene {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btTypedConstraint>> joints;
+    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    std::vector<btTransform> poses;
+    std::vector<std::pair<const void*, const void*>> touching, touchingNow;
+    int entries = 0;
+
+    PlainScene() {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        shapes.push_back(std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), 0));
+        AddStatic(shapes.back().get(), {0, 0, 0}, false);
+        for (int i = 0; i < 5; ++i) {
+            shapes.push_back(std::make_unique<btBoxShape>(
+                btVector3(kTriggerSize.x, kTriggerSize.y, kTriggerSize.z) * 0.5f));
+            AddStatic(shapes.back().get(), TriggerAt(i), true);
+        }
+        for (int r = 0; r < kRagdolls; ++r) Ragdoll(RagdollOrigin(r));
+        poses.resize(bodies.size());
+    }
+    ~PlainScene() {
+        for (auto& j : joints) world.removeConstraint(j.get());
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+        for (auto& s : statics) world.removeCollisionObject(s.get());
+    }
+    void AddStatic(btCollisionShape* shape, Vector3 at, bool trigger) {
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(shape);
+        o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
+        int flags = btCollisionObject::CF_STATIC_OBJECT;
+        if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        o->setCollisionFlags(flags);
+        world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
+                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        statics.push_back(std::move(o));
+    }
+    void Ragdoll(Vector3 at) {
+        std::size_t first = bodies.size();
+        for (const Part& p : kParts) {
+            btCollisionShape* shape;
+            float extent;
+            if (p.shape == ShapeKind::Box) {
+                shape = new btBoxShape(btVector3(p.size.x, p.size.y, p.size.z) * 0.5f);
+                extent = std::min({p.size.x, p.size.y, p.size.z});
+            } else if (p.shape == ShapeKind::Sphere) {
+                shape = new btSphereShape(p.size.x);
+                extent = 2 * p.size.x;
+            } else {
+                float cyl = std::max(0.0f, p.size.y - 2 * p.size.x);
+                shape = p.size.z == 0 ? static_cast<btCollisionShape*>(new btCapsuleShapeX(p.size.x, cyl))
+                                      : new btCapsuleShape(p.size.x, cyl);
+                extent = 2 * p.size.x;
+            }
+            shapes.emplace_back(shape);
+            btVector3 inertia;
+            shape->calculateLocalInertia(p.mass, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(p.mass, nullptr, shape, inertia);
+            Vector3 w = at + p.position;
+            info.m_startWorldTransform.setOrigin(btVector3(w.x, w.y, w.z));
+            info.m_friction = 0.6f;
+            info.m_angularDamping = 0.05f;
+            auto body = std::make_unique<btRigidBody>(info);
+            body->setCcdMotionThreshold(extent * 0.5f);
+            body->setCcdSweptSphereRadius(extent * 0.4f);
+            world.addRigidBody(body.get());
+            bodies.push_back(std::move(body));
+            if (p.parent < 0) continue;
+            btRigidBody& a = *bodies.back();
+            btRigidBody& b = *bodies[first + static_cast<std::size_t>(p.parent)];
+            Vector3 axis = p.axis.normalized();
+            Vector3 swing = Vector3::ProjectOnPlane(SwingAxis(p.axis), axis).normalized();
+            Vector3 third = Vector3::Cross(axis, swing);
+            btMatrix3x3 basis;
+            if (p.hinge)
+                basis.setValue(swing.x, third.x, axis.x, swing.y, third.y, axis.y, swing.z, third.z, axis.z);
+            else
+                basis.setValue(axis.x, swing.x, third.x, axis.y, swing.y, third.y, axis.z, swing.z, third.z);
+            if (!p.hinge)
+                basis = basis * btMatrix3x3(btQuaternion(btVector3(1, 0, 0), 25.0f * SIMD_RADS_PER_DEG));
+            Vector3 anchor = p.joint - p.position;
+            btTransform frameA(basis, btVector3(anchor.x, anchor.y, anchor.z));
+            btTransform frameB = b.getWorldTransform().inverse() * (a.getWorldTransform() * frameA);
+            btTypedConstraint* c;
+            if (p.hinge) {
+                auto* h = new btHingeConstraint(a, b, frameA, frameB);
+                h->setLimit(0, 120.0f * SIMD_RADS_PER_DEG);
+                c = h;
+            } else {
+                auto* ct = new btConeTwistConstraint(a, b, frameA, frameB);
+                ct->setLimit(40.0f * SIMD_RADS_PER_DEG, 40.0f * SIMD_RADS_PER_DEG, 45.0f * SIMD_RADS_PER_DEG);
+                c = ct;
+            }
+            world.addConstraint(c, true);
+            joints.emplace_back(c);
+        }
+    }
+    void Step() {
+        world.stepSimulation(kStep, 1, kStep);
+        for (std::size_t i = 0; i < bodies.size(); ++i) poses[i] = bodies[i]->getWorldTransform();
+        // Trigger entries: overlapping pairs with a trigger that did not overlap last step.
+        touchingNow.clear();
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            if (m->getBody0()->hasContactResponse() && m->getBody1()->hasContactResponse()) continue;
+            bool overlap = false;
+            for (int p = 0; p < m->getNumContacts(); ++p) overlap |= m->getContactPoint(p).getDistance() <= 0;
+            if (overlap)
+                touchingNow.emplace_back(std::min<const void*>(m->getBody0(), m->getBody1()),
+                                         std::max<const void*>(m->getBody0(), m->getBody1()));
+        }
+        std::sort(touchingNow.begin(), touchingNow.end());
+        for (auto& t : touchingNow)
+            if (!std::binary_search(touching.begin(), touching.end(), t)) ++entries;
+        touching.swap(touchingNow);
+    }
+};
+
+void BM_RagdollsOurs(benchmark::State& state) {
+    int entries = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<OurScene>();
+        state.ResumeTiming();
+        for (int s = 0; s < kSteps; ++s) scene->world->Step(kStep);
+        state.PauseTiming();
+        entries = scene->Entries();
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.counters["trigger_entries"] = entries;
+    state.counters["per_step_us"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kSteps,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_RagdollsPlain(benchmark::State& state) {
+    int entries = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<PlainScene>();
+        state.ResumeTiming();
+        for (int s = 0; s < kSteps; ++s) scene->Step();
+        state.PauseTiming();
+        entries = scene->entries;
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.counters["trigger_entries"] = entries;
+    state.counters["per_step_us"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kSteps,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_RagdollsOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RagdollsPlain)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    std::map<std::string, double> medians;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    std::string reps = "--benchmark_repetitions=5";
+    bool given = false;
+    for (int i = 1; i < argc; ++i) given |= std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+    if (!given) args.push_back(reps.data());
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ours = reporter.medians.find("BM_RagdollsOurs");
+    auto plain = reporter.medians.find("BM_RagdollsPlain");
+    if (ours != reporter.medians.end() && plain != reporter.medians.end())
+        std::printf("ragdolls: ours %.3f ms, plain Bullet %.3f ms per step, ratio %.3f (median)\n",
+                    ours->second / kSteps, plain->second / kSteps, ours->second / plain->second);
+    benchmark::Shutdown();
+    return 0;
+}
