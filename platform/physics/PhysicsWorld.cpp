@@ -287,7 +287,13 @@ void PhysicsWorld::PushMoves() {
         if (!rb->_actor.valid()) continue;
         SceneObject& o = rb->object();
         if (o.layer() != _world->layer(rb->_actor)) _world->SetLayer(rb->_actor, o.layer());
-        if (_world->kind(rb->_actor) != ActorKind::Kinematic) continue;
+        // The flag may be written directly (a held wheel released by clearing it).
+        bool kinematic = _world->kind(rb->_actor) == ActorKind::Kinematic;
+        if (rb->isKinematic != kinematic) {
+            rb->SetKinematic(rb->isKinematic);
+            kinematic = rb->isKinematic;
+        }
+        if (!kinematic) continue;
         Transform& t = o.transform();
         Vector3 p = t.position();
         Quaternion q = t.rotation();

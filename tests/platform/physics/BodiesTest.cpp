@@ -84,7 +84,8 @@ TEST_F(BodiesTest, AKinematicBodyHoldsUntilReleasedThenFalls) {
     wheel.transform().SetPosition({1, 6, 0});
     Steps(1);
     EXPECT_FLOAT_EQ(rb.position().y, 6.0f);
-    rb.SetKinematic(false);
+    // Released by clearing the flag.
+    rb.isKinematic = false;
     Steps(10);
     EXPECT_LT(wheel.transform().position().y, 5.9f);
     Steps(200);

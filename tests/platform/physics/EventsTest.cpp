@@ -61,8 +61,7 @@ TEST_F(EventsTest, ATriggerIsEnteredOncePerEntry) {
     EXPECT_EQ(gateLog.triggers.size(), 2u);
     // A body resting inside a volume is entered once, not every step.
     ball.GetComponent<Rigidbody>()->SetPosition({0, 2, 0});
-    ball.GetComponent<Rigidbody>()->isKinematic = false;
-    ball.GetComponent<Rigidbody>()->SetKinematic(true);
+    ball.GetComponent<Rigidbody>()->isKinematic = true;
     Steps(100);
     EXPECT_EQ(gateLog.triggers.size(), 3u);
 }
