@@ -26,8 +26,24 @@ void UiModule::RegisterComponentTypes() {
     ComponentType::Register<AudioSource>();
 }
 
+namespace {
+
+// Operations of the engine's own components that scenes can bind to buttons, such as a click
+// sound: {"target": {"ref": "clickSound"}, "method": "AudioSource.PlayOneShot"}.
+void RegisterPlatformActions() {
+    UiActions::Register<AudioSource>("AudioSource.Play",
+                                     [](AudioSource& s, const UiActions::Arg&) { s.Play(); });
+    UiActions::Register<AudioSource>("AudioSource.PlayOneShot",
+                                     [](AudioSource& s, const UiActions::Arg&) { s.PlayOneShot(s.clip); });
+    UiActions::Register<AudioSource>("AudioSource.Stop",
+                                     [](AudioSource& s, const UiActions::Arg&) { s.Stop(); });
+}
+
+}  // namespace
+
 void InstallUi(Engine& engine) {
     UiModule::RegisterComponentTypes();
+    RegisterPlatformActions();
     UiModule::Of(engine);
     if (!engine.Module<AudioSystem>())
         engine.AddModule(std::make_unique<AudioSystem>(engine, !engine.options().headless));

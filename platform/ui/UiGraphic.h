@@ -5,6 +5,8 @@
 
 namespace Pelk {
 
+class RectTransform;
+
 /// Anything on a canvas with a colour: an image or a text. The colour's alpha is multiplied by
 /// the alpha of every UI group above, and by the tint of a button that targets the graphic.
 class UiGraphic : public Component {
@@ -13,6 +15,10 @@ class UiGraphic : public Component {
     /// Whether a press at the graphic lands on it (and on the button it belongs to). A graphic that
     /// is not a target lets presses through to what lies below.
     bool raycastTarget = true;
+
+    /// The layout on the graphic's object (`rectTransform()->rect().width` is its width), or
+    /// nullptr for a graphic placed without one.
+    [[nodiscard]] RectTransform* rectTransform() const;
 
     void Reflect(FieldVisitor& v) override {
         v("color", color);

@@ -12,6 +12,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/SceneObject.h"
 #include "platform/services/Log.h"
+#include "platform/ui/UiActions.h"
 #include "tests/support/EngineTest.h"
 
 using namespace Pelk;
@@ -163,6 +164,12 @@ TEST_F(AudioSourceTest, ScenesNameClipsAndPlayOnStart) {
     EXPECT_EQ(ball->clip->name, "click");
     engine.Step(kFrame);
     EXPECT_TRUE(ball->isPlaying());
+    // A button in the scene can sound it on top.
+    UiAction click;
+    click.target = &ball->object();
+    click.method = "PlayOneShot";
+    EXPECT_TRUE(UiActions::Invoke(click));
+    EXPECT_EQ(ball->voiceCount(), 2);
     // One clip object per path.
     EXPECT_EQ(ball->clip.asset, AudioClip::LoadAsset("synth/click"));
     EXPECT_THROW(AudioClip::LoadAsset("synth/laser"), AssetError);
