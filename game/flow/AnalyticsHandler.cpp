@@ -1,0 +1,29 @@
+#include "game/flow/AnalyticsHandler.h"
+
+#include "platform/loop/Engine.h"
+#include "platform/window/Application.h"
+
+void AnalyticsHandler::OnCreate() {
+    if (!instance) {
+        instance = this;
+        Pelk::KeepAcrossLoads(object());
+        // Tied to this component, so the handler goes with it.
+        Pelk::Application::OnVisibilityChanged(*this, [this](bool shown) { OnVisibilityChanged(shown); });
+    } else {
+        Pelk::Destroy(object());
+    }
+}
+
+void AnalyticsHandler::OnVisibilityChanged(bool isGameShown) {
+    Pelk::Time::SetTimeScale(isGameShown ? 1.0f : 0.0f);
+}
+
+void AnalyticsHandler::InitCallback() {}
+
+void AnalyticsHandler::SendEvent(const std::string&) {}
+
+void AnalyticsHandler::SendEvent(const std::string&, const std::string&) {}
+
+void AnalyticsHandler::SendEventForOnce(const std::string&, const std::string&) {}
+
+void AnalyticsHandler::OnApplicationQuit() {}

@@ -1,0 +1,40 @@
+#include "game/flow/PoolManager.h"
+
+#include <string>
+
+#include "platform/core/SceneObject.h"
+#include "platform/loop/Engine.h"
+#include "platform/services/Log.h"
+
+void PoolManager::OnStart() {
+    CreatePools();
+}
+
+void PoolManager::CreatePools() {
+    for (Pool& pool : pools) {
+        pool.pooledObjects.clear();
+        for (int i = 0; i < pool.poolSize; ++i) {
+            PoolObject& copy = Pelk::Instantiate(*pool.objectTemplate, &transform());
+            pool.pooledObjects.push_back(&copy);
+            copy.OnCreated();
+        }
+    }
+}
+
+PoolObject* PoolManager::Take(const std::type_info& type) {
+    for (Pool& pool : pools) {
+        PoolObject* tmpl = pool.objectTemplate.Get();
+        if (!tmpl || typeid(*tmpl) != type) continue;
+        if (pool.pooledObjects.empty()) {
+            Pelk::Debug::LogWarning(std::string("PoolManager: the pool of ") + tmpl->componentType().name +
+                                    " has no objects to hand out");
+            return nullptr;
+        }
+        Pelk::Ref<PoolObject> next = pool.pooledObjects.front();
+        pool.pooledObjects.pop_front();
+        pool.pooledObjects.push_back(next);
+        next->OnSpawn();
+        return next.Get();
+    }
+    return nullptr;
+}
