@@ -8,7 +8,8 @@ namespace Pelk {
 class RectTransform;
 
 /// Anything on a canvas with a colour: an image or a text. The colour's alpha is multiplied by
-/// the alpha of every UI group above, and by the tint of a button that targets the graphic.
+/// the alpha of every UI group above, and by the tint of a button that targets the graphic. A
+/// graphic is drawn (and caught by presses) when its object has a RectTransform below a canvas.
 class UiGraphic : public Component {
   public:
     Color color = Color::white();
