@@ -12,17 +12,25 @@
 
 namespace Pelk {
 
-RenderModule::RenderModule(Engine& engine) : _engine(engine), _builder(engine) {
+namespace {
+WindowOptions FromEngine(const Engine& engine) {
     WindowOptions o;
     o.width = engine.options().screenWidth;
     o.height = engine.options().screenHeight;
-    _window = Window::Open(o);
+    return o;
+}
+}  // namespace
+
+RenderModule::RenderModule(Engine& engine) : RenderModule(engine, FromEngine(engine)) {}
+
+RenderModule::RenderModule(Engine& engine, const WindowOptions& options) : _engine(engine), _builder(engine) {
+    _window = Window::Open(options);
     _gl = std::make_unique<GlRenderer>(_window->gles());
     _engine.SetScreenSize(_window->pixelWidth(), _window->pixelHeight());
     _window->onResized = [this](int w, int h) { _engine.SetScreenSize(w, h); };
     _window->onVisibilityChanged = [](bool shown) { Application::SetVisible(shown); };
     _engine.input().AddSource(std::make_unique<DeviceInput>(_window));
-    _engine.log().Write("window: " + _window->videoDriver() + ", " + _window->glRenderer() + ", OpenGL " +
+    _engine.log().Write("window: " + _window->videoDriver() + ", " + _window->glRenderer() + ", " +
                         _window->glVersion());
 }
 
@@ -49,6 +57,12 @@ std::string RenderModule::videoDriver() const {
 }
 std::string RenderModule::glRenderer() const {
     return _window->glRenderer();
+}
+std::string RenderModule::glVersion() const {
+    return _window->glVersion();
+}
+bool RenderModule::gles() const {
+    return _window->gles();
 }
 int RenderModule::drawCalls() const {
     return _gl->drawCalls();

@@ -6,10 +6,10 @@
 
 #include "platform/loop/Engine.h"
 #include "platform/render/FrameBuilder.h"
+#include "platform/window/Window.h"
 
 namespace Pelk {
 
-class Window;
 class GlRenderer;
 
 /// Drawing for an engine with a window: opens the SDL window and its GL context, feeds the
@@ -19,8 +19,11 @@ class GlRenderer;
 /// are not headless.
 class RenderModule final : public EngineModule {
   public:
-    /// Opens the window; throws std::runtime_error when there is no way to show one.
+    /// Opens the window (the engine's screen size, portrait by default); throws
+    /// std::runtime_error when there is no way to show one.
     explicit RenderModule(Engine& engine);
+    /// As above, with the window's options given.
+    RenderModule(Engine& engine, const WindowOptions& options);
     ~RenderModule() override;
 
     /// Makes the drawing components known to scene files by name (InstallRender does it).
@@ -50,8 +53,11 @@ class RenderModule final : public EngineModule {
     [[nodiscard]] bool quitRequested() const;
     /// The SDL video driver the window got ("x11", "offscreen", ...).
     [[nodiscard]] std::string videoDriver() const;
-    /// The GL driver's name for itself ("llvmpipe ...").
+    /// The GL driver's name for itself ("llvmpipe ...") and its version text.
     [[nodiscard]] std::string glRenderer() const;
+    [[nodiscard]] std::string glVersion() const;
+    /// True when the context is OpenGL ES.
+    [[nodiscard]] bool gles() const;
     /// Draw calls of the last drawn frame.
     [[nodiscard]] int drawCalls() const;
     [[nodiscard]] const DrawList& lastFrame() const { return _builder.drawList(); }

@@ -27,13 +27,11 @@ int KeyCode(SDL_Keycode k) {
     }
 }
 
-bool TryContext(SDL_Window* w, bool gles, SDL_GLContext& out) {
+void AskFor(bool gles) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                         gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
-    out = SDL_GL_CreateContext(w);
-    return out != nullptr;
 }
 
 }  // namespace
@@ -50,23 +48,32 @@ std::shared_ptr<Window> Window::Open(const WindowOptions& o) {
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (o.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                                     o.height, flags);
-    if (!w) {
-        std::string why = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw std::runtime_error("cannot open the window: " + why);
-    }
+    SDL_Window* w = nullptr;
     SDL_GLContext ctx = nullptr;
     bool gles = false;
-    if (!TryContext(w, false, ctx)) {
-        gles = true;
-        if (!TryContext(w, true, ctx)) {
-            std::string why = SDL_GetError();
-            SDL_DestroyWindow(w);
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            throw std::runtime_error("cannot make an OpenGL 3.3 or OpenGL ES 3.0 context: " + why);
+    std::string why;
+    // Some drivers pick the surface's configuration when the window is made, so each kind of
+    // context gets a window of its own.
+    for (bool es : {o.preferGles, !o.preferGles}) {
+        AskFor(es);
+        w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                             o.height, flags);
+        if (!w) {
+            why = SDL_GetError();
+            break;
         }
+        ctx = SDL_GL_CreateContext(w);
+        if (ctx) {
+            gles = es;
+            break;
+        }
+        why = SDL_GetError();
+        SDL_DestroyWindow(w);
+        w = nullptr;
+    }
+    if (!ctx) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("cannot open a window with OpenGL 3.3 or OpenGL ES 3.0: " + why);
     }
     SDL_GL_MakeCurrent(w, ctx);
     // Vsync where the driver has it; adaptive first, so a late frame tears instead of waiting.

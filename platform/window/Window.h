@@ -21,6 +21,9 @@ struct WindowOptions {
     bool vsync = true;
     /// Opens without showing (screenshots, tests).
     bool hidden = false;
+    /// Asks for OpenGL ES 3.0 first (what phones have); otherwise desktop OpenGL 3.3 core comes
+    /// first and ES is the fallback.
+    bool preferGles = false;
 };
 
 /// The SDL window with its OpenGL context (3.3 core, or OpenGL ES 3.0 where that is what the

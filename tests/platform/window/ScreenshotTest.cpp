@@ -128,6 +128,33 @@ TEST_F(ScreenshotTest, AnUnwritableFileIsReportedNotFatal) {
     EXPECT_TRUE(engine.log().Contains("screenshot failed"));
 }
 
+TEST(GlesScreenshot, TheShadersRunOnOpenGlEsToo) {
+    // Phones have OpenGL ES 3.0 only: the same shaders must compile and draw there.
+    EngineOptions o = EngineOptions::Headless();
+    o.headless = false;
+    Engine engine(o);
+    InstallUi(engine);
+    WindowOptions w;
+    w.preferGles = true;
+    w.hidden = true;
+    auto& render = static_cast<RenderModule&>(engine.AddModule(std::make_unique<RenderModule>(engine, w)));
+    InstallRender(engine);
+    ASSERT_EQ(RenderModule::Of(engine), &render) << "installing again adds no second window";
+    if (!render.gles()) GTEST_SKIP() << "no OpenGL ES context here: " << render.glVersion();
+    EXPECT_NE(render.glVersion().find("OpenGL ES 3"), std::string::npos) << render.glVersion();
+    engine.LoadSceneNow("RenderTest");
+    engine.RunFrames(5, 1.0f / 60.0f);
+    std::string path = (std::filesystem::path(::testing::TempDir()) / "pelk-render-test-es.png").string();
+    render.RequestScreenshot(path);
+    engine.Step(1.0f / 60.0f);
+    ASSERT_TRUE(render.lastScreenshot() && render.lastScreenshot()->ok);
+    Picture pic = ReadPng(path);
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i < pic.rgba.size(); i += 4)
+        colours.insert(pic.rgba[i] << 16 | pic.rgba[i + 1] << 8 | pic.rgba[i + 2]);
+    EXPECT_GT(colours.size(), 1000u);
+}
+
 TEST(HeadlessRender, InstallsNoWindow) {
     Engine engine(EngineOptions::Headless());
     InstallRender(engine);
