@@ -2,7 +2,7 @@
 // run: a private world with 20 obstacle colliders (10 moved by code before each preview), a ghost
 // sphere created, launched, stepped 100 times at 0.02 s with its position read after each step,
 // then removed. Prints the median of each and their ratio.
-// Run: build/bench/bench_physics_preview   (5 repetitions by default)
+// Run: build/bench/bench_physics_preview   (5 repetitions by default, interleaved)
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -225,7 +225,10 @@ int main(int argc, char** argv) {
     std::string reps = "--benchmark_repetitions=5";
     bool given = false;
     for (int i = 1; i < argc; ++i) given |= std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+    // Repetitions of the two interleaved, so a change in the machine's load hits both alike.
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
     if (!given) args.push_back(reps.data());
+    args.push_back(interleave.data());
     int n = static_cast<int>(args.size());
     benchmark::Initialize(&n, args.data());
     RatioReporter reporter;

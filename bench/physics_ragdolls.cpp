@@ -3,7 +3,7 @@
 // against plain Bullet doing the same work in the same run (stepping, reading every pose, finding
 // trigger entries). Each run covers 5 s at 0.02 s a step: the fall, the landing and the rest.
 // Prints the median time per step of each and their ratio.
-// Run: build/bench/bench_physics_ragdolls   (5 repetitions by default)
+// Run: build/bench/bench_physics_ragdolls   (5 repetitions by default, interleaved)
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -393,7 +393,10 @@ int main(int argc, char** argv) {
     std::string reps = "--benchmark_repetitions=5";
     bool given = false;
     for (int i = 1; i < argc; ++i) given |= std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+    // Repetitions of the two interleaved, so a change in the machine's load hits both alike.
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
     if (!given) args.push_back(reps.data());
+    args.push_back(interleave.data());
     int n = static_cast<int>(args.size());
     benchmark::Initialize(&n, args.data());
     RatioReporter reporter;
