@@ -322,13 +322,11 @@ void PhysicsWorld::SyncPoses() {
     _written.assign(_bodies.size(), false);
     for (std::size_t i = 0; i < _bodies.size(); ++i) {
         Rigidbody* rb = _bodies[i];
-        if (!rb->_actor.valid() || _world->kind(rb->_actor) != ActorKind::Dynamic) continue;
         bool parentMoved = rb->_parentBody >= 0 && _written[static_cast<std::size_t>(rb->_parentBody)];
         // A sleeping body has not moved, unless a body above it in the hierarchy carried it along.
-        if (_world->IsSleeping(rb->_actor) && !parentMoved) continue;
         Vector3 p;
         Quaternion q;
-        _world->GetPose(rb->_actor, p, q);
+        if (!_world->GetDynamicPose(rb->_actor, parentMoved, p, q)) continue;
         rb->transform().SetPositionAndRotation(p, q);
         _written[i] = true;
     }

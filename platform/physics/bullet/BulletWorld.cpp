@@ -582,6 +582,15 @@ bool BulletWorld::GetPose(ActorId id, Vector3& p, Quaternion& q) const {
     return true;
 }
 
+bool BulletWorld::GetDynamicPose(ActorId id, bool evenAsleep, Vector3& p, Quaternion& q) const {
+    const Actor* a = Find(id);
+    if (!a || a->kind != ActorKind::Dynamic || (!evenAsleep && !a->body->isActive())) return false;
+    const btTransform& t = a->object->getWorldTransform();
+    q = FromBt(t.getRotation());
+    p = FromBt(t.getOrigin()) - q * a->comOffset;
+    return true;
+}
+
 void BulletWorld::SetFollow(ActorId follower, ActorId leader) {
     Actor* f = Find(follower);
     if (!f) return;
@@ -891,22 +900,24 @@ void BulletWorld::BeforeSolve(btScalar dt) {
     // that depends on its history, and the solver's result depends on the order it is given.
     int n = _dispatcher->getNumManifolds();
     btPersistentManifold** m = _dispatcher->getInternalManifoldPointer();
-    auto key = [](const btPersistentManifold* p) {
-        auto s0 = static_cast<std::uint32_t>(p->getBody0()->getUserIndex2());
-        auto s1 = static_cast<std::uint32_t>(p->getBody1()->getUserIndex2());
-        return s0 < s1 ? (std::uint64_t(s0) << 32 | s1) : (std::uint64_t(s1) << 32 | s0);
-    };
+    _manifoldOrder.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        auto s0 = static_cast<std::uint32_t>(m[i]->getBody0()->getUserIndex2());
+        auto s1 = static_cast<std::uint32_t>(m[i]->getBody1()->getUserIndex2());
+        _manifoldOrder[static_cast<std::size_t>(i)] = {
+            s0 < s1 ? (std::uint64_t(s0) << 32 | s1) : (std::uint64_t(s1) << 32 | s0), m[i]};
+    }
     // Insertion sort: the order barely changes from one step to the next, and it allocates nothing.
-    for (int i = 1; i < n; ++i) {
-        btPersistentManifold* p = m[i];
-        std::uint64_t k = key(p);
-        int j = i - 1;
-        while (j >= 0 && key(m[j]) > k) {
-            m[j + 1] = m[j];
+    for (std::size_t i = 1; i < _manifoldOrder.size(); ++i) {
+        auto item = _manifoldOrder[i];
+        std::size_t j = i;
+        while (j > 0 && _manifoldOrder[j - 1].first > item.first) {
+            _manifoldOrder[j] = _manifoldOrder[j - 1];
             --j;
         }
-        m[j + 1] = p;
+        _manifoldOrder[j] = item;
     }
+    for (int i = 0; i < n; ++i) m[i] = _manifoldOrder[static_cast<std::size_t>(i)].second;
     for (int i = 0; i < n; ++i) m[i]->m_index1a = i;
 
     // Each body's velocity as the solver meets it (gravity and pushes of this step included).

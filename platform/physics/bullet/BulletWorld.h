@@ -46,6 +46,9 @@ class BulletWorld {
     /// world here; a dynamic actor is teleported.
     bool SetPose(ActorId id, Vector3 position, Quaternion rotation);
     bool GetPose(ActorId id, Vector3& position, Quaternion& rotation) const;
+    /// The pose of a dynamic body that is awake (or of any dynamic body with `evenAsleep`); false
+    /// for the rest.
+    bool GetDynamicPose(ActorId id, bool evenAsleep, Vector3& position, Quaternion& rotation) const;
     /// Makes a trigger (or any static actor) follow another actor's pose before every step.
     void SetFollow(ActorId follower, ActorId leader);
 
@@ -151,6 +154,7 @@ class BulletWorld {
     std::vector<std::uint64_t> _touchKeys;
     std::vector<WorldEvent> _events;
     std::vector<WorldEvent> _triggerEvents;
+    std::vector<std::pair<std::uint64_t, btPersistentManifold*>> _manifoldOrder;
 };
 
 }  // namespace Pelk
