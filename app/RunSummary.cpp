@@ -4,6 +4,7 @@
 
 #include "game/GameComponents.h"
 #include "platform/Install.h"
+#include "platform/render/RenderModule.h"
 
 RunSummary::RunSummary(Pelk::Engine& engine, bool autoplay) : _engine(engine), _autoplay(autoplay) {
     if (_autoplay) StartAutoplay(engine);
@@ -24,10 +25,24 @@ void RunSummary::AfterFrame() {
     }
 }
 
-bool RunSummary::finished() const {
-    if (!_screenshot.empty() && !_screenshotTaken) return false;
-    if (!_screenshot.empty() && !_autoplay) return _engine.time() >= _screenshotAt + 0.05;
-    return _autoplay && CurrentGameStatus().finished;
+bool RunSummary::ScreenshotDone() {
+    // The request is drawn on a later frame: wait for the file, however long that frame takes.
+    if (_screenshot.empty()) return true;
+    if (!_screenshotTaken || _screenshotFailed) return _screenshotFailed;
+    auto* render = Pelk::RenderModule::Of(_engine);
+    if (!render || !render->lastScreenshot()) return false;
+    if (!render->lastScreenshot()->ok) {
+        std::fprintf(stderr, "pelk-launch: the screenshot failed: %s\n",
+                     render->lastScreenshot()->error.c_str());
+        _screenshotFailed = true;
+    }
+    return true;
+}
+
+bool RunSummary::finished() {
+    bool shot = ScreenshotDone();
+    if (!_screenshot.empty() && !_autoplay) return shot;
+    return shot && _autoplay && CurrentGameStatus().finished;
 }
 
 std::string RunSummary::Line() const {

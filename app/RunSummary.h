@@ -13,11 +13,12 @@ class RunSummary {
     /// Called after every frame.
     void AfterFrame();
     /// True once the run has nothing left to show (autoplay decided the level).
-    [[nodiscard]] bool finished() const;
+    [[nodiscard]] bool finished();
     [[nodiscard]] bool failedScreenshot() const { return _screenshotFailed; }
     [[nodiscard]] std::string Line() const;
 
   private:
+    bool ScreenshotDone();
     Pelk::Engine& _engine;
     bool _autoplay;
     std::string _screenshot;
