@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace Pelk {
+class TextLabel;
+class Transform;
+}  // namespace Pelk
+
+/// A gate on the course: a character passing through it gets `value` added to its counter, or its
+/// counter multiplied by `value`. A moving gate travels back and forth between two points.
+class Gate : public Pelk::Component {
+    PELK_COMPONENT(Gate)
+  public:
+    enum class opType : int { Multiply = 0, Addition = 1 };
+
+    /// What a moving gate moves: replaced by the gate's own parent when it starts.
+    Pelk::Ref<Pelk::Transform> parent;
+    Pelk::Ref<Pelk::TextLabel> text;
+    opType type = opType::Multiply;
+    /// Takes a hit now; false for 0.3 s after each hit.
+    bool isActive = false;
+    bool isMover = false;
+    int value = 0;
+    Pelk::Ref<Pelk::Transform> startPos;
+    Pelk::Ref<Pelk::Transform> endPos;
+
+    void Reflect(Pelk::FieldVisitor& v) override;
+    void OnStart() override;
+    void OnTriggerEntered(Pelk::Collider& other) override;
+};

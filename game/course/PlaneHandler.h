@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/core/Component.h"
+
+/// The ground plane: its first contact with anything fails the level.
+class PlaneHandler : public Pelk::Component {
+    PELK_COMPONENT(PlaneHandler)
+  public:
+    void OnContact(const Pelk::Contact& contact) override;
+
+  private:
+    bool isActive = true;
+};

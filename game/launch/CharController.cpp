@@ -1,0 +1,87 @@
+#include "game/launch/CharController.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/launch/PlayerController.h"
+#include "game/launch/RagdollBodies.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/services/Log.h"
+#include "platform/ui/TextLabel.h"
+#include "toolkit/DelayedAction.h"
+
+using namespace Pelk;
+
+namespace {
+// The counter wraps as a 32-bit integer would instead of overflowing.
+int WrappingAdd(int a, int b) {
+    return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+}  // namespace
+
+void CharController::Reflect(FieldVisitor& v) {
+    v("isLaunched", isLaunched);
+    v("year", year);
+    v("animatedChar", animatedChar);
+    v("ragdollChar", ragdollChar);
+    v("ragdollHip", ragdollHip);
+    v("_force", _force);
+    v("fxTemplate", fxTemplate);
+    v("yearLabel", yearLabel);
+}
+
+void CharController::OnStart() {
+    ragdollChar->SetActive(false);
+}
+
+void CharController::Init(Vector3 velocity) {
+    if (isLaunched) return;
+    LayerChanger(3);
+    ToggleDead();
+    Toolkit::DelayedAction([this, velocity] { Punch(velocity); }, 0.1f).Execute(*this);
+}
+
+void CharController::Punch(Vector3) {
+    Vector3 a = PlayerController::I->hammer->position().normalized();
+    Vector3 b = transform().position().normalized();
+    Vector3 f = (b - a) * _force;
+
+    ragdollHip->AddForce(f, ForceMode::Acceleration);
+    std::vector<Rigidbody*> bodies;
+    CollectShown(ragdollHip->object(), bodies);
+    for (Rigidbody* body : bodies) body->AddForce(f, ForceMode::Impulse);
+}
+
+void CharController::ToggleDead() {
+    CopyTransformData(animatedChar->transform(), ragdollChar->transform());
+    ragdollChar->SetActive(true);
+    animatedChar->SetActive(false);
+}
+
+void CharController::LayerChanger(int layer) {
+    std::vector<Rigidbody*> bodies;
+    CollectShown(*ragdollChar, bodies);
+    for (Rigidbody* body : bodies) body->object().SetLayer(layer);
+}
+
+void CharController::AddYear(int add) {
+    Debug::Log("Eklendi");
+    year = WrappingAdd(year, add);
+    yearLabel->SetText(std::to_string(year));
+}
+
+void CharController::CopyTransformData(Transform& sourceTransform, Transform& destinationTransform) {
+    if (sourceTransform.childCount() != destinationTransform.childCount()) {
+        Debug::LogWarning("Objelerin Child'ları eşleşmiyor");
+        return;
+    }
+    for (std::size_t i = 0; i < sourceTransform.childCount(); ++i) {
+        Transform& s = sourceTransform.GetChild(i);
+        Transform& d = destinationTransform.GetChild(i);
+        if (s.object().name == "mixamorig:Hips") d.SetPosition(s.position());
+        d.SetRotation(s.rotation());
+        CopyTransformData(s, d);
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Vector3.h"
+
+namespace Pelk {
+class Rigidbody;
+class SceneObject;
+class TextLabel;
+class Transform;
+}  // namespace Pelk
+
+/// A character of the row: an animated form that waits, and a ragdoll form with the same bones that
+/// is shown and pushed when the launcher throws it. Its counter `year` is shown above it.
+class CharController : public Pelk::Component {
+    PELK_COMPONENT(CharController)
+  public:
+    /// When set, Init does nothing.
+    bool isLaunched = false;
+    int year = 0;
+    Pelk::Ref<Pelk::SceneObject> animatedChar;
+    Pelk::Ref<Pelk::SceneObject> ragdollChar;
+    Pelk::Ref<Pelk::Rigidbody> ragdollHip;
+    /// The contact effect that the ragdoll's parts spawn (a template).
+    Pelk::Ref<Pelk::SceneObject> fxTemplate;
+    Pelk::Ref<Pelk::TextLabel> yearLabel;
+
+    /// Swaps to the ragdoll in the animated pose and pushes it 0.1 s later. `velocity` is what the
+    /// launcher hands over (its arm's world angles); the push does not depend on it.
+    void Init(Pelk::Vector3 velocity);
+    /// Pushes the ragdoll away from the launcher arm, as seen from the world origin.
+    void Punch(Pelk::Vector3 velocity);
+    /// Shows the ragdoll in the animated form's pose and hides the animated form.
+    void ToggleDead();
+    /// Moves every body of the shown ragdoll to a physics layer.
+    void LayerChanger(int layer);
+    /// Adds to the counter and shows it; logs "Eklendi".
+    void AddYear(int add);
+
+    /// The push strength.
+    [[nodiscard]] float force() const { return _force; }
+    void SetForce(float f) { _force = f; }
+
+    void Reflect(Pelk::FieldVisitor& v) override;
+    void OnStart() override;
+
+  private:
+    /// Copies the bone poses below `sourceTransform` onto the matching bones below
+    /// `destinationTransform`: rotations everywhere, the position of the hip bone.
+    void CopyTransformData(Pelk::Transform& sourceTransform, Pelk::Transform& destinationTransform);
+
+    float _force = 20.0f;
+};

@@ -1,0 +1,23 @@
+#include "game/launch/RagdollChar.h"
+
+#include "game/launch/RagdollBodies.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+
+using namespace Pelk;
+
+void RagdollChar::Reflect(FieldVisitor& v) {
+    v("animatedChar", animatedChar);
+    v("_hips", _hips);
+    v("_renderers", _renderers);
+}
+
+void RagdollChar::Init(Vector3 velocity) {
+    _hips->AddForce(velocity, ForceMode::Impulse);
+}
+
+void RagdollChar::SelectRenderers() {
+    std::vector<SkinnedMeshRenderer*> found;
+    CollectShown(object(), found);
+    _renderers.assign(found.begin(), found.end());
+}
