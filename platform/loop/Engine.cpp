@@ -397,7 +397,12 @@ void Engine::DoLoadScene(const std::string& name) {
     _fixedAccumulator = 0.0;
     for (auto& m : _modules) m->OnSceneCreated(*_active, true);
     // Every component is created (and enabled) before any starts; starts run in the next frame.
-    for (std::size_t i = 0; i < _active->_roots.size(); ++i) _active->_roots[i]->RefreshActive(true);
+    // Walk a copy of the roots: a creation event may move its object out of the scene (to survive
+    // loads), which must not skip the root after it.
+    std::vector<Ref<SceneObject>> roots;
+    for (auto& root : _active->_roots) roots.emplace_back(root.get());
+    for (const Ref<SceneObject>& root : roots)
+        if (root && root->scene() == _active) root->RefreshActive(true);
 }
 
 void Engine::DropScene(std::unique_ptr<Scene> s) {
