@@ -1,3 +1,28 @@
 #include "game/GameComponents.h"
+#include "game/screens/CanvasFixer.h"
+#include "game/screens/PrizeCanvas.h"
+#include "game/screens/PrizeHandler.h"
+#include "game/screens/PrizeRule.h"
+#include "game/screens/UIManager.h"
+#include "platform/ui/UiActions.h"
 
-void RegisterScreensComponents() {}
+using Pelk::ComponentType;
+using Pelk::UiActions;
+
+void RegisterScreensComponents() {
+    ComponentType::Register<UIManager>();
+    ComponentType::Register<CanvasFixer>();
+    ComponentType::Register<PrizeRule>();
+    ComponentType::Register<PrizeHandler>();
+    ComponentType::Register<PrizeCanvas>();
+
+    UiActions::Register<UIManager>("UIManager.StartGame",
+                                   [](UIManager& ui, const UiActions::Arg&) { ui.StartGame(); });
+    UiActions::Register<UIManager>(
+        "UIManager.ReloadScene", [](UIManager& ui, const UiActions::Arg& arg) { ui.ReloadScene(arg.flag); });
+    UiActions::Register<UIManager>("UIManager.ChangeHapticStatus",
+                                   [](UIManager& ui, const UiActions::Arg&) { ui.ChangeHapticStatus(); });
+    UiActions::Register<PrizeCanvas>(
+        "PrizeCanvas.ReceivePrize",
+        [](PrizeCanvas& canvas, const UiActions::Arg&) { canvas.ReceivePrize(); });
+}

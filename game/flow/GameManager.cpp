@@ -1,0 +1,57 @@
+#include "game/flow/GameManager.h"
+
+#include <string>
+
+#include "game/flow/SaveLoadManager.h"
+#include "game/launch/PlayerController.h"
+#include "game/launch/TouchHandler.h"
+#include "game/screens/UIManager.h"
+#include "platform/loop/Engine.h"
+#include "platform/services/AnalyticsOutbox.h"
+
+namespace {
+std::string ShownLevelText() {
+    return std::to_string(SaveLoadManager::GetLevel() + 1);
+}
+}  // namespace
+
+void GameManager::OnStartGame() {
+    if (isRunning || !canStart) return;
+    canStart = false;
+    Pelk::Analytics::LevelStarted(ShownLevelText());
+    UIManager::I->OnGameStarted();
+    TouchHandler::I->OnGameStarted();
+    // The player component does nothing when the game starts; a scene may leave
+    // it out.
+    if (PlayerController* player = PlayerController::I.Get()) player->OnGameStarted();
+    isRunning = true;
+}
+
+void GameManager::OnLevelCompleted() {
+    // The first end of a level decides it: a completion still scheduled when the
+    // level has failed is dropped.
+    if (!isRunning) return;
+    isRunning = false;
+    canStart = false;
+    UIManager::I->OnSuccess(true);
+}
+
+void GameManager::OnLevelFailed() {
+    // A failure after the level was completed (or before it started) is dropped.
+    if (!isRunning) return;
+    isRunning = false;
+    canStart = false;
+    UIManager::I->OnFail();
+}
+
+void GameManager::ReloadScene(bool isSuccess) {
+    std::string level = ShownLevelText();
+    Pelk::Analytics::LevelFinished(isSuccess, 0.0f, level, {});
+    if (isSuccess) SaveLoadManager::IncreaseLevel();
+    Pelk::Engine::Current().LoadScene("Game");
+}
+
+void GameManager::ResetForTests() {
+    canStart = false;
+    isRunning = false;
+}

@@ -1,0 +1,41 @@
+#include "game/flow/Level.h"
+
+#include "game/launch/CharController.h"
+#include "game/launch/TouchHandler.h"
+#include "platform/loop/Engine.h"
+#include "platform/tween/Tweens.h"
+#include "toolkit/extentions/vector/VectorExtentions.h"
+
+using Pelk::Extentions::Vector::VectorExtentions;
+
+void Level::OnStart() {
+    CreateChar();
+}
+
+void Level::CreateChar() {
+    for (int i = 0; i < charCount; ++i) {
+        CharController& c = Pelk::Instantiate(*charTemplate, &transform());
+        Pelk::Vector3 start = startPos->position();
+        c.transform().SetPosition(VectorExtentions::WithX(start, start.x - 2.0f * static_cast<float>(i)));
+        lsChars.push_back(&c);
+    }
+}
+
+void Level::CharSelect() {
+    if (lsChars.empty()) return;
+    CharController& c = *lsChars.front();
+    TouchHandler::I->currentChar = &c;
+    Pelk::Transform& t = c.transform();
+    t.SetPosition(selectCharPos->position());
+    Pelk::Vector3 s = t.localScale();
+    t.SetLocalScale(Pelk::Vector3::zero());
+    Pelk::Tweens::Scale(t, Pelk::Vector3::zero(), s, 0.5f).SetEase(Pelk::Ease::InBounce);
+}
+
+void Level::Reflect(Pelk::FieldVisitor& v) {
+    v("charCount", charCount);
+    v("charTemplate", charTemplate);
+    v("lsChars", lsChars);
+    v("startPos", startPos);
+    v("selectCharPos", selectCharPos);
+}

@@ -1,0 +1,192 @@
+#include "game/screens/UIManager.h"
+
+#include <string>
+
+#include "game/flow/Configs.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/SaveLoadManager.h"
+#include "game/launch/CharController.h"
+#include "game/screens/PrizeCanvas.h"
+#include "game/screens/PrizeHandler.h"
+#include "platform/core/SceneObject.h"
+#include "platform/services/Culture.h"
+#include "platform/services/Log.h"
+#include "platform/tween/Tweens.h"
+#include "toolkit/DelayedAction.h"
+#include "toolkit/extentions/colors/ColorExtentions.h"
+
+using Pelk::Ref;
+using Pelk::Tweens;
+using Pelk::UiGroup;
+using Pelk::Toolkit::DelayedAction;
+
+void UIManager::OnStart() {
+    UpdateTexts();
+    UpdateHapticStatus();
+}
+
+void UIManager::Reflect(Pelk::FieldVisitor& v) {
+    v("pnl", pnl);
+    v("img", img);
+    v("btn", btn);
+    v("txt", txt);
+    v("lsChar", lsChar);
+    v("scoreSecond", scoreSecond);
+}
+
+void UIManager::ShowButton(const Ref<Pelk::UiButton>& button, bool show) {
+    button->object().SetActive(show);
+}
+
+void UIManager::FadeInAndOutPanels(UiGroup& _in) {
+    Ref<UiGroup> previous = activePanel;
+    activePanel = &_in;
+    Ref<UiGroup> next = &_in;
+    auto fadeIn = [next] {
+        if (!next) return;
+        Tweens::Fade(*next, 1.0f, Configs::UI::FadeOutTime).OnComplete([next] {
+            if (!next) return;
+            next->interactable = true;
+            next->blocksRaycasts = true;
+        });
+    };
+    if (UiGroup* old = previous.Get()) {
+        old->interactable = false;
+        old->blocksRaycasts = false;
+        Tweens::Fade(*old, 0.0f, Configs::UI::FadeOutTime).OnComplete(fadeIn);
+    } else {
+        fadeIn();
+    }
+}
+
+void UIManager::Initialize(bool isButtonDerived) {
+    ShowButton(btn.play, isButtonDerived);
+    img.taptoStart->object().SetActive(!isButtonDerived);
+    FadeInAndOutPanels(*pnl.mainMenu);
+}
+
+void UIManager::StartGame() {
+    GameManager::OnStartGame();
+}
+
+void UIManager::OnGameStarted() {
+    FadeInAndOutPanels(*pnl.gameIn);
+    if (SaveLoadManager::GetLevel() != 0) return;
+    Pelk::UiText& tutorial = *txt.tutorial;
+    tutorial.object().SetActive(true);
+    Tweens::Scale(tutorial.transform(), Pelk::Vector3(1.2f, 1.2f, 1.2f), 0.6f)
+        .SetEase(Pelk::Ease::InElastic)
+        .SetLoops(-1, Pelk::LoopType::Yoyo);
+    Ref<Pelk::UiText> hint = &tutorial;
+    DelayedAction(
+        [hint] {
+            if (hint) hint->object().SetActive(false);
+        },
+        3.0f)
+        .Execute(*this);
+}
+
+void UIManager::OnFail() {
+    FadeInAndOutPanels(*pnl.fail);
+}
+
+void UIManager::OnSuccess(bool hasPrize) {
+    StartTask(ScoreCounter());
+    if (hasPrize) {
+        ShowButton(btn.nextLevel, false);
+        PrizeHandler::I->ShowPrizeProcess();
+    } else {
+        ShowButton(btn.nextLevel, true);
+        FadeInAndOutPanels(*pnl.success);
+    }
+}
+
+void UIManager::ReloadScene(bool isSuccess) {
+    GameManager::ReloadScene(isSuccess);
+}
+
+Pelk::FrameTask UIManager::ScoreCounter() {
+    int tempScore = 0;
+    for (const Ref<CharController>& c : lsChar)
+        if (c) tempScore += c->year;
+    float tempScoreSecond = scoreSecond / static_cast<float>(tempScore);
+    Pelk::Debug::Log(Pelk::Culture::Current().FormatFloat(tempScoreSecond));
+    int i = 0;
+    while (i < tempScore) {
+        co_await Pelk::WaitForSeconds{tempScoreSecond};
+        ++i;
+        txt.score->SetText(std::to_string(i));
+    }
+    co_await Pelk::WaitForSeconds{0.1f};
+}
+
+void UIManager::UpdateTexts() {
+    txt.level->SetText("LEVEL " + std::to_string(SaveLoadManager::GetLevel() + 1));
+}
+
+void UIManager::UpdateHapticStatus() {
+    using Pelk::Extentions::Colors::ColorExtentions;
+    for (const Ref<Pelk::UiImage>& icon : img.vibrations)
+        icon->color = ColorExtentions::SetAlpha(icon->color, SaveLoadManager::HasVibration() ? 1.0f : 0.1f);
+}
+
+void UIManager::ChangeHapticStatus() {
+    SaveLoadManager::ChangeVibrationStatus();
+}
+
+void UIManager::ShowJoystickHighlights(int area) {
+    for (std::size_t k = 0; k < img.joystickHighlights.size(); ++k)
+        img.joystickHighlights[k]->object().SetActive(static_cast<int>(k) == area);
+}
+
+bool UIManager::FindAndAddList(const CharController* _char) const {
+    for (const Ref<CharController>& c : lsChar)
+        if (c && _char && &c->object() == &_char->object()) return false;
+    return true;
+}
+
+void UIManager::OnPrizeShow(float percentage, PrizeCanvas& prizeCanvas) {
+    ShowButton(btn.nextLevel, false);
+    ShowButton(btn.getPrize, false);
+    FadeInAndOutPanels(*pnl.success);
+    Ref<PrizeCanvas> canvas = &prizeCanvas;
+    DelayedAction(
+        [this, percentage, canvas] {
+            if (!canvas) return;
+            AnimatePrize(percentage, *canvas).OnComplete([this, percentage, canvas] {
+                if (!canvas) return;
+                if (percentage < 1.0f) {
+                    ShowButton(btn.nextLevel, true);
+                    return;
+                }
+                ShowButton(btn.getPrize, true);
+                canvas->img_sunShine->object().SetActive(true);
+                canvas->img_prizeBg->SetEnabled(false);
+                Pelk::Transform& pop = canvas->img_prizeVisible->transform();
+                Tweens::Scale(pop, Pelk::Vector3::one() * 1.1f, 0.2f).OnComplete([&pop] {
+                    Tweens::Scale(pop, Pelk::Vector3::one() * 0.95f, 0.1f).OnComplete([&pop] {
+                        Tweens::Scale(pop, Pelk::Vector3::one() * 1.05f, 0.1f).OnComplete([&pop] {
+                            Tweens::Scale(pop, Pelk::Vector3::one(), 0.3f);
+                        });
+                    });
+                });
+                DelayedAction([this] { ShowButton(btn.nextLevel, true); }, 3.0f).Execute(*this);
+            });
+        },
+        2.0f * Configs::UI::FadeOutTime)
+        .Execute(*this);
+}
+
+Pelk::Tween UIManager::AnimatePrize(float percentage, PrizeCanvas& prizeCanvas) {
+    fillAmount = 0.0f;
+    Ref<PrizeCanvas> canvas = &prizeCanvas;
+    return Tweens::Float(*this, fillAmount, percentage, 2.0f * percentage,
+                         [this](float f) { fillAmount = f; })
+        .SetEase(Pelk::Ease::Linear)
+        .OnUpdate([this, canvas] {
+            if (!canvas) return;
+            canvas->txt_percentage->SetText("%" +
+                                            Pelk::Culture::Current().FormatNumber(fillAmount * 100.0f, "00"));
+            canvas->img_prizeVisible->SetFillAmount(fillAmount);
+        });
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/GameComponents.h"
+#include "game/flow/GameManager.h"
+#include "platform/Install.h"
+#include "platform/core/Assets.h"
+#include "platform/loop/Engine.h"
+#include "platform/services/DeviceServices.h"
+#include "platform/services/Log.h"
+#include "tests/support/EngineTest.h"
+
+namespace FlowTesting {
+
+/// A fresh headless engine with every module, reading the small scenes and templates under
+/// tests/game/flow/assets/, and the game's process-wide run state back at program start.
+class FlowTest : public ::testing::Test {
+  protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    static Pelk::EngineOptions Options() {
+        Pelk::EngineOptions o = Pelk::EngineOptions::Headless();
+        o.assetsDir = std::string(Pelk::Testing::TestsDir()) + "/game/flow/assets";
+        return o;
+    }
+
+    FlowTest() : engine(Options()) {
+        Pelk::InstallDefaultModules(engine);
+        RegisterGameComponents();
+        GameManager::ResetForTests();
+    }
+
+    /// Builds objects from scene JSON into the active scene (life events run as they arrive).
+    void Build(const std::string& json) {
+        engine.assets().BuildFromText(json, "test.json", engine.activeScene());
+    }
+    void Frames(int n, float dt = kFrame) { engine.RunFrames(n, dt); }
+    void RunFor(float seconds, float dt = kFrame) { engine.RunFor(seconds, dt); }
+    Pelk::DeviceServices& services() { return Pelk::DeviceServices::Current(); }
+    Pelk::Log& log() { return engine.log(); }
+
+    Pelk::Engine engine;
+};
+
+}  // namespace FlowTesting
