@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/GameComponents.h"
 #include "game/flow/GameManager.h"
@@ -39,7 +40,13 @@ class FlowTest : public ::testing::Test {
     }
     void Frames(int n, float dt = kFrame) { engine.RunFrames(n, dt); }
     void RunFor(float seconds, float dt = kFrame) { engine.RunFor(seconds, dt); }
+    /// Loads a scene of the test assets and runs the frame in which its components start.
+    void Load(const std::string& scene) {
+        engine.LoadSceneNow(scene);
+        Frames(1);
+    }
     Pelk::DeviceServices& services() { return Pelk::DeviceServices::Current(); }
+    const std::vector<Pelk::AnalyticsReport>& reports() { return services().analytics().reports(); }
     Pelk::Log& log() { return engine.log(); }
 
     Pelk::Engine engine;

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/flow/GameManager.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelHandler.h"
+#include "game/flow/SaveLoadManager.h"
+#include "game/launch/CharController.h"
+#include "game/launch/TouchHandler.h"
+#include "game/screens/UIManager.h"
+#include "platform/core/SceneObject.h"
+#include "platform/services/PrefsStore.h"
+#include "tests/game/flow/FlowFixture.h"
+
+using Pelk::PlayerPrefs;
+using Pelk::Vector3;
+
+namespace {
+
+class GameFlow : public FlowTesting::FlowTest {
+  protected:
+    Level& level() { return *LevelHandler::I->GetLevel(); }
+    UIManager& ui() { return *UIManager::I; }
+    Pelk::UiGroup* panel() { return ui().GetActivePanel(); }
+    int started() { return Count("level_started"); }
+    int Count(const std::string& event) {
+        int n = 0;
+        for (auto& r : reports()) n += r.event == event;
+        return n;
+    }
+};
+
+TEST_F(GameFlow, TheSavedLevelPicksTheTemplateModuloTheList) {
+    struct Case {
+        int saved;
+        const char* created;
+    };
+    // A damaged negative entry in the store still picks a level of the list.
+    for (Case c : {Case{0, "Level 0"}, Case{4, "Level 4"}, Case{5, "Level 0"}, Case{-3, "Level 2"},
+                   Case{7, "Level 2"}}) {
+        PlayerPrefs::SetInt("levels", c.saved);
+        GameManager::ResetForTests();
+        Load("Game");
+        EXPECT_EQ(level().object().name, c.created) << c.saved;
+        EXPECT_EQ(level().transform().parent()->object().name, "Levels");
+        // The copy keeps the template's own placement, under the pool.
+        EXPECT_EQ(level().transform().localPosition(), Vector3(0, 0, 10.0f * (c.created[6] - '0')));
+        EXPECT_TRUE(GameManager::canStart);
+        EXPECT_FALSE(GameManager::isRunning);
+    }
+    ui().StartGame();
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0].event, "level_started");
+    EXPECT_EQ(reports()[0].level, "8");
+}
+
+TEST_F(GameFlow, ASetTestLevelIsCreatedWhateverTheSavedLevel) {
+    for (int saved : {0, 6}) {
+        PlayerPrefs::SetInt("levels", saved);
+        Load("TestLevel");
+        EXPECT_EQ(level().object().name, "Level 3");
+    }
+}
+
+TEST_F(GameFlow, WithoutLevelsNothingIsCreatedAndStartDoesNothing) {
+    Load("NoLevels");
+    EXPECT_EQ(LevelHandler::I->GetLevel(), nullptr);
+    EXPECT_FALSE(GameManager::canStart);
+    // Touch input and the main menu come up all the same.
+    EXPECT_EQ(panel(), ui().GetPanel().mainMenu.Get());
+    ui().StartGame();
+    EXPECT_FALSE(GameManager::isRunning);
+    EXPECT_EQ(started(), 0);
+    EXPECT_EQ(panel(), ui().GetPanel().mainMenu.Get());
+}
+
+TEST_F(GameFlow, StartRunsOnceFromArmed) {
+    Load("Game");
+    TouchHandler::I->currentChar = level().lsChars[0].Get();
+    ui().StartGame();
+    EXPECT_TRUE(GameManager::isRunning);
+    EXPECT_FALSE(GameManager::canStart);
+    EXPECT_EQ(panel(), ui().GetPanel().gameIn.Get());
+    EXPECT_EQ(TouchHandler::I->currentChar.Get(), nullptr);
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0].level, "1");
+
+    ui().StartGame();
+    EXPECT_EQ(started(), 1);
+}
+
+TEST_F(GameFlow, TheFirstEndOfALevelDecidesIt) {
+    Load("Game");
+    ui().StartGame();
+    GameManager::OnLevelFailed();
+    EXPECT_FALSE(GameManager::isRunning);
+    EXPECT_FALSE(GameManager::canStart);
+    EXPECT_EQ(panel(), ui().GetPanel().fail.Get());
+    // A completion still scheduled from the release does not turn the failure into a success.
+    GameManager::OnLevelCompleted();
+    EXPECT_EQ(panel(), ui().GetPanel().fail.Get());
+    // Nor can the ended level start again before the reload.
+    ui().StartGame();
+    EXPECT_FALSE(GameManager::isRunning);
+    EXPECT_EQ(started(), 1);
+
+    Load("Game");
+    ui().StartGame();
+    GameManager::OnLevelCompleted();
+    EXPECT_EQ(panel(), ui().GetPanel().success.Get());
+    GameManager::OnLevelFailed();
+    EXPECT_EQ(panel(), ui().GetPanel().success.Get());
+    EXPECT_FALSE(GameManager::isRunning);
+}
+
+TEST_F(GameFlow, ReloadReportsTheOutcomeAdvancesOnSuccessAndLoadsTheGameAgain) {
+    struct Case {
+        bool success;
+        int savedAfter;
+        const char* createdAfter;
+        const char* textAfter;
+    };
+    for (Case c : {Case{true, 4, "Level 4", "LEVEL 5"}, Case{false, 3, "Level 3", "LEVEL 4"}}) {
+        PlayerPrefs::SetInt("levels", 3);
+        GameManager::ResetForTests();
+        Load("Game");
+        std::size_t before = reports().size();
+        ui().StartGame();
+        c.success ? GameManager::OnLevelCompleted() : GameManager::OnLevelFailed();
+        ui().ReloadScene(c.success);
+        ASSERT_EQ(reports().size(), before + 2);
+        const Pelk::AnalyticsReport& finished = reports().back();
+        EXPECT_EQ(finished.event, "level_finished");
+        EXPECT_EQ(finished.completed, c.success);
+        EXPECT_EQ(finished.score, 0.0f);
+        EXPECT_EQ(finished.level, "4");
+        EXPECT_TRUE(finished.properties.empty());
+        EXPECT_EQ(SaveLoadManager::GetLevel(), c.savedAfter);
+
+        // The load happens at the end of the frame; the new scene's components start in the next.
+        Frames(2);
+        EXPECT_EQ(level().object().name, c.createdAfter);
+        EXPECT_EQ(ui().GetTexts().level->text, c.textAfter);
+        EXPECT_TRUE(GameManager::canStart);
+        EXPECT_FALSE(GameManager::isRunning);
+    }
+}
+
+TEST_F(GameFlow, TheRowRunsFromTheStartTowardsMinusXInStepsOfTwo) {
+    Load("Game");
+    Level& row = level();
+    Vector3 start = row.startPos->position();
+    ASSERT_EQ(row.lsChars.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        CharController& c = *row.lsChars[i];
+        EXPECT_EQ(c.transform().parent(), &row.transform());
+        Vector3 at = c.transform().position();
+        EXPECT_FLOAT_EQ(at.x, 5.0f - 2.0f * static_cast<float>(i));
+        EXPECT_FLOAT_EQ(at.y, start.y);
+        EXPECT_FLOAT_EQ(at.z, start.z);
+    }
+}
+
+TEST_F(GameFlow, PresentingTheNextCharacterPopsItInAtTheSelectPosition) {
+    Load("Game");
+    Level& row = level();
+    CharController& first = *row.lsChars[0];
+    row.CharSelect();
+    EXPECT_EQ(TouchHandler::I->currentChar.Get(), &first);
+    EXPECT_EQ(first.transform().position(), row.selectCharPos->position());
+    EXPECT_EQ(first.transform().localScale(), Vector3::zero());
+    RunFor(0.25f);
+    // In-bounce stays near zero for a long while, then springs to full size.
+    EXPECT_LT(first.transform().localScale().x, 0.5f);
+    RunFor(0.25f);
+    EXPECT_EQ(first.transform().localScale(), Vector3::one());
+    EXPECT_EQ(row.lsChars.size(), 3u);
+}
+
+TEST_F(GameFlow, AnEmptyRowPresentsNothing) {
+    Load("Game");
+    Level& empty = engine.activeScene().CreateObject("Empty level").AddComponent<Level>();
+    Frames(1);
+    EXPECT_TRUE(empty.lsChars.empty());
+    empty.CharSelect();
+    EXPECT_EQ(TouchHandler::I->currentChar.Get(), nullptr);
+}
+
+}  // namespace
