@@ -23,6 +23,7 @@
 #include "platform/physics/Joint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "tests/support/RagdollRig.h"
 
 namespace {
 
@@ -34,95 +35,8 @@ constexpr int kRagdolls = 20;
 constexpr int kSteps = 250;
 constexpr float kStep = 0.02f;
 
-struct Part {
-    const char* name;
-    int parent;
-    Vector3 position;
-    ShapeKind shape;
-    Vector3 size;  // box extents, or (radius, height, direction)
-    float mass;
-    bool hinge;
-    Vector3 joint;
-    Vector3 axis;
-};
-
-const Part kParts[] = {
-    {"Hips", -1, {0, 1.0f, 0}, ShapeKind::Box, {0.3f, 0.2f, 0.2f}, 3.0f, false, {}, {}},
-    {"Chest", 0, {0, 1.3f, 0}, ShapeKind::Box, {0.32f, 0.3f, 0.2f}, 3.0f, false, {0, 1.12f, 0}, {0, 1, 0}},
-    {"Head", 1, {0, 1.62f, 0}, ShapeKind::Sphere, {0.11f, 0, 0}, 1.0f, false, {0, 1.48f, 0}, {0, 1, 0}},
-    {"ArmL",
-     1,
-     {-0.33f, 1.4f, 0},
-     ShapeKind::Capsule,
-     {0.05f, 0.3f, 0},
-     1.0f,
-     false,
-     {-0.18f, 1.4f, 0},
-     {-1, 0, 0}},
-    {"ForearmL",
-     3,
-     {-0.63f, 1.4f, 0},
-     ShapeKind::Capsule,
-     {0.045f, 0.3f, 0},
-     0.8f,
-     true,
-     {-0.48f, 1.4f, 0},
-     {0, 1, 0}},
-    {"ArmR",
-     1,
-     {0.33f, 1.4f, 0},
-     ShapeKind::Capsule,
-     {0.05f, 0.3f, 0},
-     1.0f,
-     false,
-     {0.18f, 1.4f, 0},
-     {1, 0, 0}},
-    {"ForearmR",
-     5,
-     {0.63f, 1.4f, 0},
-     ShapeKind::Capsule,
-     {0.045f, 0.3f, 0},
-     0.8f,
-     true,
-     {0.48f, 1.4f, 0},
-     {0, 1, 0}},
-    {"LegL",
-     0,
-     {-0.1f, 0.68f, 0},
-     ShapeKind::Capsule,
-     {0.07f, 0.42f, 1},
-     1.5f,
-     false,
-     {-0.1f, 0.9f, 0},
-     {0, -1, 0}},
-    {"ShinL",
-     7,
-     {-0.1f, 0.26f, 0},
-     ShapeKind::Capsule,
-     {0.06f, 0.4f, 1},
-     1.2f,
-     true,
-     {-0.1f, 0.47f, 0},
-     {1, 0, 0}},
-    {"LegR",
-     0,
-     {0.1f, 0.68f, 0},
-     ShapeKind::Capsule,
-     {0.07f, 0.42f, 1},
-     1.5f,
-     false,
-     {0.1f, 0.9f, 0},
-     {0, -1, 0}},
-    {"ShinR",
-     9,
-     {0.1f, 0.26f, 0},
-     ShapeKind::Capsule,
-     {0.06f, 0.4f, 1},
-     1.2f,
-     true,
-     {0.1f, 0.47f, 0},
-     {1, 0, 0}},
-};
+using Pelk::Testing::kRagdoll;
+using Part = Pelk::Testing::RagdollPart;
 
 Vector3 RagdollOrigin(int i) {
     return {static_cast<float>(i % 5) * 2.0f - 4.0f, 4.0f + static_cast<float>(i / 5) * 1.5f,
@@ -167,43 +81,7 @@ struct OurScene {
         for (int r = 0; r < kRagdolls; ++r) Ragdoll(scene, RagdollOrigin(r));
         world->Flush();
     }
-    void Ragdoll(Pelk::Scene& scene, Vector3 at) {
-        std::vector<Pelk::SceneObject*> parts;
-        for (const Part& p : kParts) {
-            Pelk::SceneObject& o = scene.CreateObject(p.name);
-            o.transform().SetPosition(at + p.position);
-            if (p.parent >= 0)
-                o.transform().SetParent(&parts[static_cast<std::size_t>(p.parent)]->transform());
-            if (p.shape == ShapeKind::Box) {
-                o.AddComponent<Pelk::BoxCollider>().size = p.size;
-            } else if (p.shape == ShapeKind::Sphere) {
-                o.AddComponent<Pelk::SphereCollider>().radius = p.size.x;
-            } else {
-                auto& c = o.AddComponent<Pelk::CapsuleCollider>();
-                c.radius = p.size.x;
-                c.height = p.size.y;
-                c.direction = static_cast<int>(p.size.z);
-            }
-            o.AddComponent<Pelk::Rigidbody>().mass = p.mass;
-            if (p.parent >= 0) {
-                Pelk::Joint* j;
-                if (p.hinge) {
-                    auto& h = o.AddComponent<Pelk::HingeJoint>();
-                    h.minLimit = 0;
-                    h.maxLimit = 120;
-                    j = &h;
-                } else {
-                    auto& c = o.AddComponent<Pelk::CharacterJoint>();
-                    c.swingAxis = SwingAxis(p.axis);
-                    j = &c;
-                }
-                j->connectedBody = parts[static_cast<std::size_t>(p.parent)]->GetComponent<Pelk::Rigidbody>();
-                j->anchor = p.joint - p.position;
-                j->axis = p.axis;
-            }
-            parts.push_back(&o);
-        }
-    }
+    void Ragdoll(Pelk::Scene& scene, Vector3 at) { Pelk::Testing::BuildRagdoll(scene, at); }
     int Entries() const {
         int n = 0;
         for (auto* t : triggers) n += t->entries;
@@ -257,7 +135,7 @@ struct PlainScene {
     }
     void Ragdoll(Vector3 at) {
         std::size_t first = bodies.size();
-        for (const Part& p : kParts) {
+        for (const Part& p : kRagdoll) {
             btCollisionShape* shape;
             float extent;
             if (p.shape == ShapeKind::Box) {
