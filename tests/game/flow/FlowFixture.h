@@ -20,7 +20,8 @@ namespace FlowTesting {
 /// tests/game/flow/assets/, and the game's process-wide run state back at program start.
 class FlowTest : public ::testing::Test {
   protected:
-    static constexpr float kFrame = 1.0f / 60.0f;
+    // A binary fraction, so waits and tweens end on exact frames.
+    static constexpr float kFrame = 1.0f / 64.0f;
 
     static Pelk::EngineOptions Options() {
         Pelk::EngineOptions o = Pelk::EngineOptions::Headless();
