@@ -13,6 +13,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/loop/FrameTask.h"
 #include "platform/services/PrefsStore.h"
+#include "platform/ui/UiActions.h"
 #include "tests/game/flow/FlowFixture.h"
 
 using Pelk::PlayerPrefs;
@@ -202,6 +203,26 @@ TEST_F(Screen, AFailureFadesTheFailPanelIn) {
     Frames(28);
     EXPECT_TRUE(TakesInput(*panels().fail));
     EXPECT_EQ(panels().gameIn->alpha, 0.0f);
+}
+
+TEST_F(Screen, ControlsReachTheScreenByOperationName) {
+    Menu(2);
+    auto invoke = [&](const char* method, bool arg) {
+        Pelk::UiAction action;
+        action.target = &ui().object();
+        action.method = method;
+        action.arg = arg;
+        return Pelk::UiActions::Invoke(action);
+    };
+    EXPECT_TRUE(invoke("StartGame", false));
+    EXPECT_TRUE(GameManager::isRunning);
+    EXPECT_TRUE(invoke("UIManager.ChangeHapticStatus", false));
+    EXPECT_FALSE(SaveLoadManager::HasVibration());
+    GameManager::OnLevelFailed();
+    EXPECT_TRUE(invoke("ReloadScene", false));
+    EXPECT_FALSE(reports().back().completed);
+    EXPECT_EQ(SaveLoadManager::GetLevel(), 2);
+    EXPECT_TRUE(Pelk::UiActions::Has("PrizeCanvas.ReceivePrize"));
 }
 
 }  // namespace
