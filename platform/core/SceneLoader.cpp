@@ -361,12 +361,15 @@ struct SceneLoader::Impl {
 
     void AddComponent(SceneObject& obj, const json& j, const std::string& path) {
         if (!j.is_object()) Fail(path, "expected a component description, found " + Describe(j));
-        auto typeIt = j.find("type");
+        // A component with a stored field named "type" names its own type under "component".
+        const bool named = j.contains("component");
+        const char* typeKey = named ? "component" : "type";
+        auto typeIt = j.find(typeKey);
         if (typeIt == j.end() || !typeIt->is_string())
-            Fail(path + "/type", "a component needs a \"type\" name");
+            Fail(path + "/" + typeKey, std::string("a component needs a \"") + typeKey + "\" name");
         const std::string typeName = typeIt->get<std::string>();
         const ComponentType* type = ComponentType::Find(typeName);
-        if (!type) Fail(path + "/type", "unknown component type \"" + typeName + "\"");
+        if (!type) Fail(path + "/" + typeKey, "unknown component type \"" + typeName + "\"");
         // On a template copy, an entry of a type the copy already has changes that component.
         Component* c = nullptr;
         for (auto& existing : obj.components())
@@ -387,7 +390,7 @@ struct SceneLoader::Impl {
         } catch (const std::exception& e) {
             Fail(path, e.what());
         }
-        reader.CheckUnknown({"type", "enabled"});
+        reader.CheckUnknown({typeKey, "enabled"});
         pending.push_back({c, &j, path});
     }
 
