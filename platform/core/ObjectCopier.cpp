@@ -16,12 +16,14 @@ class Collector final : public FieldVisitor {
         Object* target = nullptr;
         std::size_t size = 0;
         std::shared_ptr<void> asset;
+        // Integers are kept by value: enums and narrow integers are visited through a temporary.
+        std::int64_t integer = 0;
     };
     std::vector<Slot> slots;
 
     void Field(const char*, bool& v) override { Add(&v); }
-    void Field(const char*, int& v) override { Add(&v); }
-    void Field(const char*, std::int64_t& v) override { Add(&v); }
+    void Field(const char*, int& v) override { slots.push_back({nullptr, nullptr, 0, {}, v}); }
+    void Field(const char*, std::int64_t& v) override { slots.push_back({nullptr, nullptr, 0, {}, v}); }
     void Field(const char*, float& v) override { Add(&v); }
     void Field(const char*, double& v) override { Add(&v); }
     void Field(const char*, std::string& v) override { Add(&v); }
@@ -53,8 +55,8 @@ class Assigner final : public FieldVisitor {
     explicit Assigner(const std::vector<Collector::Slot>& s) : _slots(s) {}
 
     void Field(const char*, bool& v) override { Set(v); }
-    void Field(const char*, int& v) override { Set(v); }
-    void Field(const char*, std::int64_t& v) override { Set(v); }
+    void Field(const char*, int& v) override { v = static_cast<int>(Next().integer); }
+    void Field(const char*, std::int64_t& v) override { v = Next().integer; }
     void Field(const char*, float& v) override { Set(v); }
     void Field(const char*, double& v) override { Set(v); }
     void Field(const char*, std::string& v) override { Set(v); }
