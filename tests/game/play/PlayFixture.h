@@ -1,0 +1,84 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "game/GameComponents.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelHandler.h"
+#include "game/screens/UIManager.h"
+#include "platform/Install.h"
+#include "platform/core/Assets.h"
+#include "platform/input/Input.h"
+#include "platform/loop/Engine.h"
+#include "platform/services/DeviceServices.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiButton.h"
+
+namespace PlayTesting {
+
+/// The real game on a fresh headless engine: every module, the assets under assets/, an in-memory
+/// progress store, and the run state as at program start. Frames are those of the program
+/// (1/60 s), so a recorded input plays here exactly as it does in `pelk-launch`.
+class PlayTest : public ::testing::Test {
+  protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    PlayTest() : engine(Pelk::EngineOptions::Headless()) {
+        Pelk::InstallDefaultModules(engine);
+        RegisterGameComponents();
+        GameManager::ResetForTests();
+    }
+
+    void Frames(int n) { engine.RunFrames(n, kFrame); }
+    void RunFor(float seconds) { engine.RunFor(seconds, kFrame); }
+    /// Steps until `done` holds or `seconds` have passed; true when it held.
+    template <class F>
+    bool RunUntil(F done, float seconds) {
+        for (double end = engine.time() + seconds; engine.time() < end;) {
+            if (done()) return true;
+            Frames(1);
+        }
+        return done();
+    }
+
+    void LoadGame() { engine.LoadSceneNow("Game"); }
+    /// Plays assets/inputs/NAME.txt from now on (its times count from the engine's start).
+    void PlayInput(const std::string& name) {
+        std::ifstream in(engine.assets().Resolve("inputs/" + name + ".txt"));
+        std::stringstream text;
+        text << in.rdbuf();
+        engine.input().AddSource(
+            std::make_unique<Pelk::ScriptedInput>(Pelk::ScriptedInput::Parse(text.str())));
+    }
+    /// Pointer events as a finger makes them; each is seen by the next frame.
+    void Pointer(Pelk::InputEvent::Kind kind, Pelk::Vector2 at) {
+        Pelk::InputEvent e;
+        e.kind = kind;
+        e.position = at;
+        engine.input().Push(e);
+        Frames(1);
+    }
+    void Down(Pelk::Vector2 at) { Pointer(Pelk::InputEvent::Kind::PointerDown, at); }
+    void Up(Pelk::Vector2 at) { Pointer(Pelk::InputEvent::Kind::PointerUp, at); }
+    /// Taps the middle of a control, as laid out on the screen.
+    void Tap(const Pelk::UiButton& button) {
+        Pelk::Rect r = button.GetComponent<Pelk::RectTransform>()->screenRect();
+        Pelk::Vector2 at{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+        Down(at);
+        Up(at);
+    }
+    /// The level of this scene.
+    Level& level() { return *LevelHandler::I->GetLevel(); }
+    UIManager& ui() { return *UIManager::I; }
+    Pelk::DeviceServices& services() { return Pelk::DeviceServices::Current(); }
+
+    Pelk::Engine engine;
+};
+
+}  // namespace PlayTesting
