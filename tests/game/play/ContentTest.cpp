@@ -1,0 +1,215 @@
+// What the game's content must hold for the code to work on it: the character's two matching
+// forms, the levels' rows and courses, the layers, and the scene's panels and controls.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/course/BackWallHandler.h"
+#include "game/course/FinishTrigger.h"
+#include "game/course/Gate.h"
+#include "game/course/PlaneHandler.h"
+#include "game/course/WheelController.h"
+#include "game/launch/CharController.h"
+#include "game/launch/GetParent.h"
+#include "game/launch/PlayerController.h"
+#include "game/screens/PrizeRule.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleBurst.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/UiGroup.h"
+#include "tests/game/play/PlayFixture.h"
+
+using namespace Pelk;
+using PlayTesting::PlayTest;
+
+namespace {
+
+/// Walks two bone trees side by side; returns the first place where they differ, or "".
+std::string Mismatch(const Transform& a, const Transform& b) {
+    if (a.childCount() != b.childCount()) return a.object().name + ": child counts differ";
+    for (std::size_t i = 0; i < a.childCount(); ++i) {
+        const Transform& ca = a.GetChild(i);
+        const Transform& cb = b.GetChild(i);
+        if (ca.object().name != cb.object().name) return ca.object().name + " faces " + cb.object().name;
+        if (auto m = Mismatch(ca, cb); !m.empty()) return m;
+    }
+    return "";
+}
+
+int LevelTemplates(AssetStore& assets) {
+    int n = 0;
+    while (assets.HasTemplate("Level" + std::to_string(n + 1))) ++n;
+    return n;
+}
+
+}  // namespace
+
+using ContentTest = PlayTest;
+
+TEST_F(ContentTest, CharacterHasTwoMatchingFormsAndALinkOnEveryPart) {
+    SceneObject& root = engine.assets().Template("Character");
+    auto* c = root.GetComponent<CharController>();
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(c->animatedChar && c->ragdollChar && c->ragdollHip && c->yearLabel && c->fxTemplate);
+    EXPECT_EQ(Mismatch(c->animatedChar->transform(), c->ragdollChar->transform()), "");
+    EXPECT_FALSE(c->ragdollChar->activeSelf()) << "the ragdoll waits hidden, off the physics world";
+    EXPECT_EQ(c->ragdollHip->object().name, "mixamorig:Hips");
+    EXPECT_EQ(c->animatedChar->transform().GetChild(0).object().name, "mixamorig:Hips");
+
+    auto bodies = c->ragdollChar->GetComponentsInChildren<Rigidbody>(true);
+    EXPECT_EQ(bodies.size(), 11u);
+    int joints = 0;
+    for (Rigidbody* body : bodies) {
+        SceneObject& part = body->object();
+        SCOPED_TRACE(part.name);
+        EXPECT_NE(part.GetComponent<Collider>(), nullptr);
+        auto* link = part.GetComponent<GetParent>();
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->parent.Get(), c);
+        EXPECT_EQ(part.layer(), LayerMask::NameToLayer("Ragdoll"));
+        if (auto* j = part.GetComponent<Joint>()) {
+            ++joints;
+            EXPECT_TRUE(j->connectedBody);
+        }
+    }
+    EXPECT_EQ(joints, 10) << "every part but the hips hangs on its parent";
+    for (Collider* col : c->ragdollChar->GetComponentsInChildren<Collider>(true))
+        EXPECT_NE(col->GetComponent<GetParent>(), nullptr) << col->object().name;
+
+    // The counter rides above the flying body; the waiting form has no physics at all.
+    EXPECT_EQ(&c->yearLabel->object(), &c->ragdollHip->object());
+    EXPECT_GT(c->yearLabel->worldOffset.y, 0.5f);
+    EXPECT_TRUE(c->animatedChar->GetComponentsInChildren<Rigidbody>(true).empty());
+    EXPECT_TRUE(c->animatedChar->GetComponentsInChildren<Collider>(true).empty());
+}
+
+TEST_F(ContentTest, ContactEffectRemovesItself) {
+    LoadGame();
+    Frames(1);
+    SceneObject& fx =
+        Instantiate(*level().charTemplate->fxTemplate, Vector3{0, 1, 0}, Quaternion::identity());
+    Ref<SceneObject> spawned = &fx;
+    ASSERT_NE(fx.GetComponent<ParticleBurst>(), nullptr);
+    Frames(2);
+    EXPECT_TRUE(spawned);
+    RunFor(2.0f);
+    EXPECT_FALSE(spawned);
+}
+
+TEST_F(ContentTest, LevelsHoldRowsAndCoursesOfEveryKind) {
+    AssetStore& assets = engine.assets();
+    const int n = LevelTemplates(assets);
+    ASSERT_GE(n, 5);
+    int adding = 0, multiplying = 0, moving = 0, wheels = 0;
+    for (int i = 1; i <= n; ++i) {
+        SCOPED_TRACE("Level" + std::to_string(i));
+        SceneObject& t = assets.Template("Level" + std::to_string(i));
+        auto* lv = t.GetComponent<Level>();
+        ASSERT_NE(lv, nullptr);
+        EXPECT_GE(lv->charCount, 3);
+        EXPECT_LE(lv->charCount, 12);
+        EXPECT_TRUE(lv->charTemplate && lv->startPos && lv->selectCharPos);
+        for (Gate* g : t.GetComponentsInChildren<Gate>(true)) {
+            adding += g->type == Gate::opType::Addition;
+            multiplying += g->type == Gate::opType::Multiply;
+            moving += g->isMover;
+            EXPECT_TRUE(g->text);
+            auto* trigger = g->GetComponent<Collider>();
+            ASSERT_NE(trigger, nullptr);
+            EXPECT_TRUE(trigger->isTrigger);
+            if (g->isMover) {
+                EXPECT_TRUE(g->startPos && g->endPos);
+            }
+        }
+        for (WheelController* w : t.GetComponentsInChildren<WheelController>(true)) {
+            ++wheels;
+            ASSERT_TRUE(w->rb);
+            EXPECT_TRUE(w->rb->isKinematic) << "a wheel waits held until something passes its trigger";
+        }
+        auto finishes = t.GetComponentsInChildren<FinishTrigger>(true);
+        ASSERT_EQ(finishes.size(), 1u);
+        EXPECT_TRUE(finishes[0]->GetComponent<Collider>()->isTrigger);
+        EXPECT_EQ(t.GetComponentsInChildren<BackWallHandler>(true).size(), 1u);
+    }
+    EXPECT_GT(adding, 0);
+    EXPECT_GT(multiplying, 0);
+    EXPECT_GT(moving, 0);
+    EXPECT_GT(wheels, 0);
+}
+
+TEST_F(ContentTest, LayersKeepFinishedAndBouncedBodiesOffTheGround) {
+    const ProjectSettings& s = engine.settings();
+    const int ground = s.NameToLayer("Ground");
+    const int ragdoll = s.NameToLayer("Ragdoll");
+    ASSERT_GE(ground, 0);
+    ASSERT_GE(ragdoll, 0);
+    EXPECT_EQ(s.NameToLayer("Finished"), 3);
+    EXPECT_EQ(s.NameToLayer("Bounced"), 13);
+    EXPECT_EQ(s.NameToLayer("Quiet"), 15);
+    EXPECT_TRUE(s.LayersCollide(ragdoll, ground)) << "a flying part on the ground fails the level";
+    for (int layer : {3, 13, s.NameToLayer("Props")}) {
+        EXPECT_FALSE(s.LayersCollide(layer, ground)) << "layer " << layer;
+        EXPECT_TRUE(s.LayersCollide(layer, ragdoll)) << "layer " << layer;
+        EXPECT_TRUE(s.LayersCollide(layer, 15)) << "layer " << layer << " rests on the finish floor";
+    }
+
+    LoadGame();
+    Frames(1);
+    std::vector<PlaneHandler*> planes;
+    for (auto& root : engine.activeScene().roots()) root->GetComponentsInChildren(planes);
+    ASSERT_EQ(planes.size(), 1u);
+    EXPECT_EQ(planes[0]->object().layer(), ground);
+}
+
+TEST_F(ContentTest, SceneStartsWithHiddenPanelsAndBoundControls) {
+    LoadGame();
+    UIManager::Panels& pnl = ui().GetPanel();
+    for (UiGroup* g : {pnl.mainMenu.Get(), pnl.gameIn.Get(), pnl.success.Get(), pnl.fail.Get()}) {
+        ASSERT_NE(g, nullptr);
+        SCOPED_TRACE(g->object().name);
+        EXPECT_EQ(g->alpha, 0.0f);
+        EXPECT_FALSE(g->interactable);
+        EXPECT_FALSE(g->blocksRaycasts);
+    }
+    // Every operation a control of the scene calls, by name and argument.
+    std::vector<std::string> bound;
+    std::function<void(const SceneObject&)> walk = [&](const SceneObject& o) {
+        if (auto* b = o.GetComponent<UiButton>())
+            for (const UiAction& a : b->onClick)
+                bound.push_back(a.method +
+                                (a.method == "UIManager.ReloadScene" ? (a.arg ? "(true)" : "(false)") : ""));
+        for (auto& child : o.children()) walk(*child);
+    };
+    for (auto& root : engine.activeScene().roots()) walk(*root);
+    for (const char* op : {"UIManager.StartGame", "UIManager.ReloadScene(true)",
+                           "UIManager.ReloadScene(false)", "UIManager.ChangeHapticStatus"})
+        EXPECT_NE(std::find(bound.begin(), bound.end(), op), bound.end()) << op;
+
+    // The launcher: the arm is the pivot's first child and the player's arm.
+    Frames(1);
+    SceneObject* pivot = nullptr;
+    for (auto& root : engine.activeScene().roots())
+        if (root->name == "hammerParent") pivot = root.get();
+    ASSERT_NE(pivot, nullptr);
+    ASSERT_GT(pivot->transform().childCount(), 0u);
+    EXPECT_EQ(PlayerController::I->hammer.Get(), &pivot->transform().GetChild(0));
+    EXPECT_FLOAT_EQ(pivot->transform().GetChild(0).localPosition().x, 1.0f) << "the arm rests at local x 1.0";
+}
+
+TEST_F(ContentTest, PrizeTrackHasFourPicturedPrizes) {
+    auto* rule = engine.assets().Template("PrizeTrack").GetComponent<PrizeRule>();
+    ASSERT_NE(rule, nullptr);
+    ASSERT_GE(rule->GetRules().size(), 4u);
+    std::vector<std::string> pictures;
+    for (const auto& p : rule->GetRules()) {
+        EXPECT_GE(p.requiredPassCount, 1);
+        ASSERT_TRUE(p.sprite);
+        EXPECT_EQ(std::find(pictures.begin(), pictures.end(), p.sprite.path), pictures.end())
+            << p.sprite.path;
+        pictures.push_back(p.sprite.path);
+    }
+}
