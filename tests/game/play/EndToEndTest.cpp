@@ -127,16 +127,21 @@ TEST_F(EndToEndTest, FirstLevelFromMenuToNextLevel) {
 
 TEST_F(EndToEndTest, BodyOnTheGroundFailsAndKeepsTheSavedLevel) {
     StartLevel();
-    // Aimed hard to one side, the throw misses the finish and lands on the ground.
+    // Two characters go straight; then a hard drag to one side sends the last one onto the grass.
     Down(kMiddle);
+    RunFor(1.15f);
     for (int k = 1; k <= 5; ++k) Pointer(InputEvent::Kind::PointerMove, {kMiddle.x - 80.0f * k, kMiddle.y});
-    ASSERT_TRUE(RunUntil([&] { return ui().GetActivePanel() == ui().GetPanel().fail.Get(); }, 4.0f));
-    EXPECT_FALSE(GameManager::isRunning);
-    EXPECT_TRUE(ui().lsChar.empty());
+    ASSERT_TRUE(RunUntil([&] { return level().lsChars.empty(); }, 1.0f));
+    // Released with the row empty: the completion is scheduled for 3 s later.
     Up({kMiddle.x - 400.0f, kMiddle.y});
+    const double released = engine.time();
+    ASSERT_TRUE(RunUntil([&] { return ui().GetActivePanel() == ui().GetPanel().fail.Get(); }, 3.0f));
+    EXPECT_LT(engine.time(), released + 3.0);
+    EXPECT_FALSE(GameManager::isRunning);
+    EXPECT_EQ(ui().lsChar.size(), 2u) << "the first two made it";
 
-    // Later ends change nothing: the fail panel stays.
-    RunFor(4.0f);
+    // The first end decides: the completion still due when the level failed changes nothing.
+    RunFor(static_cast<float>(released + 3.5 - engine.time()));
     EXPECT_EQ(ui().GetActivePanel(), ui().GetPanel().fail.Get());
     EXPECT_EQ(CurrentGameStatus().result, "fail");
 
