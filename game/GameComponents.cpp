@@ -8,6 +8,7 @@
 #include "game/launch/CharController.h"
 #include "game/play/Autoplay.h"
 #include "game/play/IdleSway.h"
+#include "game/play/RestingRagdoll.h"
 #include "game/screens/UIManager.h"
 #include "platform/loop/Engine.h"
 #include "platform/ui/UiGroup.h"
@@ -19,6 +20,7 @@ void RegisterGameComponents() {
     RegisterCourseComponents();
     RegisterScreensComponents();
     Pelk::ComponentType::Register<IdleSway>();
+    Pelk::ComponentType::Register<RestingRagdoll>();
 }
 
 GameStatus CurrentGameStatus() {

@@ -6,6 +6,7 @@
 
 #include "game/flow/SaveLoadManager.h"
 #include "game/launch/CharController.h"
+#include "game/play/RestingRagdoll.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/services/AnalyticsOutbox.h"
@@ -108,6 +109,15 @@ TEST_F(EndToEndTest, FirstLevelFromMenuToNextLevel) {
     EXPECT_LT(halfway, 18);
     RunFor(ui().scoreSecond * 0.5f + 0.1f);
     EXPECT_EQ(score.text, "18");
+
+    // At rest in the finish, each ragdoll is laid still where it lies, on the finish floor.
+    for (auto& c : ui().lsChar) {
+        auto* rest = c->ragdollHip->GetComponent<RestingRagdoll>();
+        ASSERT_NE(rest, nullptr);
+        EXPECT_TRUE(rest->held());
+        EXPECT_FALSE(c->ragdollHip->enabled());
+        EXPECT_GT(c->ragdollHip->object().transform().position().y, -1.5f) << "above the finish floor";
+    }
 
     // The first prize (2 passes) is half full; the next-level control comes at the fill's end.
     ASSERT_TRUE(RunUntil([&] { return ui().GetButtons().nextLevel->object().activeInHierarchy(); }, 2.0f));
