@@ -213,3 +213,30 @@ TEST_F(ContentTest, PrizeTrackHasFourPicturedPrizes) {
         pictures.push_back(p.sprite.path);
     }
 }
+
+TEST_F(ContentTest, GateNamesItsComponentTypeBesideItsOperation) {
+    // "type" is the gate's operation, so the entry names the component under "component"; copies
+    // keep the operation (an enum) as loaded.
+    engine.assets().BuildFromText(
+        R"({"objects": [{"name": "G", "components": [
+              {"type": "TextLabel"},
+              {"component": "Gate", "type": 1, "value": 5, "text": {"ref": "g"}}], "id": "g"}]})",
+        "gate.json", engine.activeScene());
+    SceneObject& original = *engine.activeScene().roots().back();
+    SceneObject& copy = Instantiate(original);
+    for (SceneObject* o : {&original, &copy}) {
+        auto* g = o->GetComponent<Gate>();
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->type, Gate::opType::Addition);
+        EXPECT_EQ(g->value, 5);
+    }
+    // Written the usual way, the operation would read the type name: a load error that says where.
+    try {
+        engine.assets().BuildFromText(R"({"objects": [{"components": [{"type": "Gate", "value": 5}]}]})",
+                                      "bad.json", engine.activeScene());
+        FAIL() << "expected an asset error";
+    } catch (const AssetError& e) {
+        EXPECT_NE(std::string(e.what()).find("bad.json: /objects/0/components/0/type"), std::string::npos)
+            << e.what();
+    }
+}
