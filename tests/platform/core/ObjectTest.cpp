@@ -56,6 +56,21 @@ class Watcher : public Component {
     void OnSceneChanged() override { ++moves; }
 };
 
+enum class Mode { First, Second, Third };
+
+class Settings : public Component {
+    PELK_COMPONENT(Settings)
+  public:
+    Mode mode = Mode::First;
+    std::uint8_t small = 0;
+    std::vector<Mode> modes;
+    void Reflect(FieldVisitor& v) override {
+        v("mode", mode);
+        v("small", small);
+        v("modes", modes);
+    }
+};
+
 class ObjectTest : public Testing::EngineTest {
   protected:
     void SetUp() override { gEvents.clear(); }
@@ -198,6 +213,18 @@ TEST_F(ObjectTest, CopyingRemapsReferencesInsideTheCopyAndKeepsOthers) {
     // The copy's creation event ran after every field was in place (the original's ran before its
     // label was set).
     EXPECT_EQ(std::count(gEvents.begin(), gEvents.end(), "part:create"), 1);
+}
+
+TEST_F(ObjectTest, CopyingKeepsFieldsVisitedThroughATemporary) {
+    // Enums and narrow integers reach the visitors as a temporary int.
+    Settings& s = scene().CreateObject().AddComponent<Settings>();
+    s.mode = Mode::Third;
+    s.small = 200;
+    s.modes = {Mode::Second, Mode::Third};
+    Settings& copy = Instantiate(s);
+    EXPECT_EQ(copy.mode, Mode::Third);
+    EXPECT_EQ(copy.small, 200);
+    EXPECT_EQ(copy.modes, (std::vector<Mode>{Mode::Second, Mode::Third}));
 }
 
 TEST_F(ObjectTest, CopyingAComponentGivesTheSameComponentOnTheCopy) {
