@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Comparison.h"
 #include "platform/physics/bullet/BulletWorld.h"
 
 namespace {
@@ -189,18 +190,6 @@ void BM_PreviewPlain(benchmark::State& state) {
 BENCHMARK(BM_PreviewOurs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PreviewPlain)->Unit(benchmark::kMicrosecond);
 
-/// Keeps the medians to print their ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 // Counts every allocation of the program, ours and Bullet's (through btAlignedAllocSetCustom).
@@ -221,23 +210,11 @@ void operator delete(void* p, std::size_t) noexcept {
 
 int main(int argc, char** argv) {
     btAlignedAllocSetCustom(&CountedAlloc, &CountedFree);
-    std::vector<char*> args(argv, argv + argc);
-    std::string reps = "--benchmark_repetitions=5";
-    bool given = false;
-    for (int i = 1; i < argc; ++i) given |= std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
-    // Repetitions of the two interleaved, so a change in the machine's load hits both alike.
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    if (!given) args.push_back(reps.data());
-    args.push_back(interleave.data());
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ours = reporter.medians.find("BM_PreviewOurs");
-    auto plain = reporter.medians.find("BM_PreviewPlain");
-    if (ours != reporter.medians.end() && plain != reporter.medians.end())
-        std::printf("preview: ours %.1f us, plain Bullet %.1f us, ratio %.3f (median)\n", ours->second,
-                    plain->second, ours->second / plain->second);
-    benchmark::Shutdown();
+    auto medians = PelkBench::RunComparison(argc, argv);
+    double ours = medians["BM_PreviewOurs"];
+    double plain = medians["BM_PreviewPlain"];
+    if (ours > 0 && plain > 0)
+        std::printf("preview: ours %.1f us, plain Bullet %.1f us, ratio %.3f (median)\n", ours, plain,
+                    ours / plain);
     return 0;
 }

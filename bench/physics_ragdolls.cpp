@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Comparison.h"
 #include "platform/Install.h"
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
@@ -253,37 +254,14 @@ void BM_RagdollsPlain(benchmark::State& state) {
 BENCHMARK(BM_RagdollsOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RagdollsPlain)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    std::string reps = "--benchmark_repetitions=5";
-    bool given = false;
-    for (int i = 1; i < argc; ++i) given |= std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
-    // Repetitions of the two interleaved, so a change in the machine's load hits both alike.
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    if (!given) args.push_back(reps.data());
-    args.push_back(interleave.data());
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ours = reporter.medians.find("BM_RagdollsOurs");
-    auto plain = reporter.medians.find("BM_RagdollsPlain");
-    if (ours != reporter.medians.end() && plain != reporter.medians.end())
+    auto medians = PelkBench::RunComparison(argc, argv);
+    double ours = medians["BM_RagdollsOurs"];
+    double plain = medians["BM_RagdollsPlain"];
+    if (ours > 0 && plain > 0)
         std::printf("ragdolls: ours %.3f ms, plain Bullet %.3f ms per step, ratio %.3f (median)\n",
-                    ours->second / kSteps, plain->second / kSteps, ours->second / plain->second);
-    benchmark::Shutdown();
+                    ours / kSteps, plain / kSteps, ours / plain);
     return 0;
 }
