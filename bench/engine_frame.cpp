@@ -23,7 +23,7 @@ class Ticker : public Component {
 class Waiter : public Component {
     PELK_COMPONENT(Waiter)
   public:
-    FrameTask Wait() { co_await WaitForSeconds{1e9f}; }
+    FrameTask Wait() { co_await WaitSeconds{1e9f}; }
 };
 
 void BM_EngineFrame(benchmark::State& state) {

@@ -22,7 +22,7 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectLayout.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiButton.h"
@@ -140,7 +140,7 @@ SceneObject& Widget(Scene& s, Transform& parent, const char* name, Vector2 ancho
                     Vector2 size) {
     SceneObject& o = s.CreateObject(name);
     o.transform().SetParent(&parent, false);
-    auto& rt = o.AddComponent<RectTransform>();
+    auto& rt = o.AddComponent<RectLayout>();
     rt.anchorMin = rt.anchorMax = anchor;
     rt.sizeDelta = size;
     rt.SetAnchoredPosition(pos);
@@ -165,7 +165,7 @@ void Text(SceneObject& o, const char* text, float size) {
 void BuildUi(Engine& engine) {
     Scene& s = engine.activeScene();
     SceneObject& canvas = s.CreateObject("Canvas");
-    canvas.AddComponent<RectTransform>();
+    canvas.AddComponent<RectLayout>();
     canvas.AddComponent<CanvasScaler>().matchWidthOrHeight = 0.5f;
     canvas.AddComponent<Canvas>();
     Transform& root = canvas.transform();

@@ -66,13 +66,13 @@ void BM_PrefsRead(benchmark::State& state) {
 BENCHMARK(BM_PrefsRead)->Unit(benchmark::kNanosecond);
 
 // As game code reads: through the facade and the current engine's module list.
-void BM_PlayerPrefsGetInt(benchmark::State& state) {
+void BM_PrefsGetInt(benchmark::State& state) {
     Engine engine(EngineOptions::Headless());
     InstallDefaultModules(engine);
-    PlayerPrefs::SetInt("levels", 3);
-    for (auto _ : state) benchmark::DoNotOptimize(PlayerPrefs::GetInt("levels", 0));
+    Prefs::SetInt("levels", 3);
+    for (auto _ : state) benchmark::DoNotOptimize(Prefs::GetInt("levels", 0));
 }
-BENCHMARK(BM_PlayerPrefsGetInt)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_PrefsGetInt)->Unit(benchmark::kNanosecond);
 
 // Opening at start-up: check, load every entry, prepare the write.
 void BM_PrefsOpen(benchmark::State& state) {

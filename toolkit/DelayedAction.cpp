@@ -7,7 +7,7 @@ namespace Pelk::Toolkit {
 namespace {
 // Parameters by value: the task owns what it runs.
 FrameTask Wait(std::function<void()> action, float delay) {
-    co_await WaitForSeconds{delay};
+    co_await WaitSeconds{delay};
     if (action) action();
 }
 }  // namespace

@@ -5,10 +5,10 @@
 #include "game/screens/UIManager.h"
 #include "platform/services/PrefsStore.h"
 
-using Pelk::PlayerPrefs;
+using Pelk::Prefs;
 
 int SaveLoadManager::GetLevel() {
-    return PlayerPrefs::GetInt(KEY_LEVEL, 0);
+    return Prefs::GetInt(KEY_LEVEL, 0);
 }
 
 namespace {
@@ -19,23 +19,23 @@ int WrappingAdd(int a, int b) {
 }  // namespace
 
 void SaveLoadManager::IncreaseLevel() {
-    PlayerPrefs::SetInt(KEY_LEVEL, WrappingAdd(GetLevel(), 1));
+    Prefs::SetInt(KEY_LEVEL, WrappingAdd(GetLevel(), 1));
 }
 
 int SaveLoadManager::GetCoin() {
-    return PlayerPrefs::GetInt(KEY_COIN, 0);
+    return Prefs::GetInt(KEY_COIN, 0);
 }
 
 void SaveLoadManager::AddCoin(int add) {
-    PlayerPrefs::SetInt(KEY_COIN, WrappingAdd(GetCoin(), add));
+    Prefs::SetInt(KEY_COIN, WrappingAdd(GetCoin(), add));
 }
 
 bool SaveLoadManager::HasVibration() {
-    return PlayerPrefs::GetInt(KEY_VIBRATION, 1) == 1;
+    return Prefs::GetInt(KEY_VIBRATION, 1) == 1;
 }
 
 void SaveLoadManager::SetVibrationStatus(bool isEnabled) {
-    PlayerPrefs::SetInt(KEY_VIBRATION, isEnabled ? 1 : 0);
+    Prefs::SetInt(KEY_VIBRATION, isEnabled ? 1 : 0);
     // The icons live on the scene's screen; the keep-alive haptics wrapper may write the switch
     // while no screen exists.
     if (UIManager* ui = UIManager::I.Get()) ui->UpdateHapticStatus();
@@ -46,9 +46,9 @@ void SaveLoadManager::ChangeVibrationStatus() {
 }
 
 bool SaveLoadManager::HasPrizeTaken(int id) {
-    return PlayerPrefs::GetInt(std::string(KEY_PRIZES) + std::to_string(id), 0) == 1;
+    return Prefs::GetInt(std::string(KEY_PRIZES) + std::to_string(id), 0) == 1;
 }
 
 void SaveLoadManager::SetPrizeTaken(int id) {
-    PlayerPrefs::SetInt(std::string(KEY_PRIZES) + std::to_string(id), 1);
+    Prefs::SetInt(std::string(KEY_PRIZES) + std::to_string(id), 1);
 }

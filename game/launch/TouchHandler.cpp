@@ -11,7 +11,7 @@
 #include "platform/input/Input.h"
 #include "platform/loop/Engine.h"
 #include "platform/tween/Tweens.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectLayout.h"
 #include "platform/ui/UiImage.h"
 #include "toolkit/DelayedAction.h"
 
@@ -20,7 +20,7 @@ using namespace Pelk;
 namespace {
 
 float RectWidth(const UiImage& image) {
-    auto* rect = image.GetComponent<RectTransform>();
+    auto* rect = image.GetComponent<RectLayout>();
     return rect ? rect->rect().width : 0.0f;
 }
 
@@ -190,7 +190,7 @@ FrameTask TouchHandler::BurstShot() {
     fireing = true;
     if (up) co_return;
     CurrentLevel().CharSelect();
-    co_await WaitForSeconds{0.3f};
+    co_await WaitSeconds{0.3f};
 
     if (CharController* selected = currentChar.Get()) {
         auto& row = CurrentLevel().lsChars;

@@ -113,11 +113,11 @@ Pelk::FrameTask UIManager::ScoreCounter() {
     Pelk::Debug::Log(Pelk::Culture::Current().FormatFloat(tempScoreSecond));
     int i = 0;
     while (i < tempScore) {
-        co_await Pelk::WaitForSeconds{tempScoreSecond};
+        co_await Pelk::WaitSeconds{tempScoreSecond};
         ++i;
         txt.score->SetText(std::to_string(i));
     }
-    co_await Pelk::WaitForSeconds{0.1f};
+    co_await Pelk::WaitSeconds{0.1f};
 }
 
 void UIManager::UpdateTexts() {

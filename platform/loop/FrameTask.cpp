@@ -7,14 +7,14 @@
 
 namespace Pelk {
 
-void WaitForSeconds::await_suspend(std::coroutine_handle<> h) {
-    Engine::Current().tasks().WaitSeconds(h, seconds);
+void WaitSeconds::await_suspend(std::coroutine_handle<> h) {
+    Engine::Current().tasks().SuspendForSeconds(h, seconds);
 }
 void NextFrame::await_suspend(std::coroutine_handle<> h) {
-    Engine::Current().tasks().WaitFrame(h);
+    Engine::Current().tasks().SuspendForFrame(h);
 }
 void WaitUntil::await_suspend(std::coroutine_handle<> h) {
-    Engine::Current().tasks().WaitCondition(h, std::move(condition));
+    Engine::Current().tasks().SuspendUntil(h, std::move(condition));
 }
 
 TaskScheduler::~TaskScheduler() {
@@ -129,7 +129,7 @@ void TaskScheduler::Resume(double now, std::int64_t frame) {
     }
 }
 
-void TaskScheduler::WaitSeconds(std::coroutine_handle<> h, float seconds) {
+void TaskScheduler::SuspendForSeconds(std::coroutine_handle<> h, float seconds) {
     if (_running < 0) return;
     Entry& e = _entries[static_cast<std::size_t>(_running)];
     e.resumeAt = h;
@@ -139,7 +139,7 @@ void TaskScheduler::WaitSeconds(std::coroutine_handle<> h, float seconds) {
     e.waitFrame = Engine::Current().frameCount();
 }
 
-void TaskScheduler::WaitFrame(std::coroutine_handle<> h) {
+void TaskScheduler::SuspendForFrame(std::coroutine_handle<> h) {
     if (_running < 0) return;
     Entry& e = _entries[static_cast<std::size_t>(_running)];
     e.resumeAt = h;
@@ -147,7 +147,7 @@ void TaskScheduler::WaitFrame(std::coroutine_handle<> h) {
     e.waitFrame = Engine::Current().frameCount();
 }
 
-void TaskScheduler::WaitCondition(std::coroutine_handle<> h, std::function<bool()> condition) {
+void TaskScheduler::SuspendUntil(std::coroutine_handle<> h, std::function<bool()> condition) {
     if (_running < 0) return;
     Entry& e = _entries[static_cast<std::size_t>(_running)];
     e.resumeAt = h;

@@ -14,7 +14,7 @@ namespace Pelk {
 class Component;
 
 /// A routine that runs across frames: a C++20 coroutine started on a host component with
-/// Component::StartTask. It can `co_await` WaitForSeconds{s}, NextFrame{}, WaitUntil{pred} or
+/// Component::StartTask. It can `co_await` WaitSeconds{s}, NextFrame{}, WaitUntil{pred} or
 /// another FrameTask (which then runs as part of it). Take parameters by value: a coroutine keeps
 /// references to temporaries that are long gone.
 class [[nodiscard]] FrameTask {
@@ -74,7 +74,7 @@ class [[nodiscard]] FrameTask {
 
 /// Resumes on the first frame at which `seconds` of game time have passed since the wait began
 /// (never in the frame it began, even for 0).
-struct WaitForSeconds {
+struct WaitSeconds {
     float seconds = 0.0f;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h);
@@ -114,9 +114,9 @@ class TaskScheduler {
     [[nodiscard]] std::size_t count() const;
 
     // Used by the awaitables above: record what the running task waits for.
-    void WaitSeconds(std::coroutine_handle<> h, float seconds);
-    void WaitFrame(std::coroutine_handle<> h);
-    void WaitCondition(std::coroutine_handle<> h, std::function<bool()> condition);
+    void SuspendForSeconds(std::coroutine_handle<> h, float seconds);
+    void SuspendForFrame(std::coroutine_handle<> h);
+    void SuspendUntil(std::coroutine_handle<> h, std::function<bool()> condition);
 
   private:
     enum class WaitKind { None, Seconds, Frame, Condition };

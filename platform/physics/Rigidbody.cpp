@@ -108,12 +108,12 @@ void Rigidbody::AddTorque(Vector3 push, ForceMode mode) {
     if (Ready()) _world->backend().AddTorque(_actor, push, mode);
 }
 
-void Rigidbody::AddExplosionForce(float strength, Vector3 centre, float radius, float upwardsModifier,
-                                  ForceMode mode) {
+void Rigidbody::AddExplosionPush(float strength, Vector3 centre, float radius, float upwardsModifier,
+                                 ForceMode mode) {
     bool finite = std::isfinite(strength) && centre.IsFinite() && std::isfinite(radius) &&
                   std::isfinite(upwardsModifier);
     if (Refused(*this, finite, "a non-finite explosion")) return;
-    if (Ready()) _world->backend().AddExplosionForce(_actor, strength, centre, radius, upwardsModifier, mode);
+    if (Ready()) _world->backend().AddExplosionPush(_actor, strength, centre, radius, upwardsModifier, mode);
 }
 
 Vector3 Rigidbody::position() const {

@@ -47,8 +47,8 @@ class Rigidbody final : public Component {
     void AddTorque(Vector3 push, ForceMode mode = ForceMode::Force);
     /// The explosion push: full `strength` at `centre`, falling linearly to zero at `radius`,
     /// directed from the centre (lowered by `upwardsModifier`) to the body.
-    void AddExplosionForce(float strength, Vector3 centre, float radius, float upwardsModifier = 0.0f,
-                           ForceMode mode = ForceMode::Force);
+    void AddExplosionPush(float strength, Vector3 centre, float radius, float upwardsModifier = 0.0f,
+                          ForceMode mode = ForceMode::Force);
 
     /// The body's pose in the world (its object's pose).
     [[nodiscard]] Vector3 position() const;

@@ -69,13 +69,13 @@ std::string DeviceServices::UserDataDir(const std::string& configured) {
     return std::string(home) + "/.local/share/pelk-launch";
 }
 
-int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
+int Prefs::GetInt(std::string_view key, int defaultValue) {
     return DeviceServices::Current().prefs().GetInt(key, defaultValue);
 }
-void PlayerPrefs::SetInt(std::string_view key, int value) {
+void Prefs::SetInt(std::string_view key, int value) {
     DeviceServices::Current().prefs().SetInt(key, value);
 }
-bool PlayerPrefs::HasKey(std::string_view key) {
+bool Prefs::HasKey(std::string_view key) {
     return DeviceServices::Current().prefs().HasKey(key);
 }
 

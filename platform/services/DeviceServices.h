@@ -14,7 +14,7 @@ namespace Pelk {
 
 /// The device services of one engine: the preferences store, the analytics outbox and haptics,
 /// and the current culture while the engine lives. InstallServices adds it; game code reaches it
-/// through PlayerPrefs, Analytics and Haptics.
+/// through Prefs, Analytics and Haptics.
 class DeviceServices : public EngineModule {
   public:
     /// From the engine's options: in-memory preferences and analytics when `inMemoryPrefs`, else

@@ -46,7 +46,7 @@ class PrefsStore {
 };
 
 /// The preferences store of the current engine, as game code calls it.
-struct PlayerPrefs {
+struct Prefs {
     [[nodiscard]] static int GetInt(std::string_view key, int defaultValue = 0);
     static void SetInt(std::string_view key, int value);
     [[nodiscard]] static bool HasKey(std::string_view key);

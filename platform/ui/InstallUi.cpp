@@ -4,7 +4,7 @@
 #include "platform/loop/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectLayout.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiGroup.h"
@@ -17,7 +17,7 @@ namespace Pelk {
 void UiModule::RegisterComponentTypes() {
     ComponentType::Register<Canvas>();
     ComponentType::Register<CanvasScaler>();
-    ComponentType::Register<RectTransform>();
+    ComponentType::Register<RectLayout>();
     ComponentType::Register<UiGroup>();
     ComponentType::Register<UiImage>();
     ComponentType::Register<UiText>();

@@ -1,12 +1,12 @@
 #include "platform/ui/UiGraphic.h"
 
 #include "platform/core/SceneObject.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectLayout.h"
 
 namespace Pelk {
 
-RectTransform* UiGraphic::rectTransform() const {
-    return GetComponent<RectTransform>();
+RectLayout* UiGraphic::rectLayout() const {
+    return GetComponent<RectLayout>();
 }
 
 }  // namespace Pelk

@@ -5,11 +5,11 @@
 
 namespace Pelk {
 
-class RectTransform;
+class RectLayout;
 
 /// Anything on a canvas with a colour: an image or a text. The colour's alpha is multiplied by
 /// the alpha of every UI group above, and by the tint of a button that targets the graphic. A
-/// graphic is drawn (and caught by presses) when its object has a RectTransform below a canvas.
+/// graphic is drawn (and caught by presses) when its object has a RectLayout below a canvas.
 class UiGraphic : public Component {
   public:
     Color color = Color::white();
@@ -17,9 +17,9 @@ class UiGraphic : public Component {
     /// is not a target lets presses through to what lies below.
     bool raycastTarget = true;
 
-    /// The layout on the graphic's object (`rectTransform()->rect().width` is its width), or
+    /// The layout on the graphic's object (`rectLayout()->rect().width` is its width), or
     /// nullptr for a graphic placed without one.
-    [[nodiscard]] RectTransform* rectTransform() const;
+    [[nodiscard]] RectLayout* rectLayout() const;
 
     void Reflect(FieldVisitor& v) override {
         v("color", color);

@@ -7,7 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FontMetrics.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectLayout.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/UiButton.h"
@@ -75,7 +75,7 @@ void LayoutChildren(const SceneObject& parent, const Rect& parentRect) {
     for (const auto& child : parent.children()) {
         if (!child->activeSelf()) continue;
         Rect own;
-        if (auto* rt = Find<RectTransform>(*child)) {
+        if (auto* rt = Find<RectLayout>(*child)) {
             rt->ApplyLayoutIn(parentRect);
             own = rt->RectIn(parentRect);
         }
@@ -94,7 +94,7 @@ void RaycastObject(const SceneObject& obj, Vector2 p, UiGroup::State groups, Hit
     if (!obj.activeInHierarchy()) return;
     groups = Combine(groups, obj);
     if (!groups.blocksRaycasts) return;
-    if (auto* rt = Find<RectTransform>(obj)) {
+    if (auto* rt = Find<RectLayout>(obj)) {
         bool inside = false, tested = false;
         for (const auto& c : obj.components()) {
             if (!c->enabled() || c->destroyPending()) continue;
@@ -221,7 +221,7 @@ struct Builder {
         groups = Combine(groups, obj);
         // Children of a fully transparent group are transparent too.
         if (groups.alpha <= 0.0f) return;
-        if (auto* rt = Find<RectTransform>(obj)) {
+        if (auto* rt = Find<RectLayout>(obj)) {
             const ScreenMap map = ScreenMap::Of(rt->transform());
             for (const auto& c : obj.components()) {
                 if (!c->enabled() || c->destroyPending()) continue;
@@ -234,7 +234,7 @@ struct Builder {
             }
         }
         for (const auto& child : obj.children()) {
-            const RectTransform* crt = Find<RectTransform>(*child);
+            const RectLayout* crt = Find<RectLayout>(*child);
             Object(*child, groups, crt ? crt->RectIn(own) : Rect{});
         }
     }

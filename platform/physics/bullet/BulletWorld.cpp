@@ -677,8 +677,8 @@ bool BulletWorld::AddTorque(ActorId id, Vector3 push, ForceMode mode) {
     return true;
 }
 
-bool BulletWorld::AddExplosionForce(ActorId id, float strength, Vector3 centre, float radius,
-                                    float upwardsModifier, ForceMode mode) {
+bool BulletWorld::AddExplosionPush(ActorId id, float strength, Vector3 centre, float radius,
+                                   float upwardsModifier, ForceMode mode) {
     Actor* a = Find(id);
     if (!a || !a->body) return false;
     if (!Finite(strength) || !Finite(centre) || !Finite(radius) || !Finite(upwardsModifier))

@@ -61,8 +61,8 @@ class BulletWorld {
     bool AddTorque(ActorId id, Vector3 push, ForceMode mode);
     /// The explosion push: `strength` at `centre`, falling linearly to zero at `radius`,
     /// directed from the centre (lowered by `upwardsModifier`) to the body's centre of mass.
-    bool AddExplosionForce(ActorId id, float strength, Vector3 centre, float radius, float upwardsModifier,
-                           ForceMode mode);
+    bool AddExplosionPush(ActorId id, float strength, Vector3 centre, float radius, float upwardsModifier,
+                          ForceMode mode);
     /// Switches a body between kinematic and dynamic; a released body falls from where it is.
     void SetKinematic(ActorId id, bool kinematic);
     void SetUseGravity(ActorId id, bool useGravity);

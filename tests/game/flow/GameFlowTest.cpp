@@ -13,7 +13,7 @@
 #include "platform/services/PrefsStore.h"
 #include "tests/game/flow/FlowFixture.h"
 
-using Pelk::PlayerPrefs;
+using Pelk::Prefs;
 using Pelk::Vector3;
 
 namespace {
@@ -39,7 +39,7 @@ TEST_F(GameFlow, TheSavedLevelPicksTheTemplateModuloTheList) {
     // A damaged negative entry in the store still picks a level of the list.
     for (Case c : {Case{0, "Level 0"}, Case{4, "Level 4"}, Case{5, "Level 0"}, Case{-3, "Level 2"},
                    Case{7, "Level 2"}}) {
-        PlayerPrefs::SetInt("levels", c.saved);
+        Prefs::SetInt("levels", c.saved);
         GameManager::ResetForTests();
         Load("Game");
         EXPECT_EQ(level().object().name, c.created) << c.saved;
@@ -57,7 +57,7 @@ TEST_F(GameFlow, TheSavedLevelPicksTheTemplateModuloTheList) {
 
 TEST_F(GameFlow, ASetTestLevelIsCreatedWhateverTheSavedLevel) {
     for (int saved : {0, 6}) {
-        PlayerPrefs::SetInt("levels", saved);
+        Prefs::SetInt("levels", saved);
         Load("TestLevel");
         EXPECT_EQ(level().object().name, "Level 3");
     }
@@ -122,7 +122,7 @@ TEST_F(GameFlow, ReloadReportsTheOutcomeAdvancesOnSuccessAndLoadsTheGameAgain) {
         const char* textAfter;
     };
     for (Case c : {Case{true, 4, "Level 4", "LEVEL 5"}, Case{false, 3, "Level 3", "LEVEL 4"}}) {
-        PlayerPrefs::SetInt("levels", 3);
+        Prefs::SetInt("levels", 3);
         GameManager::ResetForTests();
         Load("Game");
         std::size_t before = reports().size();

@@ -8,7 +8,7 @@
 #include "tests/game/flow/FlowFixture.h"
 
 using Pelk::HapticKind;
-using Pelk::PlayerPrefs;
+using Pelk::Prefs;
 
 namespace {
 
@@ -48,7 +48,7 @@ TEST_F(KeepAlive, TheStoredSwitchSetsTheHapticsFlagAtProgramStart) {
     for (bool stored : {true, false}) {
         Pelk::Engine fresh(Options());
         Pelk::InstallDefaultModules(fresh);
-        if (!stored) PlayerPrefs::SetInt("vibrator", 0);
+        if (!stored) Prefs::SetInt("vibrator", 0);
         Pelk::Haptics::SetActive(!stored);
         fresh.LoadSceneNow("KeepAlive");
         EXPECT_EQ(Pelk::Haptics::IsActive(), stored);
@@ -58,10 +58,10 @@ TEST_F(KeepAlive, TheStoredSwitchSetsTheHapticsFlagAtProgramStart) {
 TEST_F(KeepAlive, SwitchingVibrationStoresItAndSetsTheFlagAtOnce) {
     engine.LoadSceneNow("KeepAlive");
     Vibrator::EnableVibration(false);
-    EXPECT_EQ(PlayerPrefs::GetInt("vibrator", -1), 0);
+    EXPECT_EQ(Prefs::GetInt("vibrator", -1), 0);
     EXPECT_FALSE(Pelk::Haptics::IsActive());
     Vibrator::ChangeVibrationStatus();
-    EXPECT_EQ(PlayerPrefs::GetInt("vibrator", -1), 1);
+    EXPECT_EQ(Prefs::GetInt("vibrator", -1), 1);
     EXPECT_TRUE(Pelk::Haptics::IsActive());
 }
 

@@ -5,7 +5,7 @@
 #include "platform/services/PrefsStore.h"
 #include "tests/game/flow/FlowFixture.h"
 
-using Pelk::PlayerPrefs;
+using Pelk::Prefs;
 
 namespace {
 
@@ -17,53 +17,53 @@ TEST_F(ProgressStore, AFreshStoreReadsAsTheFirstLevelWithVibrationOn) {
     EXPECT_TRUE(SaveLoadManager::HasVibration());
     EXPECT_FALSE(SaveLoadManager::HasPrizeTaken(0));
     // Reading writes nothing.
-    EXPECT_FALSE(PlayerPrefs::HasKey("levels"));
-    EXPECT_FALSE(PlayerPrefs::HasKey("vibrator"));
+    EXPECT_FALSE(Prefs::HasKey("levels"));
+    EXPECT_FALSE(Prefs::HasKey("vibrator"));
 }
 
 TEST_F(ProgressStore, LevelAndCoinsAreReadModifyWriteSums) {
     for (int i = 0; i < 3; ++i) SaveLoadManager::IncreaseLevel();
-    EXPECT_EQ(PlayerPrefs::GetInt("levels"), 3);
+    EXPECT_EQ(Prefs::GetInt("levels"), 3);
     EXPECT_EQ(SaveLoadManager::GetLevel(), 3);
 
     SaveLoadManager::AddCoin(5);
     SaveLoadManager::AddCoin(-7);
-    EXPECT_EQ(PlayerPrefs::GetInt("coins"), -2);
+    EXPECT_EQ(Prefs::GetInt("coins"), -2);
 
     // Plain 32-bit sums wrap rather than stop.
-    PlayerPrefs::SetInt("coins", 2147483647);
+    Prefs::SetInt("coins", 2147483647);
     SaveLoadManager::AddCoin(1);
     EXPECT_EQ(SaveLoadManager::GetCoin(), -2147483647 - 1);
 }
 
 TEST_F(ProgressStore, TheVibrationSwitchFlipsAndOnlyOneMeansOn) {
     SaveLoadManager::ChangeVibrationStatus();
-    EXPECT_EQ(PlayerPrefs::GetInt("vibrator", -1), 0);
+    EXPECT_EQ(Prefs::GetInt("vibrator", -1), 0);
     EXPECT_FALSE(SaveLoadManager::HasVibration());
     SaveLoadManager::ChangeVibrationStatus();
-    EXPECT_EQ(PlayerPrefs::GetInt("vibrator", -1), 1);
+    EXPECT_EQ(Prefs::GetInt("vibrator", -1), 1);
 
     SaveLoadManager::SetVibrationStatus(true);
-    EXPECT_EQ(PlayerPrefs::GetInt("vibrator", -1), 1);
+    EXPECT_EQ(Prefs::GetInt("vibrator", -1), 1);
 
-    PlayerPrefs::SetInt("vibrator", 7);
+    Prefs::SetInt("vibrator", 7);
     EXPECT_FALSE(SaveLoadManager::HasVibration());
     SaveLoadManager::ChangeVibrationStatus();
-    EXPECT_EQ(PlayerPrefs::GetInt("vibrator", -1), 1);
+    EXPECT_EQ(Prefs::GetInt("vibrator", -1), 1);
 }
 
 TEST_F(ProgressStore, PrizeFlagsAreKeyedByTheirIndexInDecimal) {
     SaveLoadManager::SetPrizeTaken(2);
-    EXPECT_EQ(PlayerPrefs::GetInt("priozes_2"), 1);
+    EXPECT_EQ(Prefs::GetInt("priozes_2"), 1);
     EXPECT_TRUE(SaveLoadManager::HasPrizeTaken(2));
     EXPECT_FALSE(SaveLoadManager::HasPrizeTaken(20));
 
     SaveLoadManager::SetPrizeTaken(12);
     SaveLoadManager::SetPrizeTaken(-3);
-    EXPECT_EQ(PlayerPrefs::GetInt("priozes_12"), 1);
-    EXPECT_EQ(PlayerPrefs::GetInt("priozes_-3"), 1);
+    EXPECT_EQ(Prefs::GetInt("priozes_12"), 1);
+    EXPECT_EQ(Prefs::GetInt("priozes_-3"), 1);
 
-    PlayerPrefs::SetInt("priozes_4", 2);
+    Prefs::SetInt("priozes_4", 2);
     EXPECT_FALSE(SaveLoadManager::HasPrizeTaken(4));
 }
 

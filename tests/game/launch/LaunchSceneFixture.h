@@ -10,7 +10,7 @@
 #include "game/screens/PrizeHandler.h"
 #include "game/screens/UIManager.h"
 #include "platform/input/Input.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectLayout.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/UiImage.h"
@@ -118,7 +118,7 @@ class LaunchSceneTest : public CharacterTest {
     template <class T>
     SceneObject& Widget(const std::string& name) {
         SceneObject& o = scene().CreateObject(name);
-        o.AddComponent<RectTransform>();
+        o.AddComponent<RectLayout>();
         o.AddComponent<T>();
         return o;
     }
@@ -148,11 +148,11 @@ class LaunchSceneTest : public CharacterTest {
         scene().CreateObject("PrizeHandler").AddComponent<PrizeHandler>();
 
         ring = &Widget<UiImage>("Ring");
-        ring->GetComponent<RectTransform>()->sizeDelta = {200, 200};
+        ring->GetComponent<RectLayout>()->sizeDelta = {200, 200};
         ring->SetActive(false);
         knob = &Widget<UiImage>("Knob");
         knob->transform().SetParent(&ring->transform(), false);
-        knob->GetComponent<RectTransform>()->sizeDelta = {80, 80};
+        knob->GetComponent<RectLayout>()->sizeDelta = {80, 80};
     }
 
     void BuildLevelTemplate(int charCount) {

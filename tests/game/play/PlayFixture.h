@@ -17,7 +17,7 @@
 #include "platform/input/Input.h"
 #include "platform/loop/Engine.h"
 #include "platform/services/DeviceServices.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectLayout.h"
 #include "platform/ui/UiButton.h"
 
 namespace PlayTesting {
@@ -68,7 +68,7 @@ class PlayTest : public ::testing::Test {
     void Up(Pelk::Vector2 at) { Pointer(Pelk::InputEvent::Kind::PointerUp, at); }
     /// Taps the middle of a control, as laid out on the screen.
     void Tap(const Pelk::UiButton& button) {
-        Pelk::Rect r = button.GetComponent<Pelk::RectTransform>()->screenRect();
+        Pelk::Rect r = button.GetComponent<Pelk::RectLayout>()->screenRect();
         Pelk::Vector2 at{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
         Down(at);
         Up(at);

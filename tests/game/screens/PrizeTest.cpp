@@ -14,7 +14,7 @@
 #include "platform/services/PrefsStore.h"
 #include "tests/game/flow/FlowFixture.h"
 
-using Pelk::PlayerPrefs;
+using Pelk::Prefs;
 
 namespace {
 
@@ -42,7 +42,7 @@ TEST_F(PrizeTrack, TheCurrentPrizeFollowsTheSavedLevelAndSkipsTakenOnesFromTheSe
     for (const Case& c : cases) {
         Pelk::Engine fresh(Options());
         Pelk::InstallDefaultModules(fresh);
-        PlayerPrefs::SetInt("levels", c.saved);
+        Prefs::SetInt("levels", c.saved);
         for (int k : c.taken) SaveLoadManager::SetPrizeTaken(k);
         PrizeRule& rule = *fresh.assets().Template("Track446").GetComponent<PrizeRule>();
         PrizeRule::Prize* prize = rule.GetCurrentRule();
@@ -59,7 +59,7 @@ TEST_F(PrizeTrack, TheCurrentPrizeFollowsTheSavedLevelAndSkipsTakenOnesFromTheSe
 }
 
 TEST_F(PrizeTrack, TheWorkingValuesSayWherePositionWrappedByTheUnusedTotal) {
-    PlayerPrefs::SetInt("levels", 24);
+    Prefs::SetInt("levels", 24);
     Take({0});
     PrizeRule::Prize& prize = *track().GetCurrentRule();
     EXPECT_EQ(prize.lvl, 0);  // 24 modulo 14 is 10, which wraps by the 10 levels left to 0
@@ -89,7 +89,7 @@ class PrizeDisplay : public FlowTesting::FlowTest {
     bool PrizeButtonShown() { return Shown(ui().GetButtons().getPrize); }
     /// Plays the level at `saved` with a prize track, and completes it.
     void Complete(int saved, const char* scene = "GamePrize") {
-        PlayerPrefs::SetInt("levels", saved);
+        Prefs::SetInt("levels", saved);
         Load(scene);
         Frames(13);
         ui().StartGame();

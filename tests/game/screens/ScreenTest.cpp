@@ -16,7 +16,7 @@
 #include "platform/ui/UiActions.h"
 #include "tests/game/flow/FlowFixture.h"
 
-using Pelk::PlayerPrefs;
+using Pelk::Prefs;
 using Pelk::UiGroup;
 
 namespace {
@@ -29,7 +29,7 @@ class Screen : public FlowTesting::FlowTest {
     Level& level() { return *LevelHandler::I->GetLevel(); }
     /// Loads the scene and lets the main menu finish fading in.
     void Menu(int savedLevel = 1) {
-        PlayerPrefs::SetInt("levels", savedLevel);
+        Prefs::SetInt("levels", savedLevel);
         Load("Game");
         Frames(13);
     }
@@ -93,7 +93,7 @@ TEST_F(Screen, InitializeShowsEitherThePlayButtonOrTheTapHint) {
 
 TEST_F(Screen, TheLevelTextShowsTheSavedLevelPlusOne) {
     for (auto [saved, text] : {std::pair{0, "LEVEL 1"}, std::pair{41, "LEVEL 42"}}) {
-        PlayerPrefs::SetInt("levels", saved);
+        Prefs::SetInt("levels", saved);
         Load("Game");
         EXPECT_EQ(texts().level->text, text);
     }
@@ -123,7 +123,7 @@ TEST_F(Screen, TheTutorialPulsesOnTheFirstLevelOnlyAndHidesAfterThreeSeconds) {
 }
 
 TEST_F(Screen, TheVibrationIconsShowTheSwitchInTheirAlphaOnly) {
-    PlayerPrefs::SetInt("vibrator", 0);
+    Prefs::SetInt("vibrator", 0);
     Load("Game");
     const auto& icons = ui().GetImages().vibrations;
     ASSERT_EQ(icons.size(), 2u);

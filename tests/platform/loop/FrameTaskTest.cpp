@@ -22,7 +22,7 @@ class Host : public Component {
 
     FrameTask Wait(float seconds) {
         log.push_back("first step");
-        co_await WaitForSeconds{seconds};
+        co_await WaitSeconds{seconds};
         resumedAt = Engine::Current().time();
         resumedFrame = Engine::Current().frameCount();
         ++gResumes;

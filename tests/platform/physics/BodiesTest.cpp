@@ -60,7 +60,7 @@ TEST_F(BodiesTest, ExplosionFallsOffLinearlyToTheRadius) {
         SceneObject& o = Ball({c.distance, 10, 0});
         auto& rb = *o.GetComponent<Rigidbody>();
         rb.SetUseGravity(false);
-        rb.AddExplosionForce(10.0f, {0, 10, 0}, 4.0f, 0.0f, ForceMode::Impulse);
+        rb.AddExplosionPush(10.0f, {0, 10, 0}, 4.0f, 0.0f, ForceMode::Impulse);
         EXPECT_NEAR(rb.velocity().x, c.want, 1e-4f);
         EXPECT_NEAR(rb.velocity().y, 0.0f, 1e-5f);
         engine.DestroyImmediate(o);
@@ -68,7 +68,7 @@ TEST_F(BodiesTest, ExplosionFallsOffLinearlyToTheRadius) {
     // The upward bias lowers the centre, tilting the push upwards.
     SceneObject& o = Ball({2, 10, 0});
     auto& rb = *o.GetComponent<Rigidbody>();
-    rb.AddExplosionForce(10.0f, {0, 10, 0}, 4.0f, 2.0f, ForceMode::Impulse);
+    rb.AddExplosionPush(10.0f, {0, 10, 0}, 4.0f, 2.0f, ForceMode::Impulse);
     EXPECT_NEAR(rb.velocity().x, rb.velocity().y, 1e-4f);
     EXPECT_NEAR(rb.velocity().magnitude(), 5.0f, 1e-4f);
 }
@@ -101,7 +101,7 @@ TEST_F(BodiesTest, NonFiniteInputIsRefusedWithOneLogLine) {
     engine.log().Clear();
     rb.AddForce({nan, 0, 0}, ForceMode::Impulse);
     rb.SetVelocity({0, inf, 0});
-    rb.AddExplosionForce(nan, {}, 1, 0, ForceMode::Impulse);
+    rb.AddExplosionPush(nan, {}, 1, 0, ForceMode::Impulse);
     rb.SetPosition({0, nan, 0});
     rb.SetMass(-1.0f);
     EXPECT_EQ(engine.log().lines().size(), 5u);

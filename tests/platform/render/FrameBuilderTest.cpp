@@ -17,7 +17,7 @@
 #include "platform/services/Log.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectLayout.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiModule.h"
 #include "platform/ui/UiText.h"
@@ -233,13 +233,13 @@ TEST_F(FrameBuilderTest, DebugLinesAreDrawnForTheFrameTheyWereMadeIn) {
 
 TEST_F(FrameBuilderTest, WidgetsAndTextsDrawFromOneAtlasPage) {
     SceneObject& c = scene().CreateObject("Canvas");
-    c.AddComponent<RectTransform>();
+    c.AddComponent<RectLayout>();
     c.AddComponent<CanvasScaler>().matchWidthOrHeight = 0.5f;
     c.AddComponent<Canvas>();
     auto widget = [&](const char* name, Vector2 pos, Vector2 size) -> SceneObject& {
         SceneObject& o = scene().CreateObject(name);
         o.transform().SetParent(&c.transform(), false);
-        auto& rt = o.AddComponent<RectTransform>();
+        auto& rt = o.AddComponent<RectLayout>();
         rt.sizeDelta = size;
         rt.SetAnchoredPosition(pos);
         return o;

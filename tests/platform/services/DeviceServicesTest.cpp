@@ -23,10 +23,10 @@ class Services : public Testing::EngineTest {
 };
 
 TEST_F(Services, FacadesReachTheEnginesServices) {
-    EXPECT_EQ(PlayerPrefs::GetInt("vibrator", 1), 1);
-    PlayerPrefs::SetInt("vibrator", 0);
-    EXPECT_EQ(PlayerPrefs::GetInt("vibrator", 1), 0);
-    EXPECT_TRUE(PlayerPrefs::HasKey("vibrator"));
+    EXPECT_EQ(Prefs::GetInt("vibrator", 1), 1);
+    Prefs::SetInt("vibrator", 0);
+    EXPECT_EQ(Prefs::GetInt("vibrator", 1), 0);
+    EXPECT_TRUE(Prefs::HasKey("vibrator"));
 
     Analytics::LevelStarted("1");
     Analytics::LevelFinished(true, 0.0f, "1");
@@ -36,7 +36,7 @@ TEST_F(Services, FacadesReachTheEnginesServices) {
     EXPECT_FALSE(Haptics::IsSupported());
     EXPECT_TRUE(Haptics::IsActive());
     InstallServices(engine);  // a second install changes nothing
-    EXPECT_EQ(PlayerPrefs::GetInt("vibrator", 1), 0);
+    EXPECT_EQ(Prefs::GetInt("vibrator", 1), 0);
 }
 
 TEST_F(Services, HapticsPlayOnlyWhenSupportedAndActive) {
@@ -69,7 +69,7 @@ TEST_F(Services, HapticsPlayOnlyWhenSupportedAndActive) {
 
 TEST(DeviceServices, FacadesNeedInstalledServices) {
     Engine engine(EngineOptions::Headless());
-    EXPECT_THROW((void)PlayerPrefs::GetInt("levels"), std::logic_error);
+    EXPECT_THROW((void)Prefs::GetInt("levels"), std::logic_error);
 }
 
 TEST(DeviceServices, EngineSetsItsCultureAndPutsBackThePreviousOne) {
@@ -104,7 +104,7 @@ TEST(DeviceServices, FilesGoToTheDataDirectory) {
     {
         Engine engine(o);
         InstallServices(engine);
-        PlayerPrefs::SetInt("levels", 5);
+        Prefs::SetInt("levels", 5);
         Analytics::LevelStarted("6");
     }
     EXPECT_TRUE(fs::exists(dir + "/data/prefs.sqlite3"));
@@ -112,7 +112,7 @@ TEST(DeviceServices, FilesGoToTheDataDirectory) {
     {
         Engine engine(o);
         InstallServices(engine);
-        EXPECT_EQ(PlayerPrefs::GetInt("levels"), 5);
+        EXPECT_EQ(Prefs::GetInt("levels"), 5);
     }
     fs::remove_all(dir);
 }

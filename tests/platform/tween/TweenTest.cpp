@@ -27,9 +27,9 @@ class TaskHost : public Component {
         co_await Tweens::Float(0.0f, 1.0f, duration, [](float) {}).WaitForCompletion();
         resumedFrame = Engine::Current().frameCount();
     }
-    FrameTask WaitSeconds(float seconds) {
+    FrameTask WaitGameSeconds(float seconds) {
         co_await NextFrame{};
-        co_await WaitForSeconds{seconds};
+        co_await WaitSeconds{seconds};
         resumedFrame = Engine::Current().frameCount();
     }
     FrameTask WaitHandle(Tween t) {
@@ -302,7 +302,7 @@ TEST_F(TweenTest, AFrameTaskWaitsForATweenAsLongAsForItsDuration) {
     TaskHost& a = scene().CreateObject("a").AddComponent<TaskHost>();
     TaskHost& b = scene().CreateObject("b").AddComponent<TaskHost>();
     a.StartTask(a.WaitTween(0.3f));
-    b.StartTask(b.WaitSeconds(0.3f));
+    b.StartTask(b.WaitGameSeconds(0.3f));
     Frames(30);
     EXPECT_EQ(a.resumedFrame, 19);
     EXPECT_EQ(a.resumedFrame, b.resumedFrame);

@@ -41,10 +41,10 @@ TEST(CanvasScaler, BlendsWidthAndHeightFactorsOnALogScale) {
 }
 
 TEST_F(CanvasLayoutTest, AnchoredWidgetsFollowTheScreenAtThreeAspects) {
-    RectTransform& panel = Widget("Panel", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    RectTransform& badge = Widget("Badge", nullptr, {1, 1}, {1, 1}, {1, 1}, {-20, -20}, {200, 100});
-    RectTransform& play = Widget("Play", nullptr, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 100}, {400, 150});
-    RectTransform& inner = Widget("Inner", &badge.object(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    RectLayout& panel = Widget("Panel", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    RectLayout& badge = Widget("Badge", nullptr, {1, 1}, {1, 1}, {1, 1}, {-20, -20}, {200, 100});
+    RectLayout& play = Widget("Play", nullptr, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 100}, {400, 150});
+    RectLayout& inner = Widget("Inner", &badge.object(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     inner.SetOffsets({10, 10}, {-10, -10});
 
     struct Case {
@@ -71,9 +71,9 @@ TEST_F(CanvasLayoutTest, AnchoredWidgetsFollowTheScreenAtThreeAspects) {
 TEST_F(CanvasLayoutTest, PlacingTheTransformInPixelsMovesTheAnchoredPosition) {
     engine.SetScreenSize(540, 960);
     ui().Layout();
-    RectTransform& hand = Box("Hand", nullptr, {0, 0}, {64, 64});
-    RectTransform& ring = Box("Ring", nullptr, {0, 0}, {200, 200});
-    RectTransform& knob = Box("Knob", &ring.object(), {0, 0}, {80, 80});
+    RectLayout& hand = Box("Hand", nullptr, {0, 0}, {64, 64});
+    RectLayout& ring = Box("Ring", nullptr, {0, 0}, {200, 200});
+    RectLayout& knob = Box("Knob", &ring.object(), {0, 0}, {80, 80});
 
     // Game code puts widgets at pointer positions and offsets from their parents directly.
     hand.transform().SetPosition({500, 172, 0});
@@ -93,8 +93,8 @@ TEST_F(CanvasLayoutTest, PlacingTheTransformInPixelsMovesTheAnchoredPosition) {
     hand.transform().SetPosition({10, 20, 0});
     SceneObject& copy = Instantiate(hand.object(), &canvasObject->transform());
     engine.Step(1.0f / 60.0f);
-    EXPECT_NEAR(copy.GetComponent<RectTransform>()->screenRect().center().x, 10, 0.01f);
-    EXPECT_NEAR(copy.GetComponent<RectTransform>()->screenRect().center().y, 20, 0.01f);
+    EXPECT_NEAR(copy.GetComponent<RectLayout>()->screenRect().center().x, 10, 0.01f);
+    EXPECT_NEAR(copy.GetComponent<RectLayout>()->screenRect().center().y, 20, 0.01f);
 
     // A scale on the transform (a pop tween) grows the screen rectangle about the pivot.
     ring.transform().SetLocalScale({1.1f, 1.1f, 1.1f});
@@ -104,11 +104,11 @@ TEST_F(CanvasLayoutTest, PlacingTheTransformInPixelsMovesTheAnchoredPosition) {
 }
 
 TEST_F(CanvasLayoutTest, SetSizeKeepsTheAnchorsAndPivotsPlaceTheRect) {
-    RectTransform& bar = Widget("Bar", nullptr, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {-100, 80});
+    RectLayout& bar = Widget("Bar", nullptr, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {-100, 80});
     ui().Layout();
     EXPECT_NEAR(bar.rect().width, 980, 0.01f);
     EXPECT_NEAR(bar.rect().y, -80, 0.01f);
-    bar.SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 500);
+    bar.SetSizeWithCurrentAnchors(RectLayout::Axis::Horizontal, 500);
     EXPECT_NEAR(bar.rect().width, 500, 0.01f);
     EXPECT_NEAR(bar.sizeDelta.x, 500 - 1080, 0.01f);
     ui().Layout();

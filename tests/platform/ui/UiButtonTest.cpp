@@ -179,9 +179,9 @@ TEST_F(UiButtonTest, ScenesBindPressesToOperationsByName) {
     ComponentType::Register<Counter>();
     engine.assets().BuildFromText(R"({"objects": [
         {"id": "c", "name": "Counter", "components": [{"type": "Counter"}]},
-        {"id": "ui", "name": "Ui", "components": [{"type": "RectTransform"}, {"type": "Canvas"}]},
+        {"id": "ui", "name": "Ui", "components": [{"type": "RectLayout"}, {"type": "Canvas"}]},
         {"id": "b", "name": "Button", "parent": "ui", "components": [
-            {"type": "RectTransform", "sizeDelta": [100, 100]}, {"type": "UiImage"},
+            {"type": "RectLayout", "sizeDelta": [100, 100]}, {"type": "UiImage"},
             {"type": "UiButton", "onClick": [
                 {"target": {"ref": "c"}, "method": "Add", "number": 2},
                 {"target": {"ref": "c"}, "method": "Counter.Flag", "arg": true},

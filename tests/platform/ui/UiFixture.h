@@ -7,7 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectLayout.h"
 #include "platform/ui/UiModule.h"
 #include "tests/support/EngineTest.h"
 
@@ -20,7 +20,7 @@ class UiTest : public EngineTest {
         InstallUi(engine);
         engine.SetScreenSize(1080, 1920);
         canvasObject = &scene().CreateObject("Canvas");
-        canvasObject->AddComponent<RectTransform>();
+        canvasObject->AddComponent<RectLayout>();
         scaler = &canvasObject->AddComponent<CanvasScaler>();
         canvas = &canvasObject->AddComponent<Canvas>();
     }
@@ -28,11 +28,11 @@ class UiTest : public EngineTest {
     UiModule& ui() { return UiModule::Of(engine); }
 
     /// A widget under `parent` (the canvas when null) with its anchors, pivot, position and size.
-    RectTransform& Widget(const std::string& name, SceneObject* parent, Vector2 anchorMin, Vector2 anchorMax,
-                          Vector2 pivot, Vector2 position, Vector2 size) {
+    RectLayout& Widget(const std::string& name, SceneObject* parent, Vector2 anchorMin, Vector2 anchorMax,
+                       Vector2 pivot, Vector2 position, Vector2 size) {
         SceneObject& obj = scene().CreateObject(name);
         obj.transform().SetParent(&(parent ? parent : canvasObject)->transform(), false);
-        auto& rt = obj.AddComponent<RectTransform>();
+        auto& rt = obj.AddComponent<RectLayout>();
         rt.anchorMin = anchorMin;
         rt.anchorMax = anchorMax;
         rt.pivot = pivot;
@@ -41,7 +41,7 @@ class UiTest : public EngineTest {
         return rt;
     }
     /// A centred widget of a size at a position from the parent's centre.
-    RectTransform& Box(const std::string& name, SceneObject* parent, Vector2 position, Vector2 size) {
+    RectLayout& Box(const std::string& name, SceneObject* parent, Vector2 position, Vector2 size) {
         return Widget(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
     }
 

@@ -119,7 +119,7 @@ class UiTextTest : public Testing::UiTest {};
 
 TEST_F(UiTextTest, TextsAreLaidOutInPixelsThroughTheirTransform) {
     engine.SetScreenSize(540, 960);  // half the reference: one canvas unit is half a pixel
-    RectTransform& rt = Box("Score", nullptr, {0, 0}, {600, 200});
+    RectLayout& rt = Box("Score", nullptr, {0, 0}, {600, 200});
     UiText& text = rt.object().AddComponent<UiText>();
     text.text = "%25";
     text.fontSize = 80;

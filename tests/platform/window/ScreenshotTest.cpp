@@ -11,7 +11,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderModule.h"
 #include "platform/services/Log.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectLayout.h"
 #include "platform/ui/Sprite.h"
 
 namespace Pelk {
@@ -94,7 +94,7 @@ TEST_F(ScreenshotTest, TheRenderTestSceneComesOutInColourWithItsTexts) {
     // The title's rectangle holds white letters on the dark bar.
     Transform* title = engine.activeScene().Find("Canvas")->transform().Find("Top Bar/Title");
     ASSERT_NE(title, nullptr);
-    Rect r = title->object().GetComponent<RectTransform>()->screenRect();
+    Rect r = title->object().GetComponent<RectLayout>()->screenRect();
     ASSERT_GT(r.width, 100.0f);
     int letters = 0, total = 0;
     for (int y = static_cast<int>(r.yMin()); y < static_cast<int>(r.yMax()); ++y)

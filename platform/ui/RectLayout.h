@@ -15,8 +15,8 @@ namespace Pelk {
 /// The object's transform carries the result: its local position is the pivot's place in the
 /// parent's units. Moving the transform (game code setting a position in pixels) moves the
 /// anchored position with it, so both ways of placing a widget agree.
-class RectTransform : public Component {
-    PELK_COMPONENT(RectTransform)
+class RectLayout : public Component {
+    PELK_COMPONENT(RectLayout)
   public:
     enum class Axis { Horizontal, Vertical };
 

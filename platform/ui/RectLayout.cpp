@@ -1,4 +1,4 @@
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectLayout.h"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@ Vector2 LerpFractions(Vector2 lo, Vector2 hi, Vector2 t) {
 
 }  // namespace
 
-void RectTransform::SyncFromTransform() const {
+void RectLayout::SyncFromTransform() const {
     if (!_hasWritten) return;
     Vector3 current = transform().localPosition();
     if (current.x != _written.x || current.y != _written.y) {
@@ -24,47 +24,47 @@ void RectTransform::SyncFromTransform() const {
     }
 }
 
-Vector2 RectTransform::anchoredPosition() const {
+Vector2 RectLayout::anchoredPosition() const {
     SyncFromTransform();
     return _anchoredPosition;
 }
 
-void RectTransform::SetAnchoredPosition(Vector2 p) {
+void RectLayout::SetAnchoredPosition(Vector2 p) {
     SyncFromTransform();
     _anchoredPosition = p;
     ApplyLayout();
 }
 
-Rect RectTransform::parentRect() const {
+Rect RectLayout::parentRect() const {
     SceneObject* parent = object().parentObject();
     if (!parent) return {};
     if (auto* canvas = parent->GetComponent<Canvas>()) return canvas->rect();
-    if (auto* rt = parent->GetComponent<RectTransform>()) return rt->rect();
+    if (auto* rt = parent->GetComponent<RectLayout>()) return rt->rect();
     return {};
 }
 
-Rect RectTransform::rect() const {
+Rect RectLayout::rect() const {
     if (auto* canvas = GetComponent<Canvas>()) return canvas->rect();
     return RectIn(parentRect());
 }
 
-Rect RectTransform::RectIn(const Rect& parent) const {
+Rect RectLayout::RectIn(const Rect& parent) const {
     Vector2 size{parent.width * (anchorMax.x - anchorMin.x) + sizeDelta.x,
                  parent.height * (anchorMax.y - anchorMin.y) + sizeDelta.y};
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
-Vector2 RectTransform::AnchorReference(const Rect& parent) const {
+Vector2 RectLayout::AnchorReference(const Rect& parent) const {
     Vector2 f = LerpFractions(anchorMin, anchorMax, pivot);
     return {parent.x + parent.width * f.x, parent.y + parent.height * f.y};
 }
 
-void RectTransform::ApplyLayout() {
+void RectLayout::ApplyLayout() {
     if (GetComponent<Canvas>()) return;  // the canvas places its own object
     ApplyLayoutIn(parentRect());
 }
 
-void RectTransform::ApplyLayoutIn(const Rect& parent) {
+void RectLayout::ApplyLayoutIn(const Rect& parent) {
     SyncFromTransform();
     Vector2 target = AnchorReference(parent) + _anchoredPosition;
     Vector3 current = transform().localPosition();
@@ -74,7 +74,7 @@ void RectTransform::ApplyLayoutIn(const Rect& parent) {
     _hasWritten = true;
 }
 
-void RectTransform::GetWorldCorners(Vector3 (&corners)[4]) const {
+void RectLayout::GetWorldCorners(Vector3 (&corners)[4]) const {
     Rect r = rect();
     const Transform& t = transform();
     corners[0] = t.TransformPoint({r.xMin(), r.yMin(), 0.0f});
@@ -83,7 +83,7 @@ void RectTransform::GetWorldCorners(Vector3 (&corners)[4]) const {
     corners[3] = t.TransformPoint({r.xMax(), r.yMin(), 0.0f});
 }
 
-Rect RectTransform::screenRect() const {
+Rect RectLayout::screenRect() const {
     Vector3 c[4];
     GetWorldCorners(c);
     Vector2 lo{c[0].x, c[0].y}, hi = lo;
@@ -94,12 +94,12 @@ Rect RectTransform::screenRect() const {
     return Rect::MinMax(lo, hi);
 }
 
-bool RectTransform::ContainsScreenPoint(Vector2 p) const {
+bool RectLayout::ContainsScreenPoint(Vector2 p) const {
     Vector3 local = transform().InverseTransformPoint({p.x, p.y, transform().position().z});
     return rect().Contains({local.x, local.y});
 }
 
-void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+void RectLayout::SetSizeWithCurrentAnchors(Axis axis, float size) {
     Rect parent = parentRect();
     if (axis == Axis::Horizontal)
         sizeDelta.x = size - parent.width * (anchorMax.x - anchorMin.x);
@@ -107,22 +107,22 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
         sizeDelta.y = size - parent.height * (anchorMax.y - anchorMin.y);
 }
 
-Vector2 RectTransform::offsetMin() const {
+Vector2 RectLayout::offsetMin() const {
     Vector2 a = anchoredPosition();
     return {a.x - sizeDelta.x * pivot.x, a.y - sizeDelta.y * pivot.y};
 }
 
-Vector2 RectTransform::offsetMax() const {
+Vector2 RectLayout::offsetMax() const {
     Vector2 a = anchoredPosition();
     return {a.x + sizeDelta.x * (1.0f - pivot.x), a.y + sizeDelta.y * (1.0f - pivot.y)};
 }
 
-void RectTransform::SetOffsets(Vector2 lo, Vector2 hi) {
+void RectLayout::SetOffsets(Vector2 lo, Vector2 hi) {
     sizeDelta = hi - lo;
     SetAnchoredPosition({lo.x + sizeDelta.x * pivot.x, lo.y + sizeDelta.y * pivot.y});
 }
 
-void RectTransform::Reflect(FieldVisitor& v) {
+void RectLayout::Reflect(FieldVisitor& v) {
     SyncFromTransform();
     v("anchorMin", anchorMin);
     v("anchorMax", anchorMax);
