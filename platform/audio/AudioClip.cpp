@@ -122,15 +122,15 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::vector<std::uint8_t>& b
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX))
         throw AssetError(path + ": not a readable WAV sound (empty or too large)");
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length))
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &format, &buffer, &length))
         throw AssetError(path + ": not a readable WAV sound (" + SDL_GetError() + ")");
 
-    const int channels = spec.channels >= 2 ? 2 : 1;
+    const int channels = format.channels >= 2 ? 2 : 1;
     SDL_AudioCVT cvt;
-    int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
+    int built = SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS,
                                   static_cast<Uint8>(channels), kSampleRate);
     if (built < 0) {
         SDL_FreeWAV(buffer);
