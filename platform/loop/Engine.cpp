@@ -314,7 +314,8 @@ void Engine::DestroyNow(SceneObject& obj) {
         list.erase(std::remove_if(list.begin(), list.end(), [&](auto& o) { return o.get() == &obj; }),
                    list.end());
     } else if (Scene* s = obj._scene) {
-        auto owned = s->Release(obj);
+        // The scene hands the object back and it is freed here.
+        s->Release(obj).reset();
     }
 }
 

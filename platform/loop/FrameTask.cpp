@@ -92,8 +92,6 @@ void TaskScheduler::StopAll(const Component& host) {
 }
 
 void TaskScheduler::Resume(double now, std::int64_t frame) {
-    _now = now;
-    _frame = frame;
     const std::size_t n = _entries.size();
     for (std::size_t i = 0; i < n; ++i) {
         Entry& e = _entries[i];

@@ -137,8 +137,6 @@ class TaskScheduler {
     std::vector<Entry> _entries;
     std::ptrdiff_t _running = -1;
     std::vector<std::size_t> _stack;
-    double _now = 0.0;
-    std::int64_t _frame = 0;
     bool _needsCompact = false;
 };
 
