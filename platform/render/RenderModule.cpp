@@ -4,6 +4,7 @@
 #define STB_IMAGE_WRITE_STATIC
 #include <stb_image_write.h>
 
+#include "platform/debug/OverlayWindow.h"
 #include "platform/input/Input.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/services/Log.h"
@@ -30,12 +31,18 @@ RenderModule::RenderModule(Engine& engine, const WindowOptions& options) : _engi
     _window->onResized = [this](int w, int h) { _engine.SetScreenSize(w, h); };
     _window->onVisibilityChanged = [](bool shown) { Application::SetVisible(shown); };
     _engine.input().AddSource(std::make_unique<DeviceInput>(_window));
+    _overlay = std::make_unique<OverlayWindow>(engine, _window->nativeWindow(), _window->glContext(),
+                                               _window->gles());
+    _window->eventFilter = [this](const void* e) { return _overlay->TakeEvent(e); };
     _engine.log().Write("window: " + _window->videoDriver() + ", " + _window->glRenderer() + ", " +
                         _window->glVersion());
 }
 
 RenderModule::~RenderModule() {
+    // The input source keeps the window: it must stop calling into this module.
+    _window->eventFilter = nullptr;
     // GL objects go while the context still exists.
+    _overlay.reset();
     _gl.reset();
 }
 
@@ -68,6 +75,13 @@ int RenderModule::drawCalls() const {
     return _gl->drawCalls();
 }
 
+void RenderModule::ShowDebugOverlay(bool shown) {
+    _overlay->SetVisible(shown);
+}
+DebugOverlay* RenderModule::debugOverlay() const {
+    return _overlay->overlay();
+}
+
 void RenderModule::OnInputSampled() {
     if (_window->quitRequested()) _engine.Quit();
 }
@@ -81,6 +95,10 @@ void RenderModule::OnDraw() {
     const DrawList& list = _builder.Build();
     if (shoot) {
         std::vector<std::uint8_t> px = _gl->DrawAndRead(list, w, h);
+        if (_overlay->visible()) {
+            _overlay->Draw(_gl->drawCalls());
+            px = OverlayWindow::ReadPixels(w, h);
+        }
         Screenshot s;
         s.path = *_shotPath;
         s.width = w;
@@ -93,6 +111,7 @@ void RenderModule::OnDraw() {
         _shotPath.reset();
     } else {
         _gl->Draw(list, w, h);
+        _overlay->Draw(_gl->drawCalls());
     }
     _window->Swap();
 }

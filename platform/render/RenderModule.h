@@ -11,6 +11,8 @@
 namespace Pelk {
 
 class GlRenderer;
+class DebugOverlay;
+class OverlayWindow;
 
 /// Drawing for an engine with a window: opens the SDL window and its GL context, feeds the
 /// device's pointer and keys into Engine::input(), keeps the engine's screen size at the
@@ -62,6 +64,11 @@ class RenderModule final : public EngineModule {
     [[nodiscard]] int drawCalls() const;
     [[nodiscard]] const DrawList& lastFrame() const { return _builder.drawList(); }
 
+    /// Shows or hides the debug overlay (F1 in the window does the same).
+    void ShowDebugOverlay(bool shown);
+    /// The debug overlay, or nullptr until it is first shown.
+    [[nodiscard]] DebugOverlay* debugOverlay() const;
+
     /// Passes a closed window on as Engine::Quit.
     void OnInputSampled() override;
     void OnDraw() override;
@@ -74,6 +81,7 @@ class RenderModule final : public EngineModule {
     std::optional<std::string> _shotPath;
     double _shotAt = 0.0;
     std::optional<Screenshot> _lastShot;
+    std::unique_ptr<OverlayWindow> _overlay;
 };
 
 }  // namespace Pelk

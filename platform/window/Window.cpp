@@ -153,6 +153,7 @@ void Window::PollEvents(std::vector<InputEvent>& out, double now) {
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (eventFilter && eventFilter(&e)) continue;
         switch (e.type) {
             case SDL_QUIT:
                 _quit = true;

@@ -61,6 +61,12 @@ class Window {
     std::function<void(bool shown)> onVisibilityChanged;
     /// Called with the new drawable size in pixels.
     std::function<void(int width, int height)> onResized;
+    /// Sees each device event (an SDL_Event) before the game; returning true keeps it from the
+    /// game (the debug overlay's presses).
+    std::function<bool(const void* sdlEvent)> eventFilter;
+    /// The SDL window and its GL context, for the debug overlay's backends.
+    [[nodiscard]] void* nativeWindow() const { return _window; }
+    [[nodiscard]] void* glContext() const { return _context; }
 
   private:
     Window() = default;

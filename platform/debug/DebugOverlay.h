@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+
+namespace Pelk {
+
+class Engine;
+class SceneObject;
+
+/// What the window adds to a frame of the overlay.
+struct OverlayFrame {
+    /// The display in pixels; 0 keeps the size the window's backend gave this frame.
+    int width = 0;
+    int height = 0;
+    /// Draw calls of the last drawn frame; negative when nothing is drawn.
+    int drawCalls = -1;
+};
+
+/// The developers' debug overlay: frame time and FPS, draw calls, physics bodies, live tweens and
+/// frame tasks, the time scale with pause and step, the active scene's object tree and an
+/// inspector for the selected object (its transform and each component's reflected fields,
+/// edited through InspectorVisitor). It builds its windows without drawing them: the render
+/// module draws them over the game in a windowed run; tests build frames headless.
+class DebugOverlay {
+  public:
+    explicit DebugOverlay(Engine& engine);
+    ~DebugOverlay();
+    DebugOverlay(const DebugOverlay&) = delete;
+    DebugOverlay& operator=(const DebugOverlay&) = delete;
+
+    [[nodiscard]] bool visible() const { return _visible; }
+    void SetVisible(bool shown) { _visible = shown; }
+
+    /// Builds one frame of the overlay's windows, ready to draw. Makes the overlay's context
+    /// current; the window's backend starts its own frame just before.
+    void BuildFrame(const OverlayFrame& frame);
+    /// The object the inspector shows (nullptr for none); it reads as none once destroyed.
+    void Select(SceneObject* obj);
+    [[nodiscard]] SceneObject* selected() const;
+
+    /// The overlay is under the pointer or holds a press that began on it, so the game should not
+    /// see the press.
+    [[nodiscard]] bool wantsPointer() const;
+    /// A text field of the overlay has the keyboard.
+    [[nodiscard]] bool wantsKeyboard() const;
+    /// Vertices built by the last frame (0 before the first).
+    [[nodiscard]] int lastVertexCount() const;
+    /// Makes the overlay's context the current one (for the window's backend).
+    void MakeCurrent() const;
+
+  private:
+    struct Impl;
+    Engine& _engine;
+    std::unique_ptr<Impl> _impl;
+    bool _visible = false;
+};
+
+}  // namespace Pelk
