@@ -64,6 +64,23 @@ void DebugOverlay::MakeCurrent() const {
     ImGui::SetCurrentContext(_impl->context);
 }
 
+void DebugOverlay::Pause() {
+    float scale = _engine.timeScale();
+    if (scale > 0.0f) _impl->resumeScale = scale;
+    _engine.SetTimeScale(0.0f);
+}
+
+void DebugOverlay::Resume() {
+    _impl->stepping = false;
+    _engine.SetTimeScale(_impl->resumeScale > 0.0f ? _impl->resumeScale : 1.0f);
+}
+
+void DebugOverlay::StepFrame() {
+    if (_engine.timeScale() > 0.0f) return;
+    Resume();
+    _impl->stepping = true;
+}
+
 void DebugOverlay::Select(SceneObject* obj) {
     _impl->selected = obj;
 }
@@ -123,7 +140,8 @@ void Inspect(Engine& engine, SceneObject& obj) {
     if (ImGui::CollapsingHeader("Transform", ImGuiTreeNodeFlags_DefaultOpen)) {
         Vector3 p = t.localPosition();
         if (ImGui::DragFloat3("position", &p.x, 0.01f)) t.SetLocalPosition(p);
-        Vector3 e = t.localEulerAngles();
+        // Adding zero shows -0 as 0.
+        Vector3 e = t.localEulerAngles() + Vector3{0.0f, 0.0f, 0.0f};
         if (ImGui::DragFloat3("rotation", &e.x, 0.5f)) t.SetLocalEulerAngles(e);
         Vector3 s = t.localScale();
         if (ImGui::DragFloat3("scale", &s.x, 0.01f)) t.SetLocalScale(s);
@@ -189,18 +207,14 @@ void DebugOverlay::BuildFrame(const OverlayFrame& frame) {
         bool paused = scale <= 0.0f;
         if (ImGui::Button(paused ? "Resume" : "Pause")) {
             if (paused) {
-                _engine.SetTimeScale(s.resumeScale > 0.0f ? s.resumeScale : 1.0f);
+                Resume();
             } else {
-                s.resumeScale = scale;
-                _engine.SetTimeScale(0.0f);
+                Pause();
             }
         }
         if (paused) {
             ImGui::SameLine();
-            if (ImGui::Button("Step")) {
-                _engine.SetTimeScale(s.resumeScale > 0.0f ? s.resumeScale : 1.0f);
-                s.stepping = true;
-            }
+            if (ImGui::Button("Step")) StepFrame();
         }
         ImGui::SameLine();
         ImGui::SetNextItemWidth(-FLT_MIN);

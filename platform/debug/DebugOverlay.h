@@ -34,6 +34,13 @@ class DebugOverlay {
     /// Builds one frame of the overlay's windows, ready to draw. Makes the overlay's context
     /// current; the window's backend starts its own frame just before.
     void BuildFrame(const OverlayFrame& frame);
+    /// Stops game time (time scale 0), remembering the scale that Resume brings back.
+    void Pause();
+    void Resume();
+    /// While paused: lets the next frame through at the remembered scale, then stops again (at
+    /// the overlay's next frame).
+    void StepFrame();
+
     /// The object the inspector shows (nullptr for none); it reads as none once destroyed.
     void Select(SceneObject* obj);
     [[nodiscard]] SceneObject* selected() const;
