@@ -44,7 +44,8 @@ TEST_P(EachLevelTest, ItsRecordedInputWinsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, EachLevelTest,
                          ::testing::Values(LevelCase{1, 3}, LevelCase{2, 5}, LevelCase{3, 6}, LevelCase{4, 8},
-                                           LevelCase{5, 12}),
+                                           LevelCase{5, 12}, LevelCase{6, 7}, LevelCase{7, 8},
+                                           LevelCase{8, 9}, LevelCase{9, 10}, LevelCase{10, 12}),
                          [](const auto& test) { return "Level" + std::to_string(test.param.level); });
 
 TEST_F(RecordedInputTest, PlainHoldWinsTheFirstLevel) {
