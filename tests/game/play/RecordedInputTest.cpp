@@ -62,3 +62,17 @@ TEST_F(RecordedInputTest, PlainHoldMissesALevelThatNeedsAim) {
     StartAutoplay(engine);
     EXPECT_EQ(Play().result, "fail");
 }
+
+class AimedLevelTest : public RecordedInputTest, public ::testing::WithParamInterface<int> {};
+
+// The later levels put the finish to one side, far, or behind a low back wall: each needs a drag.
+TEST_P(AimedLevelTest, PlainHoldMissesIt) {
+    StartAtLevel(GetParam());
+    StartAutoplay(engine);
+    GameStatus s = Play();
+    EXPECT_EQ(s.level, std::to_string(GetParam()));
+    EXPECT_EQ(s.result, "fail");
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AimedLevelTest, ::testing::Values(6, 7, 8, 9, 10),
+                         [](const auto& test) { return "Level" + std::to_string(test.param); });
