@@ -141,7 +141,7 @@ TEST_F(ContentTest, LevelsHoldRowsAndCoursesOfEveryKind) {
     EXPECT_GT(wheels, 0);
 }
 
-TEST_F(ContentTest, LayersKeepFinishedAndBouncedBodiesOffTheGround) {
+TEST_F(ContentTest, LayersKeepFinishedBodiesOffTheGround) {
     const ProjectSettings& s = engine.settings();
     const int ground = s.NameToLayer("Ground");
     const int ragdoll = s.NameToLayer("Ragdoll");
@@ -151,7 +151,10 @@ TEST_F(ContentTest, LayersKeepFinishedAndBouncedBodiesOffTheGround) {
     EXPECT_EQ(s.NameToLayer("Bounced"), 13);
     EXPECT_EQ(s.NameToLayer("Quiet"), 15);
     EXPECT_TRUE(s.LayersCollide(ragdoll, ground)) << "a flying part on the ground fails the level";
-    for (int layer : {3, 13, s.NameToLayer("Props")}) {
+    // A character knocked back off the back wall is still in flight: landing on the grass fails.
+    EXPECT_TRUE(s.LayersCollide(13, ground));
+    EXPECT_TRUE(s.LayersCollide(13, 15)) << "a bounced character rests on the finish floor";
+    for (int layer : {3, s.NameToLayer("Props")}) {
         EXPECT_FALSE(s.LayersCollide(layer, ground)) << "layer " << layer;
         EXPECT_TRUE(s.LayersCollide(layer, ragdoll)) << "layer " << layer;
         EXPECT_TRUE(s.LayersCollide(layer, 15)) << "layer " << layer << " rests on the finish floor";
