@@ -1,5 +1,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +31,11 @@ class OverlayWindowTest : public ::testing::Test {
         InstallUi(engine);
         InstallRender(engine);
         render = RenderModule::Of(engine);
+        // SDL quietly falls back to the offscreen driver without a display.
+        const char* want = std::getenv("PELK_EXPECT_VIDEO_DRIVER");
+        if (render && want && *want) {
+            EXPECT_EQ(render->videoDriver(), want);
+        }
         engine.LoadSceneNow("RenderTest");
     }
 
@@ -61,6 +69,11 @@ class OverlayWindowTest : public ::testing::Test {
         return s ? s->pixels : std::vector<std::uint8_t>{};
     }
 
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa keeps a few KB for the life of the process once a GL context has been made; the
+    // headless tests of this program keep their leak checks.
+    __lsan::ScopedDisabler mesaKeepsItsOwn;
+#endif
     Engine engine;
     RenderModule* render = nullptr;
 };
@@ -93,8 +106,10 @@ TEST_F(OverlayWindowTest, APressOnTheOverlayIsKeptFromTheGameAndOneBesideItIsNot
     // Inside the overlay's window (its top-left corner sits at 8, 8), then well below it.
     SDL_WarpMouseInWindow(window, 60, 40);
     engine.RunFrames(2, 1.0f / 60.0f);
-    if (!render->debugOverlay()->wantsPointer())
-        GTEST_SKIP() << "the " << render->videoDriver() << " driver gives the window no pointer";
+    // Only a real display gives the window a pointer; the offscreen driver has none to hover with.
+    if (render->videoDriver() != "x11")
+        GTEST_SKIP() << "the " << render->videoDriver() << " driver has no pointer";
+    ASSERT_TRUE(render->debugOverlay()->wantsPointer());
     PushClick(SDL_MOUSEBUTTONDOWN, 60, 40);
     engine.Step(1.0f / 60.0f);
     EXPECT_FALSE(engine.input().pointerDown());
