@@ -64,6 +64,15 @@ void DebugOverlay::MakeCurrent() const {
     ImGui::SetCurrentContext(_impl->context);
 }
 
+void DebugOverlay::SetVisible(bool shown) {
+    // A step ends at the overlay's next frame, which a hidden overlay does not build.
+    if (!shown && _impl->stepping) {
+        _impl->stepping = false;
+        _engine.SetTimeScale(0.0f);
+    }
+    _visible = shown;
+}
+
 void DebugOverlay::Pause() {
     float scale = _engine.timeScale();
     if (scale > 0.0f) _impl->resumeScale = scale;

@@ -29,7 +29,8 @@ class DebugOverlay {
     DebugOverlay& operator=(const DebugOverlay&) = delete;
 
     [[nodiscard]] bool visible() const { return _visible; }
-    void SetVisible(bool shown) { _visible = shown; }
+    /// Hiding the overlay during a step leaves the game paused.
+    void SetVisible(bool shown);
 
     /// Builds one frame of the overlay's windows, ready to draw. Makes the overlay's context
     /// current; the window's backend starts its own frame just before.

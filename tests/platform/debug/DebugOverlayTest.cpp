@@ -78,6 +78,12 @@ TEST_F(DebugOverlayTest, PauseStopsGameTimeAndAStepLetsExactlyOneFrameThrough) {
 
     overlay.Resume();
     EXPECT_EQ(engine.timeScale(), 0.5f);
+
+    // Hidden before its step ended, the overlay leaves the game paused.
+    overlay.Pause();
+    overlay.StepFrame();
+    overlay.SetVisible(false);
+    EXPECT_EQ(engine.timeScale(), 0.0f);
 }
 
 }  // namespace
