@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/loop/Engine.h"
@@ -49,12 +49,7 @@ ProjectSettings ProjectSettings::Load(const std::string& path) {
     if (!in) throw AssetError(path + ": cannot be read");
     std::stringstream text;
     text << in.rdbuf();
-    json doc;
-    try {
-        doc = json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        throw AssetError(path + ": not valid JSON at byte " + std::to_string(e.byte) + ": " + e.what());
-    }
+    json doc = ParseAssetJson(text.str(), path);
     auto fail = [&](const std::string& at, const std::string& what) -> void {
         throw AssetError(path + ": " + at + ": " + what);
     };

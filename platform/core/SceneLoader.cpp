@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/ObjectCopier.h"
 #include "platform/core/Scene.h"
 #include "platform/loop/Engine.h"
@@ -57,13 +57,7 @@ struct SceneLoader::Impl {
         throw AssetError(file + ": " + (path.empty() ? "/" : path) + ": " + what);
     }
 
-    void Parse(const std::string& text) {
-        try {
-            doc = json::parse(text);
-        } catch (const json::parse_error& e) {
-            throw AssetError(file + ": not valid JSON at byte " + std::to_string(e.byte) + ": " + e.what());
-        }
-    }
+    void Parse(const std::string& text) { doc = ParseAssetJson(text, file); }
 
     float Number(const json& j, const std::string& path) const {
         if (!j.is_number()) Fail(path, "expected a number, found " + Describe(j));

@@ -1,20 +1,14 @@
 #include "platform/render/Material.h"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/Assets.h"
+#include "platform/core/JsonText.h"
 #include "platform/loop/Engine.h"
 
 namespace Pelk {
 
 std::shared_ptr<Material> Material::FromJson(const std::string& text, const std::string& file) {
     using nlohmann::json;
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw AssetError(file + ": " + e.what());
-    }
+    json doc = ParseAssetJson(text, file);
     if (!doc.is_object()) throw AssetError(file + ": expected an object");
     auto m = std::make_shared<Material>();
     m->name = file;

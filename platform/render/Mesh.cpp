@@ -1,10 +1,10 @@
 #include "platform/render/Mesh.h"
 
 #include <atomic>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "platform/core/Assets.h"
+#include "platform/core/JsonText.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/PrimitiveMeshes.h"
 
@@ -118,12 +118,7 @@ std::shared_ptr<Mesh> Mesh::LoadAsset(const std::string& path) {
 
 std::shared_ptr<Mesh> Mesh::FromJson(const std::string& text, const std::string& file) {
     using nlohmann::json;
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw AssetError(file + ": " + e.what());
-    }
+    json doc = ParseAssetJson(text, file);
     auto fail = [&](const std::string& where, const std::string& what) -> AssetError {
         return AssetError(file + ": /" + where + ": " + what);
     };

@@ -3,9 +3,8 @@
 #include <atomic>
 #include <cstring>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/Assets.h"
+#include "platform/core/JsonText.h"
 #include "platform/loop/Engine.h"
 
 // The picture decoder stays private to this file: the renderer may build its own copy.
@@ -31,12 +30,7 @@ std::string StemOf(const std::string& path) {
 void ReadSidecar(AssetStore& store, const std::string& path, Sprite& sprite) {
     std::string meta = path + ".json";
     if (!store.Exists(meta)) return;
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(store.ReadText(meta));
-    } catch (const nlohmann::json::exception& e) {
-        throw AssetError(meta + ": " + e.what());
-    }
+    nlohmann::json j = ParseAssetJson(store.ReadText(meta), meta);
     if (j.contains("border")) {
         const auto& b = j["border"];
         if (!b.is_array() || b.size() != 4)
