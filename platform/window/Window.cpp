@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #define GL_GLEXT_PROTOTYPES
@@ -39,6 +42,21 @@ void AskFor(bool gles) {
 std::shared_ptr<Window> Window::Open(const WindowOptions& o) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+    // An X display that does not answer at once (a busy machine, a display just opened and
+    // closed again) sends SDL on to its offscreen driver: give the display a few more tries.
+    const char* display = std::getenv("DISPLAY");
+    const char* forced = std::getenv("SDL_VIDEODRIVER");
+    if (display && *display && !(forced && *forced)) {
+        for (int attempt = 0; attempt < 6 && std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0;
+             ++attempt) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            SDL_Delay(static_cast<Uint32>(50u << attempt));
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+                throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+            if (attempt == 0)
+                std::fprintf(stderr, "window: the display %s did not answer; trying again\n", display);
+        }
+    }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
