@@ -80,12 +80,15 @@ Tween TweenSystem::Move(Transform& target, Vector3 to, float duration) {
     return t;
 }
 
-Tween TweenSystem::Move(Transform& target, Vector3 from, Vector3 to, float duration) {
-    Tween t = Move(target, to, duration);
+Tween TweenSystem::StartingAt(Tween t, Vector3 from) {
     Slot& s = At(t._index);
     s.from = from;
     s.fromGiven = true;
     return t;
+}
+
+Tween TweenSystem::Move(Transform& target, Vector3 from, Vector3 to, float duration) {
+    return StartingAt(Move(target, to, duration), from);
 }
 
 Tween TweenSystem::MoveLocal(Transform& target, Vector3 to, float duration) {
@@ -95,11 +98,7 @@ Tween TweenSystem::MoveLocal(Transform& target, Vector3 to, float duration) {
 }
 
 Tween TweenSystem::MoveLocal(Transform& target, Vector3 from, Vector3 to, float duration) {
-    Tween t = MoveLocal(target, to, duration);
-    Slot& s = At(t._index);
-    s.from = from;
-    s.fromGiven = true;
-    return t;
+    return StartingAt(MoveLocal(target, to, duration), from);
 }
 
 Tween TweenSystem::Scale(Transform& target, Vector3 to, float duration) {
@@ -109,11 +108,7 @@ Tween TweenSystem::Scale(Transform& target, Vector3 to, float duration) {
 }
 
 Tween TweenSystem::Scale(Transform& target, Vector3 from, Vector3 to, float duration) {
-    Tween t = Scale(target, to, duration);
-    Slot& s = At(t._index);
-    s.from = from;
-    s.fromGiven = true;
-    return t;
+    return StartingAt(Scale(target, to, duration), from);
 }
 
 Tween TweenSystem::Float(float from, float to, float duration, std::function<void(float)> setter) {

@@ -58,6 +58,8 @@ class TweenSystem {
     Tween To(std::function<float()> getter, std::function<void(float)> setter, float to, float duration);
 
   private:
+    /// Gives a vector tween a start value of its own instead of the one read when it starts.
+    Tween StartingAt(Tween t, Vector3 from);
     friend class Tween;
     struct Slot;
     enum class Kind : std::uint8_t;
