@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "game/launch/PlayerController.h"
-#include "game/launch/RagdollBodies.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/services/Log.h"
@@ -50,7 +49,7 @@ void CharController::Punch(Vector3) {
 
     ragdollHip->AddForce(f, ForceMode::Acceleration);
     std::vector<Rigidbody*> bodies;
-    CollectShown(ragdollHip->object(), bodies);
+    ragdollHip->object().GetComponentsInChildren(bodies);
     for (Rigidbody* body : bodies) body->AddForce(f, ForceMode::Impulse);
 }
 
@@ -62,7 +61,7 @@ void CharController::ToggleDead() {
 
 void CharController::LayerChanger(int layer) {
     std::vector<Rigidbody*> bodies;
-    CollectShown(*ragdollChar, bodies);
+    ragdollChar->GetComponentsInChildren(bodies);
     for (Rigidbody* body : bodies) body->object().SetLayer(layer);
 }
 

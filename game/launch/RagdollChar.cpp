@@ -1,6 +1,7 @@
 #include "game/launch/RagdollChar.h"
 
-#include "game/launch/RagdollBodies.h"
+#include "platform/core/SceneObject.h"
+
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 
@@ -18,6 +19,6 @@ void RagdollChar::Init(Vector3 velocity) {
 
 void RagdollChar::SelectRenderers() {
     std::vector<SkinnedMeshRenderer*> found;
-    CollectShown(object(), found);
+    object().GetComponentsInChildren(found);
     _renderers.assign(found.begin(), found.end());
 }

@@ -61,19 +61,22 @@ class SceneObject final : public Object {
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) out.push_back(t);
     }
     /// The first T on this object or below it; objects below are searched only when active
-    /// (or with includeInactive), this object always.
+    /// (or with includeInactive), this object always. An object below a hidden one counts as
+    /// hidden, so below a hidden object nothing is searched.
     template <class T>
     [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const {
         if (auto* t = GetComponent<T>()) return t;
+        if (!includeInactive && !_activeSelf) return nullptr;
         for (auto& child : _children)
             if (includeInactive || child->activeSelf())
                 if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
-    /// Every T on this object and below it, depth first in child order.
+    /// Every T on this object and below it, depth first in child order, by the same rule.
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         GetComponents(out);
+        if (!includeInactive && !_activeSelf) return;
         for (auto& child : _children)
             if (includeInactive || child->activeSelf()) child->GetComponentsInChildren(out, includeInactive);
     }

@@ -180,6 +180,13 @@ TEST_F(ObjectTest, SearchBelowSkipsInactiveObjectsButNeverTheObjectItself) {
     EXPECT_EQ(root.GetComponentsInChildren<Recorder>().size(), 1u);
     EXPECT_EQ(root.GetComponentsInChildren<Recorder>(true).size(), 2u);
     EXPECT_EQ(hidden.GetComponentInParent<Recorder>()->label, "hidden");
+    // Below a hidden object everything counts as hidden, even when searching from that object.
+    SceneObject& below = scene().CreateObject("below");
+    below.transform().SetParent(&hidden.transform());
+    below.AddComponent<Recorder>().label = "below";
+    EXPECT_EQ(hidden.GetComponentsInChildren<Recorder>().size(), 1u);
+    EXPECT_EQ(hidden.GetComponentsInChildren<Recorder>(true).size(), 2u);
+    EXPECT_EQ(root.GetComponentsInChildren<Recorder>(true).size(), 3u);
 }
 
 TEST_F(ObjectTest, CopyingRemapsReferencesInsideTheCopyAndKeepsOthers) {
