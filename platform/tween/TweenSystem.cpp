@@ -75,7 +75,11 @@ Tween TweenSystem::Create(Kind kind, Transform* target, float duration) {
 }
 
 Tween TweenSystem::Move(Transform& target, Vector3 to, float duration) {
-    Tween t = Create(Kind::Position, &target, duration);
+    return Towards(Kind::Position, target, to, duration);
+}
+
+Tween TweenSystem::Towards(Kind kind, Transform& target, Vector3 to, float duration) {
+    Tween t = Create(kind, &target, duration);
     At(t._index).to = to;
     return t;
 }
@@ -92,9 +96,7 @@ Tween TweenSystem::Move(Transform& target, Vector3 from, Vector3 to, float durat
 }
 
 Tween TweenSystem::MoveLocal(Transform& target, Vector3 to, float duration) {
-    Tween t = Create(Kind::LocalPosition, &target, duration);
-    At(t._index).to = to;
-    return t;
+    return Towards(Kind::LocalPosition, target, to, duration);
 }
 
 Tween TweenSystem::MoveLocal(Transform& target, Vector3 from, Vector3 to, float duration) {
@@ -102,9 +104,7 @@ Tween TweenSystem::MoveLocal(Transform& target, Vector3 from, Vector3 to, float 
 }
 
 Tween TweenSystem::Scale(Transform& target, Vector3 to, float duration) {
-    Tween t = Create(Kind::Scale, &target, duration);
-    At(t._index).to = to;
-    return t;
+    return Towards(Kind::Scale, target, to, duration);
 }
 
 Tween TweenSystem::Scale(Transform& target, Vector3 from, Vector3 to, float duration) {

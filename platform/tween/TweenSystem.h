@@ -63,6 +63,8 @@ class TweenSystem {
     friend class Tween;
     struct Slot;
     enum class Kind : std::uint8_t;
+    /// A vector tween of a transform towards `to`.
+    Tween Towards(Kind kind, Transform& target, Vector3 to, float duration);
 
     Slot& At(std::uint32_t index) const;
     /// The slot of a handle whose tween is still running, or nullptr.
