@@ -18,8 +18,10 @@ int WrappingAdd(int a, int b) {
 }
 }  // namespace
 
+// Each read-modify-write is one transaction of the store: another copy of the game on the same
+// data folder cannot slip a write in between and have it undone.
 void SaveLoadManager::IncreaseLevel() {
-    Prefs::SetInt(KEY_LEVEL, WrappingAdd(GetLevel(), 1));
+    Prefs::Update(KEY_LEVEL, 0, [](int level) { return WrappingAdd(level, 1); });
 }
 
 int SaveLoadManager::GetCoin() {
@@ -27,7 +29,7 @@ int SaveLoadManager::GetCoin() {
 }
 
 void SaveLoadManager::AddCoin(int add) {
-    Prefs::SetInt(KEY_COIN, WrappingAdd(GetCoin(), add));
+    Prefs::Update(KEY_COIN, 0, [add](int coins) { return WrappingAdd(coins, add); });
 }
 
 bool SaveLoadManager::HasVibration() {
@@ -42,7 +44,8 @@ void SaveLoadManager::SetVibrationStatus(bool isEnabled) {
 }
 
 void SaveLoadManager::ChangeVibrationStatus() {
-    SetVibrationStatus(!HasVibration());
+    Prefs::Update(KEY_VIBRATION, 1, [](int stored) { return stored == 1 ? 0 : 1; });
+    if (UIManager* ui = UIManager::I.Get()) ui->UpdateHapticStatus();
 }
 
 bool SaveLoadManager::HasPrizeTaken(int id) {

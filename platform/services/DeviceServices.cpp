@@ -75,6 +75,9 @@ int Prefs::GetInt(std::string_view key, int defaultValue) {
 void Prefs::SetInt(std::string_view key, int value) {
     DeviceServices::Current().prefs().SetInt(key, value);
 }
+int Prefs::Update(std::string_view key, int defaultValue, const std::function<int(int)>& change) {
+    return DeviceServices::Current().prefs().Update(key, defaultValue, change);
+}
 bool Prefs::HasKey(std::string_view key) {
     return DeviceServices::Current().prefs().HasKey(key);
 }

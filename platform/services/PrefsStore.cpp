@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace Pelk {
@@ -22,7 +23,20 @@ enum class OpenResult { Ok, Damaged, Unavailable };
 struct Failure {
     OpenResult kind = OpenResult::Ok;
     std::string message;
+    int rc = SQLITE_OK;
 };
+
+// How long a call waits for another process's lock on the file before it gives up, and how often
+// opening the store is tried again after that (two copies of the game starting at once).
+constexpr int kBusyTimeoutMs = 5000;
+constexpr int kOpenAttempts = 3;
+
+bool IsBusy(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+using Entries = std::map<std::string, int, std::less<>>;
 
 bool IsDamage(int rc) {
     int primary = rc & 0xff;
@@ -51,7 +65,11 @@ struct PrefsStore::Impl {
     ServiceLog log;
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
-    std::map<std::string, int, std::less<>> values;
+    sqlite3_stmt* selectOne = nullptr;
+    sqlite3_stmt* dataVersion = nullptr;
+    // The file's data version when `values` were read: another process's commit changes it.
+    sqlite3_int64 seenVersion = -1;
+    Entries values;
     // Keys whose last value has not reached the disk yet; written with the next write that can.
     std::set<std::string, std::less<>> unsaved;
     bool fileBacked = false;
@@ -60,8 +78,10 @@ struct PrefsStore::Impl {
     ~Impl() { Close(); }
 
     void Close() {
-        if (upsert) sqlite3_finalize(upsert);
-        upsert = nullptr;
+        for (sqlite3_stmt** st : {&upsert, &selectOne, &dataVersion}) {
+            if (*st) sqlite3_finalize(*st);
+            *st = nullptr;
+        }
         if (db) sqlite3_close(db);
         db = nullptr;
     }
@@ -76,6 +96,7 @@ struct PrefsStore::Impl {
         Failure f;
         f.kind = IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
         f.message = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        f.rc = rc;
         Close();
         return f;
     }
@@ -88,26 +109,68 @@ struct PrefsStore::Impl {
         return {};
     }
 
-    // Reads every entry into memory; entries that are not a text key with a 32-bit value are
-    // left out (they read as absent).
-    Failure Load() {
+    // A stored value that is not a 32-bit integer reads as absent.
+    static std::optional<int> ValueAt(sqlite3_stmt* st, int column) {
+        if (sqlite3_column_type(st, column) != SQLITE_INTEGER) return std::nullopt;
+        sqlite3_int64 v = sqlite3_column_int64(st, column);
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
+        return static_cast<int>(v);
+    }
+
+    // Reads every entry; entries that are not a text key with a 32-bit value are left out.
+    int ReadAll(Entries& out) {
         sqlite3_stmt* st = nullptr;
         int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &st, nullptr);
-        if (rc != SQLITE_OK) return Fail(rc, "reading entries");
-        std::map<std::string, int, std::less<>> loaded;
+        if (rc != SQLITE_OK) return rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            if (sqlite3_column_type(st, 0) != SQLITE_TEXT || sqlite3_column_type(st, 1) != SQLITE_INTEGER)
-                continue;
-            sqlite3_int64 v = sqlite3_column_int64(st, 1);
-            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) continue;
+            std::optional<int> v = ValueAt(st, 1);
+            if (sqlite3_column_type(st, 0) != SQLITE_TEXT || !v) continue;
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            loaded[std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(st, 0)))] =
-                static_cast<int>(v);
+            out[std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(st, 0)))] = *v;
         }
         sqlite3_finalize(st);
-        if (rc != SQLITE_DONE) return Fail(rc, "reading entries");
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
+    Failure Load() {
+        Entries loaded;
+        if (int rc = ReadAll(loaded); rc != SQLITE_OK) return Fail(rc, "reading entries");
         values = std::move(loaded);
         return {};
+    }
+
+    std::optional<sqlite3_int64> DataVersion() {
+        if (!dataVersion) return std::nullopt;
+        std::optional<sqlite3_int64> v;
+        if (sqlite3_step(dataVersion) == SQLITE_ROW) v = sqlite3_column_int64(dataVersion, 0);
+        sqlite3_reset(dataVersion);
+        return v;
+    }
+
+    // Reads the file again when another process has committed to it since the last read. Values
+    // the disk refused earlier stay as this process last set them.
+    void Refresh() {
+        if (!db) return;
+        std::optional<sqlite3_int64> v = DataVersion();
+        if (!v || *v == seenVersion) return;
+        Entries loaded;
+        // A read that fails now (a lock held past the timeout) keeps what we had; the next read
+        // tries again.
+        if (ReadAll(loaded) != SQLITE_OK) return;
+        for (const std::string& key : unsaved) loaded[key] = values.find(key)->second;
+        values = std::move(loaded);
+        seenVersion = *v;
+    }
+
+    // The stored value under `key` in the file itself: SQLITE_OK with `out` empty when absent.
+    int ReadOne(std::string_view key, std::optional<int>& out) {
+        sqlite3_bind_text(selectOne, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        int rc = sqlite3_step(selectOne);
+        out.reset();
+        if (rc == SQLITE_ROW) out = ValueAt(selectOne, 0);
+        sqlite3_reset(selectOne);
+        sqlite3_clear_bindings(selectOne);
+        return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
 
     Failure QuickCheck() {
@@ -141,7 +204,7 @@ struct PrefsStore::Impl {
             Close();
             return {OpenResult::Unavailable, "the file is read-only"};
         }
-        sqlite3_busy_timeout(db, 200);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
         // WAL with a full sync: each write is one committed transaction, synced before it returns.
         if (auto f = Exec("PRAGMA journal_mode=WAL", "setting the journal"); f.kind != OpenResult::Ok)
             return f;
@@ -159,7 +222,24 @@ struct PrefsStore::Impl {
                                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                                 -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
         if (rc != SQLITE_OK) return Fail(rc, "preparing writes");
+        rc = sqlite3_prepare_v3(db, "SELECT value FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
+                                &selectOne, nullptr);
+        if (rc != SQLITE_OK) return Fail(rc, "preparing reads");
+        rc = sqlite3_prepare_v3(db, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &dataVersion,
+                                nullptr);
+        if (rc != SQLITE_OK) return Fail(rc, "preparing reads");
+        seenVersion = DataVersion().value_or(-1);
         return {};
+    }
+
+    // Another copy of the game may hold the file for longer than the busy timeout while it
+    // starts: try again before settling for memory only.
+    Failure OpenFileWithRetry() {
+        Failure f = OpenFile();
+        for (int attempt = 1; attempt < kOpenAttempts && f.kind == OpenResult::Unavailable && IsBusy(f.rc);
+             ++attempt)
+            f = OpenFile();
+        return f;
     }
 
     // Keeps what a file we may not write still holds.
@@ -188,7 +268,7 @@ struct PrefsStore::Impl {
         std::error_code ec;
         fs::path dir = fs::path(path).parent_path();
         if (!dir.empty()) fs::create_directories(dir, ec);
-        Failure f = OpenFile();
+        Failure f = OpenFileWithRetry();
         if (f.kind == OpenResult::Ok) {
             fileBacked = true;
             return;
@@ -197,7 +277,7 @@ struct PrefsStore::Impl {
             std::string aside = SetAside();
             if (!aside.empty()) {
                 values.clear();
-                Failure fresh = OpenFile();
+                Failure fresh = OpenFileWithRetry();
                 if (fresh.kind == OpenResult::Ok) {
                     fileBacked = true;
                     if (log)
@@ -254,6 +334,39 @@ struct PrefsStore::Impl {
         Report("preferences: cannot write " + path + " (" + sqlite3_errmsg(db) +
                "); keeping values in memory");
     }
+
+    // The read and the write of a read-modify-write in one transaction: another process cannot
+    // commit in between.
+    std::optional<int> UpdateInFile(std::string_view key, int defaultValue,
+                                    const std::function<int(int)>& change) {
+        if (!db || !unsaved.empty()) return std::nullopt;
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return std::nullopt;
+        std::optional<int> stored;
+        int rc = ReadOne(key, stored);
+        int value = 0;
+        if (rc == SQLITE_OK) {
+            value = change(stored.value_or(defaultValue));
+            rc = WriteOne(key, value);
+        }
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return std::nullopt;
+        }
+        values[std::string(key)] = value;
+        reported = false;
+        return value;
+    }
+
+    int Update(std::string_view key, int defaultValue, const std::function<int(int)>& change) {
+        if (auto written = UpdateInFile(key, defaultValue, change)) return *written;
+        // No file, or a disk that refuses writes: from what this process knows, kept for later.
+        Refresh();
+        auto it = values.find(key);
+        int value = change(it == values.end() ? defaultValue : it->second);
+        Write(key, value);
+        return value;
+    }
 };
 
 PrefsStore::PrefsStore(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
@@ -272,6 +385,7 @@ std::unique_ptr<PrefsStore> PrefsStore::InMemory() {
 }
 
 int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
+    _impl->Refresh();
     auto it = _impl->values.find(key);
     return it == _impl->values.end() ? defaultValue : it->second;
 }
@@ -280,7 +394,12 @@ void PrefsStore::SetInt(std::string_view key, int value) {
     _impl->Write(key, value);
 }
 
+int PrefsStore::Update(std::string_view key, int defaultValue, const std::function<int(int)>& change) {
+    return _impl->Update(key, defaultValue, change);
+}
+
 bool PrefsStore::HasKey(std::string_view key) const {
+    _impl->Refresh();
     return _impl->values.contains(key);
 }
 

@@ -14,6 +14,9 @@ using ServiceLog = std::function<void(std::string_view line)>;
 /// committed to disk before SetInt returns, so a killed process or a power cut loses nothing
 /// already written. A damaged file is set aside and a fresh store started; a disk that cannot be
 /// written leaves the values in memory. Neither stops the game: each is reported once.
+/// Several processes may share the file: every read sees what another one committed, and Update
+/// reads and writes one entry in one transaction, so two copies of the game never undo each
+/// other's progress. A copy that finds the file locked waits for it (seconds, then tries again).
 class PrefsStore {
   public:
     /// Opens the store in `path` (created with its directory when missing). Never throws.
@@ -28,6 +31,9 @@ class PrefsStore {
     [[nodiscard]] int GetInt(std::string_view key, int defaultValue = 0) const;
     /// Creates or replaces the value under `key`; on disk before it returns.
     void SetInt(std::string_view key, int value);
+    /// Replaces the value under `key` (or `defaultValue` when there is none) with `change` of it,
+    /// reading and writing in one transaction; returns the value written.
+    int Update(std::string_view key, int defaultValue, const std::function<int(int)>& change);
     [[nodiscard]] bool HasKey(std::string_view key) const;
 
     /// Whether writes currently reach the file (false in memory, or while the disk refuses them).
@@ -49,6 +55,7 @@ class PrefsStore {
 struct Prefs {
     [[nodiscard]] static int GetInt(std::string_view key, int defaultValue = 0);
     static void SetInt(std::string_view key, int value);
+    static int Update(std::string_view key, int defaultValue, const std::function<int(int)>& change);
     [[nodiscard]] static bool HasKey(std::string_view key);
 };
 

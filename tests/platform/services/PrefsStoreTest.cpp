@@ -257,6 +257,105 @@ TEST_F(PrefsFile, FullDiskKeepsValuesInMemoryAndCatchesUpLater) {
     EXPECT_EQ(problem, "");
 }
 
+// Two copies of the game on one data folder: one started before the other advanced the level.
+TEST_F(PrefsFile, TwoCopiesSeeEachOthersWritesAndNeverUndoThem) {
+    auto early = Open();
+    auto late = Open();
+    EXPECT_EQ(early->GetInt("levels"), 0);
+    for (int i = 0; i < 3; ++i) late->Update("levels", 0, [](int v) { return v + 1; });
+    late->SetInt("coins", 9);
+    EXPECT_EQ(early->GetInt("levels"), 3);
+    EXPECT_EQ(early->GetInt("coins"), 9);
+    EXPECT_TRUE(early->HasKey("coins"));
+    EXPECT_EQ(early->Update("levels", 0, [](int v) { return v + 1; }), 4);
+    EXPECT_EQ(late->GetInt("levels"), 4);
+    // A missing entry starts from the default given.
+    EXPECT_EQ(late->Update("vibrator", 1, [](int v) { return v == 1 ? 0 : 1; }), 0);
+    EXPECT_EQ(early->GetInt("vibrator", 1), 0);
+    EXPECT_TRUE(logLines.empty());
+}
+
+TEST(PrefsStore, InMemoryUpdateStartsFromTheDefault) {
+    auto store = PrefsStore::InMemory();
+    EXPECT_EQ(store->Update("vibrator", 1, [](int v) { return v + 1; }), 2);
+    EXPECT_EQ(store->Update("vibrator", 1, [](int v) { return v + 1; }), 3);
+    EXPECT_EQ(store->GetInt("vibrator"), 3);
+}
+
+// Forks `copies` processes that wait on one pipe, so they start at the same moment; each runs
+// `body` and reports trouble as text.
+std::string AllAtOnce(int copies, const std::function<std::string(int copy)>& body) {
+    int gate[2];
+    if (pipe(gate) != 0) return "pipe failed";
+    std::vector<std::pair<pid_t, int>> children;
+    for (int c = 0; c < copies; ++c) {
+        int out[2];
+        if (pipe(out) != 0) return "pipe failed";
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(gate[1]);
+            close(out[0]);
+            char b;
+            (void)!read(gate[0], &b, 1);
+            std::string result = body(c);
+            if (!result.empty()) (void)!write(out[1], result.data(), result.size());
+            _exit(0);
+        }
+        close(out[1]);
+        children.emplace_back(pid, out[0]);
+    }
+    close(gate[0]);
+    close(gate[1]);
+    std::string result;
+    for (auto [pid, fd] : children) {
+        char buf[256];
+        ssize_t n;
+        while ((n = read(fd, buf, sizeof buf)) > 0) result.append(buf, static_cast<std::size_t>(n));
+        close(fd);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status)) result += " (a copy died)";
+    }
+    return result;
+}
+
+TEST_F(PrefsFile, TwoProcessesAdvancingAtOnceKeepEveryLevel) {
+    constexpr int kRounds = 200;
+    std::string trouble = AllAtOnce(2, [&](int copy) -> std::string {
+        std::string lines;
+        auto store = PrefsStore::Open(path, [&](std::string_view l) { lines += std::string(l) + "; "; });
+        if (!store->persistent()) return "copy " + std::to_string(copy) + " plays memory-only: " + lines;
+        int last = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            int seen = store->GetInt("levels");
+            int written = store->Update("levels", 0, [](int v) { return v + 1; });
+            if (seen < last || written <= seen)
+                return "copy " + std::to_string(copy) + " went back: " + std::to_string(last) + ", " +
+                       std::to_string(seen) + ", " + std::to_string(written);
+            last = written;
+        }
+        return lines;
+    });
+    EXPECT_EQ(trouble, "");
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("levels"), 2 * kRounds);
+}
+
+TEST_F(PrefsFile, CopiesStartingTogetherOnAFreshFolderAllUseTheFile) {
+    for (int round = 0; round < 10; ++round) {
+        path = dir + "/" + std::to_string(round) + "/" + PrefsStore::kFileName;
+        std::string trouble = AllAtOnce(3, [&](int copy) -> std::string {
+            std::string lines;
+            auto store = PrefsStore::Open(path, [&](std::string_view l) { lines += std::string(l) + "; "; });
+            store->Update("levels", 0, [](int v) { return v + 1; });
+            if (!store->persistent()) return "copy " + std::to_string(copy) + ": " + lines;
+            return lines;
+        });
+        EXPECT_EQ(trouble, "") << "round " << round;
+        EXPECT_EQ(Open()->GetInt("levels"), 3) << "round " << round;
+    }
+}
+
 // Permissions do not hold back root, so these run for ordinary users only.
 TEST_F(PrefsFile, ReadOnlyDirectoryKeepsStoredValuesInMemory) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes through permissions";
