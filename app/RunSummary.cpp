@@ -18,25 +18,32 @@ void RunSummary::ScreenshotAt(std::string path, double seconds) {
 void RunSummary::AfterFrame() {
     if (!_screenshot.empty() && !_screenshotTaken && _engine.time() >= _screenshotAt) {
         _screenshotTaken = true;
-        if (!Pelk::RequestScreenshot(_engine, _screenshot)) {
-            std::fprintf(stderr, "pelk-launch: no screenshot: the renderer is not running\n");
-            _screenshotFailed = true;
-        }
+        if (!Pelk::RequestScreenshot(_engine, _screenshot))
+            _screenshotError = "the renderer is not running (a headless run draws nothing)";
     }
 }
 
 bool RunSummary::ScreenshotDone() {
     // The request is drawn on a later frame: wait for the file, however long that frame takes.
     if (_screenshot.empty()) return true;
-    if (!_screenshotTaken || _screenshotFailed) return _screenshotFailed;
+    if (!_screenshotTaken || !_screenshotError.empty()) return !_screenshotError.empty();
     auto* render = Pelk::RenderModule::Of(_engine);
     if (!render || !render->lastScreenshot()) return false;
-    if (!render->lastScreenshot()->ok) {
-        std::fprintf(stderr, "pelk-launch: the screenshot failed: %s\n",
-                     render->lastScreenshot()->error.c_str());
-        _screenshotFailed = true;
-    }
+    if (!render->lastScreenshot()->ok) _screenshotError = render->lastScreenshot()->error;
     return true;
+}
+
+std::string RunSummary::ScreenshotError() const {
+    if (_screenshot.empty()) return {};
+    if (!_screenshotError.empty()) return _screenshotError;
+    auto* render = Pelk::RenderModule::Of(_engine);
+    if (!_screenshotTaken || !render || !render->lastScreenshot()) {
+        char line[160];
+        std::snprintf(line, sizeof line, "the run ended at %.3f s, before the screenshot time %g s",
+                      _engine.time(), _screenshotAt);
+        return line;
+    }
+    return {};
 }
 
 bool RunSummary::finished() {

@@ -14,7 +14,8 @@ class RunSummary {
     void AfterFrame();
     /// True once the run has nothing left to show (autoplay decided the level).
     [[nodiscard]] bool finished();
-    [[nodiscard]] bool failedScreenshot() const { return _screenshotFailed; }
+    /// Why the screenshot asked for was not written (empty when it was, or none was asked for).
+    [[nodiscard]] std::string ScreenshotError() const;
     [[nodiscard]] std::string Line() const;
 
   private:
@@ -24,5 +25,5 @@ class RunSummary {
     std::string _screenshot;
     double _screenshotAt = 0.0;
     bool _screenshotTaken = false;
-    bool _screenshotFailed = false;
+    std::string _screenshotError;
 };

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -97,6 +98,14 @@ int main(int argc, char** argv) {
 
         const float frame = 1.0f / 60.0f;
         double limit = o.seconds > 0.0 ? o.seconds : (headless ? 60.0 : 0.0);
+        // A screenshot the run would never reach is refused before playing it.
+        if (!o.screenshot.empty() && !(std::isfinite(o.screenshotAt) && o.screenshotAt >= 0.0 &&
+                                       (limit <= 0.0 || o.screenshotAt <= limit))) {
+            std::fprintf(stderr,
+                         "pelk-launch: no screenshot: --at %g is not a time within the run (0 to %g s)\n",
+                         o.screenshotAt, limit > 0.0 ? limit : HUGE_VAL);
+            return 1;
+        }
         auto last = std::chrono::steady_clock::now();
         while (!engine.quitRequested()) {
             float dt = frame;
@@ -112,7 +121,11 @@ int main(int argc, char** argv) {
         }
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         std::printf("%s wall=%.3fs\n", summary.Line().c_str(), wall);
-        return summary.failedScreenshot() ? 1 : 0;
+        if (std::string why = summary.ScreenshotError(); !why.empty()) {
+            std::fprintf(stderr, "pelk-launch: no screenshot: %s\n", why.c_str());
+            return 1;
+        }
+        return 0;
     } catch (const Pelk::AssetError& e) {
         std::fprintf(stderr, "pelk-launch: %s\n", e.what());
         return 2;

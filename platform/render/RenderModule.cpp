@@ -1,11 +1,8 @@
 #include "platform/render/RenderModule.h"
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb_image_write.h>
-
 #include "platform/debug/OverlayWindow.h"
 #include "platform/input/Input.h"
+#include "platform/render/PngFile.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/services/Log.h"
 #include "platform/window/Application.h"
@@ -104,8 +101,8 @@ void RenderModule::OnDraw() {
         s.width = w;
         s.height = h;
         s.frame = _engine.frameCount();
-        s.ok = stbi_write_png(s.path.c_str(), w, h, 4, px.data(), w * 4) != 0;
-        if (!s.ok) s.error = "cannot write " + s.path;
+        s.error = WritePngFile(s.path, w, h, px.data());
+        s.ok = s.error.empty();
         _engine.log().Write(s.ok ? "screenshot: " + s.path : "screenshot failed: " + s.error);
         _lastShot = std::move(s);
         _shotPath.reset();
