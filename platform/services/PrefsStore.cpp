@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <thread>
 
 namespace Pelk {
 
@@ -26,10 +27,8 @@ struct Failure {
     int rc = SQLITE_OK;
 };
 
-// How long a call waits for another process's lock on the file before it gives up, and how often
-// opening the store is tried again after that (two copies of the game starting at once).
+// How long a call waits for another process's lock on the file before it gives up.
 constexpr int kBusyTimeoutMs = 5000;
-constexpr int kOpenAttempts = 3;
 
 bool IsBusy(int rc) {
     int primary = rc & 0xff;
@@ -232,13 +231,18 @@ struct PrefsStore::Impl {
         return {};
     }
 
-    // Another copy of the game may hold the file for longer than the busy timeout while it
-    // starts: try again before settling for memory only.
+    // Another copy of the game may hold the file while it starts: SQLite does not wait on a lock
+    // it could deadlock on (two copies switching a fresh file to WAL at once), so opening is tried
+    // again, after a short pause that differs between processes, until the busy timeout is spent.
     Failure OpenFileWithRetry() {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
         Failure f = OpenFile();
-        for (int attempt = 1; attempt < kOpenAttempts && f.kind == OpenResult::Unavailable && IsBusy(f.rc);
-             ++attempt)
+        for (int attempt = 1;
+             f.kind == OpenResult::Unavailable && IsBusy(f.rc) && std::chrono::steady_clock::now() < deadline;
+             ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5 + (getpid() + attempt * 7) % 20));
             f = OpenFile();
+        }
         return f;
     }
 
