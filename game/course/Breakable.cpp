@@ -1,0 +1,33 @@
+#include "game/course/Breakable.h"
+
+#include <vector>
+
+#include "platform/core/SceneObject.h"
+#include "platform/loop/Engine.h"
+#include "platform/physics/Contact.h"
+#include "platform/physics/Rigidbody.h"
+
+using namespace Pelk;
+
+void Breakable::Reflect(FieldVisitor& v) {
+    v("_replacement", _replacement);
+    v("_breakForce", _breakForce);
+    v("_collisionMultiplier", _collisionMultiplier);
+    v("_broken", _broken);
+}
+
+void Breakable::OnContact(const Contact& contact) {
+    if (_broken) return;
+    float speed = contact.relativeVelocity.magnitude();
+    if (speed < _breakForce) return;
+    // Set before anything else: the other contacts of this step find the object broken already.
+    _broken = true;
+    Transform& t = transform();
+    SceneObject& copy = Instantiate(*_replacement, t.position(), t.rotation());
+    Vector3 centre = contact.GetContact(0).point;
+    std::vector<Rigidbody*> bodies;
+    copy.GetComponentsInChildren(bodies);
+    for (Rigidbody* body : bodies)
+        body->AddExplosionPush(speed * _collisionMultiplier, centre, 2.0f, 0.0f, ForceMode::Force);
+    object().SetActive(false);
+}

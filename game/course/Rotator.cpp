@@ -1,0 +1,10 @@
+#include "game/course/Rotator.h"
+
+#include "platform/core/Transform.h"
+#include "platform/loop/Engine.h"
+
+using namespace Pelk;
+
+void Rotator::OnFrame() {
+    transform().Rotate(_rot * Time::deltaTime());
+}
