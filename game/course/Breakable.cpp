@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/course/ReadOnlyAttribute.h"
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
 #include "platform/physics/Contact.h"
@@ -13,7 +14,8 @@ void Breakable::Reflect(FieldVisitor& v) {
     v("_replacement", _replacement);
     v("_breakForce", _breakForce);
     v("_collisionMultiplier", _collisionMultiplier);
-    v("_broken", _broken);
+    // Its state, shown to the developer but not for editing.
+    ReadOnlyAttribute::Field(v, "_broken", _broken);
 }
 
 void Breakable::OnContact(const Contact& contact) {

@@ -1,12 +1,15 @@
 #include "game/GameComponents.h"
 #include "game/course/BackWallHandler.h"
 #include "game/course/Breakable.h"
+#include "game/course/Draggable.h"
 #include "game/course/FinishTrigger.h"
 #include "game/course/Gate.h"
+#include "game/course/LayoutCursor.h"
 #include "game/course/MCollisionHandler.h"
 #include "game/course/PlaneHandler.h"
 #include "game/course/Rotator.h"
 #include "game/course/TargetFollow.h"
+#include "game/course/Wardrobe.h"
 #include "game/course/WheelController.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/ui/UiActions.h"
@@ -23,6 +26,9 @@ void RegisterCourseComponents() {
     ComponentType::Register<MCollisionHandler>();
     ComponentType::Register<Rotator>();
     ComponentType::Register<TargetFollow>();
+    ComponentType::Register<Wardrobe>();
+    ComponentType::Register<LayoutCursor>();
+    ComponentType::Register<Draggable>();
     // A bumper's contact rule bursts its particles.
     UiActions::Register<ParticleBurst>("ParticleBurst.Play",
                                        [](ParticleBurst& p, const UiActions::Arg&) { p.Play(); });

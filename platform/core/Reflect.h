@@ -76,6 +76,9 @@ class FieldVisitor {
     /// A nested record (a plain struct with a Reflect member).
     virtual void BeginRecord(const char* name) = 0;
     virtual void EndRecord() = 0;
+    /// The next field (a list or record with everything in it) is for showing only: tools such as
+    /// the inspector do not edit it. Loading and copying are not affected.
+    virtual void MarkReadOnly() {}
     /// Loaders resolve an AssetRef's asset from its path when this is true.
     virtual bool WantsAssets() const { return false; }
     /// Sees an AssetRef's asset after its path; a copier records or sets it and returns true when it

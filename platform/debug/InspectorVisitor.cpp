@@ -40,7 +40,7 @@ const InspectedField* InspectorVisitor::Find(const std::string& path) const {
 }
 
 bool InspectorVisitor::Drawing() const {
-    return _draw && (_levels.empty() || _levels.back().shown);
+    return _draw && !_showOnly && (_levels.empty() || _levels.back().shown);
 }
 
 std::string InspectorVisitor::Enter(const char* name, FieldKind kind, std::string text, std::string& label) {
@@ -58,7 +58,14 @@ std::string InspectorVisitor::Enter(const char* name, FieldKind kind, std::strin
             path = parent.path + label;
         }
     }
-    _fields.push_back({path, kind, static_cast<int>(_levels.size()), std::move(text)});
+    const bool readOnly = _readOnlyNext || (!_levels.empty() && _levels.back().readOnly);
+    _readOnlyNext = false;
+    _showOnly = false;
+    if (readOnly && kind != FieldKind::List && kind != FieldKind::Record) {
+        if (Drawing()) ImGui::LabelText(label.c_str(), "%s", text.c_str());
+        _showOnly = true;
+    }
+    _fields.push_back({path, kind, static_cast<int>(_levels.size()), std::move(text), readOnly});
     return path;
 }
 
@@ -75,7 +82,7 @@ const FieldValue* InspectorVisitor::PendingEdit(const std::string& path) {
 template <class T>
 bool InspectorVisitor::Apply(const std::string& path, T& field) {
     const FieldValue* e = PendingEdit(path);
-    if (!e) return false;
+    if (!e || _fields.back().readOnly) return false;
     bool wrote = false;
     if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::string> || std::is_same_v<T, Vector2> ||
                   std::is_same_v<T, Vector3> || std::is_same_v<T, Vector3Int> || std::is_same_v<T, Color>) {
@@ -198,7 +205,7 @@ void InspectorVisitor::Field(const char* name, RefField& v) {
 std::size_t InspectorVisitor::BeginList(const char* name, std::size_t currentSize) {
     std::string label;
     std::string path = Enter(name, FieldKind::List, std::to_string(currentSize), label);
-    Level level{path, true, 0, false, false};
+    Level level{path, true, 0, false, false, _fields.back().readOnly};
     if (Drawing()) {
         ImGui::PushID(label.c_str());
         level.pushed = true;
@@ -216,7 +223,7 @@ void InspectorVisitor::EndList() {
 void InspectorVisitor::BeginRecord(const char* name) {
     std::string label;
     std::string path = Enter(name, FieldKind::Record, "", label);
-    Level level{path, false, 0, false, false};
+    Level level{path, false, 0, false, false, _fields.back().readOnly};
     if (Drawing()) {
         ImGui::PushID(label.c_str());
         level.pushed = true;

@@ -36,6 +36,8 @@ struct InspectedField {
     FieldKind kind = FieldKind::Int;
     int depth = 0;
     std::string text;
+    /// Marked read-only (itself or a list or record it is in): shown, never edited.
+    bool readOnly = false;
 };
 
 /// A new value for a field. Integers take the std::int64_t alternative, floats and doubles the
@@ -78,6 +80,7 @@ class InspectorVisitor final : public FieldVisitor {
     void EndList() override;
     void BeginRecord(const char* name) override;
     void EndRecord() override;
+    void MarkReadOnly() override { _readOnlyNext = true; }
 
   private:
     struct Level {
@@ -87,6 +90,7 @@ class InspectorVisitor final : public FieldVisitor {
         // Whether a tree node was opened for it (and must be popped), and whether its fields show.
         bool pushed = false;
         bool shown = true;
+        bool readOnly = false;
     };
     /// Records the field and returns its path; the label the widget shows goes to `label`.
     std::string Enter(const char* name, FieldKind kind, std::string text, std::string& label);
@@ -103,6 +107,9 @@ class InspectorVisitor final : public FieldVisitor {
     std::vector<std::pair<std::string, FieldValue>> _edits;
     FieldValue _taken;
     int _writes = 0;
+    bool _readOnlyNext = false;
+    // The field being visited is read-only: its widget is a plain label.
+    bool _showOnly = false;
 };
 
 }  // namespace Pelk
