@@ -9,7 +9,9 @@
 #include "game/course/FinishTrigger.h"
 #include "game/course/Gate.h"
 #include "game/course/PlaneHandler.h"
+#include "game/course/Wardrobe.h"
 #include "game/course/WheelController.h"
+#include "game/flow/SaveLoadManager.h"
 #include "game/launch/CharController.h"
 #include "game/launch/GetParent.h"
 #include "game/launch/PlayerController.h"
@@ -19,6 +21,7 @@
 #include "platform/physics/Joint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleBurst.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiGroup.h"
 #include "tests/game/play/PlayFixture.h"
@@ -85,6 +88,33 @@ TEST_F(ContentTest, CharacterHasTwoMatchingFormsAndALinkOnEveryPart) {
     EXPECT_GT(c->yearLabel->worldOffset.y, 0.5f);
     EXPECT_TRUE(c->animatedChar->GetComponentsInChildren<Rigidbody>(true).empty());
     EXPECT_TRUE(c->animatedChar->GetComponentsInChildren<Collider>(true).empty());
+}
+
+TEST_F(ContentTest, EveryCharacterOfARowLooksDifferentFromItsNeighboursInBothForms) {
+    for (int i = 1; i < 5; ++i) SaveLoadManager::IncreaseLevel();
+    LoadGame();
+    Frames(1);
+    auto shown = [](const std::vector<Ref<SceneObject>>& variants) {
+        std::string s;
+        for (const auto& v : variants) s += v->activeSelf() ? '1' : '0';
+        return s;
+    };
+    std::vector<std::string> looks;
+    for (const auto& c : level().lsChars) {
+        Wardrobe* w = c->GetComponent<Wardrobe>();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->body.size(), 10u) << "five parts of each form";
+        EXPECT_EQ(shown(w->hairsA), shown(w->hairsB));
+        EXPECT_EQ(shown(w->bearsA), shown(w->bearsB));
+        std::string look = shown(w->hairsA) + shown(w->bearsA);
+        for (const auto* list : {&w->body, &w->eyes, &w->hairs, &w->jeans, &w->tShirt}) {
+            look += " " + list->front()->material.path;
+            EXPECT_EQ(list->front()->material.Get(), list->back()->material.Get()) << "both forms alike";
+        }
+        looks.push_back(look);
+    }
+    ASSERT_EQ(looks.size(), 12u);
+    for (std::size_t i = 1; i < looks.size(); ++i) EXPECT_NE(looks[i], looks[i - 1]) << i;
 }
 
 TEST_F(ContentTest, ContactEffectRemovesItself) {
