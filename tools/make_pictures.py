@@ -246,6 +246,23 @@ def vibration():
     return c, None
 
 
+def sound():
+    """A loudspeaker with two sound waves, white on clear."""
+    c = Canvas(128, 128)
+    c.fill(polygon([(18, 48), (40, 48), (66, 24), (66, 104), (40, 80), (18, 80)]), WHITE)
+    c.fill(intersect(arc(60, 64, 22, 5, -50, 50), lambda x, y: 76 - x), WHITE)
+    c.fill(intersect(arc(60, 64, 42, 5, -50, 50), lambda x, y: 76 - x), WHITE)
+    return c, None
+
+
+def strike():
+    """The stroke across a switch that is off: a rounded bar with a dark edge."""
+    c = Canvas(160, 32)
+    c.fill(rounded_box(80, 16, 78, 14, 12), (0.13, 0.14, 0.24, 1))
+    c.fill(rounded_box(80, 16, 72, 8, 8), (1.0, 0.38, 0.42, 1))
+    return c, None
+
+
 def highlight():
     # The upper-right quarter of the joystick ring, glowing; scenes turn it for the other quarters.
     c = Canvas(256, 256)
@@ -337,6 +354,8 @@ PICTURES = {
     "glow": glow,
     "hand": hand,
     "vibration": vibration,
+    "sound": sound,
+    "strike": strike,
     "highlight": highlight,
     "icon_play": play_icon,
     "icon_retry": retry_icon,

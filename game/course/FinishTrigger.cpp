@@ -2,6 +2,7 @@
 
 #include "game/launch/CharController.h"
 #include "game/launch/GetParent.h"
+#include "game/screens/GameFeel.h"
 #include "game/screens/UIManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
@@ -15,5 +16,7 @@ void FinishTrigger::OnTriggerEntered(Collider& other) {
     // The finished layer keeps the character off the ground plane.
     c.LayerChanger(3);
     UIManager& screen = *UIManager::I;
-    if (screen.FindAndAddList(&c)) screen.lsChar.push_back(&c);
+    if (!screen.FindAndAddList(&c)) return;
+    screen.lsChar.push_back(&c);
+    GameFeel::OnFinished(c);
 }

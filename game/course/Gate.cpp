@@ -5,6 +5,7 @@
 
 #include "game/launch/CharController.h"
 #include "game/launch/GetParent.h"
+#include "game/screens/GameFeel.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/tween/Tweens.h"
@@ -53,6 +54,7 @@ void Gate::OnTriggerEntered(Collider& other) {
         std::uint32_t add = static_cast<std::uint32_t>(c.year) * (static_cast<std::uint32_t>(value) - 1u);
         c.AddYear(static_cast<int>(add));
     }
+    GameFeel::OnGatePassed(*this, c);
     isActive = false;
     Toolkit::DelayedAction([this] { isActive = true; }, 0.3f).Execute(*this);
 }

@@ -5,6 +5,7 @@
 #include "game/flow/SaveLoadManager.h"
 #include "game/launch/PlayerController.h"
 #include "game/launch/TouchHandler.h"
+#include "game/screens/GameFeel.h"
 #include "game/screens/UIManager.h"
 #include "platform/loop/Engine.h"
 #include "platform/services/AnalyticsOutbox.h"
@@ -33,6 +34,9 @@ void GameManager::OnLevelCompleted() {
     if (!isRunning) return;
     isRunning = false;
     canStart = false;
+    // The score is kept: it joins the coin balance that the success panel counts up into.
+    SaveLoadManager::AddCoin(UIManager::I->Score());
+    GameFeel::OnSuccess();
     UIManager::I->OnSuccess(true);
 }
 
@@ -41,6 +45,7 @@ void GameManager::OnLevelFailed() {
     if (!isRunning) return;
     isRunning = false;
     canStart = false;
+    GameFeel::OnFail();
     UIManager::I->OnFail();
 }
 

@@ -48,6 +48,18 @@ void SaveLoadManager::ChangeVibrationStatus() {
     if (UIManager* ui = UIManager::I.Get()) ui->UpdateHapticStatus();
 }
 
+bool SaveLoadManager::HasSound() {
+    return Prefs::GetInt(KEY_SOUND, 1) == 1;
+}
+
+void SaveLoadManager::SetSoundStatus(bool isEnabled) {
+    Prefs::SetInt(KEY_SOUND, isEnabled ? 1 : 0);
+}
+
+void SaveLoadManager::ChangeSoundStatus() {
+    SetSoundStatus(!HasSound());
+}
+
 bool SaveLoadManager::HasPrizeTaken(int id) {
     return Prefs::GetInt(std::string(KEY_PRIZES) + std::to_string(id), 0) == 1;
 }

@@ -12,6 +12,8 @@ class SaveLoadManager : public Pelk::Component {
     static constexpr const char* KEY_COIN = "coins";
     static constexpr const char* KEY_VIBRATION = "vibrator";
     static constexpr const char* KEY_PRIZES = "priozes_";
+    /// The sound switch, beside the vibration one: 1 on (also when absent), anything else off.
+    static constexpr const char* KEY_SOUND = "sound";
 
     /// The saved level: the number of completed levels, 0 on a fresh install. Shown as this + 1.
     [[nodiscard]] static int GetLevel();
@@ -25,6 +27,11 @@ class SaveLoadManager : public Pelk::Component {
     static void SetVibrationStatus(bool isEnabled);
     /// Flips the switch.
     static void ChangeVibrationStatus();
+    /// True when the stored sound switch is 1 (on when absent).
+    [[nodiscard]] static bool HasSound();
+    /// Stores the sound switch (1 or 0).
+    static void SetSoundStatus(bool isEnabled);
+    static void ChangeSoundStatus();
     /// True when the prize at list index `id` has been taken.
     [[nodiscard]] static bool HasPrizeTaken(int id);
     static void SetPrizeTaken(int id);

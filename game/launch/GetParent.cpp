@@ -1,6 +1,7 @@
 #include "game/launch/GetParent.h"
 
 #include "game/launch/CharController.h"
+#include "game/screens/GameFeel.h"
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
 #include "platform/physics/Contact.h"
@@ -24,4 +25,5 @@ void GetParent::OnContact(const Contact& contact) {
     if (effectTemplate)
         Instantiate(*effectTemplate, p.point, Quaternion::FromToRotation(Vector3::up(), p.normal));
     Debug::DrawRay(p.point, p.normal, Color::white());
+    GameFeel::OnPartHit(contact);
 }

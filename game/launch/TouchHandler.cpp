@@ -6,6 +6,7 @@
 #include "game/flow/Level.h"
 #include "game/flow/LevelHandler.h"
 #include "game/launch/CharController.h"
+#include "game/screens/GameFeel.h"
 #include "game/screens/UIManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
@@ -188,9 +189,11 @@ void TouchHandler::CoreUp() {
 
 FrameTask TouchHandler::BurstShot() {
     fireing = true;
-    if (up) co_return;
+    // A press held past the end of the level throws nothing more: the panel is up.
+    if (up || !GameManager::isRunning) co_return;
     CurrentLevel().CharSelect();
     co_await WaitSeconds{0.3f};
+    if (!GameManager::isRunning) co_return;
 
     if (CharController* selected = currentChar.Get()) {
         auto& row = CurrentLevel().lsChars;
@@ -200,15 +203,17 @@ FrameTask TouchHandler::BurstShot() {
 
     Transform& arm = hammer->transform();
     Vector3 p = arm.localPosition();
+    GameFeel::OnSwing();
     co_await Tweens::MoveLocal(arm, {1.0f, p.y, p.z}, 0.1f).SetEase(Ease::Linear).WaitForCompletion();
     p = arm.localPosition();
     co_await Tweens::MoveLocal(arm, {0.21f, p.y, p.z}, 0.1f).SetEase(Ease::Flash).WaitForCompletion();
 
-    if (CharController* c = currentChar.Get()) {
+    if (CharController* c = currentChar.Get(); c && GameManager::isRunning) {
         c->Init(arm.eulerAngles());
+        GameFeel::OnLaunch(*c);
         currentChar = nullptr;
     }
-    if (!up && !CurrentLevel().lsChars.empty()) StartTask(BurstShot());
+    if (!up && GameManager::isRunning && !CurrentLevel().lsChars.empty()) StartTask(BurstShot());
     p = arm.localPosition();
     Tweens::MoveLocal(arm, {1.0f, p.y, p.z}, 0.1f).SetEase(Ease::Linear);
 }

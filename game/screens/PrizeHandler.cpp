@@ -1,6 +1,7 @@
 #include "game/screens/PrizeHandler.h"
 
 #include "game/flow/SaveLoadManager.h"
+#include "game/screens/CoinCounter.h"
 #include "game/screens/PrizeCanvas.h"
 #include "game/screens/UIManager.h"
 #include "platform/core/SceneObject.h"
@@ -41,6 +42,7 @@ void PrizeHandler::ReceivePrize() {
     if (_fullPrize < 0) return;
     SaveLoadManager::SetPrizeTaken(_fullPrize);
     _fullPrize = -1;
+    CoinCounter::OnClaim();
     UIManager::Buttons& buttons = UIManager::I->GetButtons();
     buttons.getPrize->object().SetActive(false);
     buttons.nextLevel->object().SetActive(true);

@@ -1,8 +1,12 @@
 #include "game/GameComponents.h"
 #include "game/screens/CanvasFixer.h"
+#include "game/screens/CoinCounter.h"
+#include "game/screens/GameFeel.h"
 #include "game/screens/PrizeCanvas.h"
 #include "game/screens/PrizeHandler.h"
 #include "game/screens/PrizeRule.h"
+#include "game/screens/SoundBoard.h"
+#include "game/screens/SwitchIcon.h"
 #include "game/screens/UIManager.h"
 #include "platform/ui/UiActions.h"
 
@@ -15,6 +19,10 @@ void RegisterScreensComponents() {
     ComponentType::Register<PrizeRule>();
     ComponentType::Register<PrizeHandler>();
     ComponentType::Register<PrizeCanvas>();
+    ComponentType::Register<SoundBoard>();
+    ComponentType::Register<GameFeel>();
+    ComponentType::Register<SwitchIcon>();
+    ComponentType::Register<CoinCounter>();
 
     UiActions::Register<UIManager>("UIManager.StartGame",
                                    [](UIManager& ui, const UiActions::Arg&) { ui.StartGame(); });
@@ -22,6 +30,8 @@ void RegisterScreensComponents() {
         "UIManager.ReloadScene", [](UIManager& ui, const UiActions::Arg& arg) { ui.ReloadScene(arg.flag); });
     UiActions::Register<UIManager>("UIManager.ChangeHapticStatus",
                                    [](UIManager& ui, const UiActions::Arg&) { ui.ChangeHapticStatus(); });
+    UiActions::Register<UIManager>("UIManager.ChangeSoundStatus",
+                                   [](UIManager& ui, const UiActions::Arg&) { ui.ChangeSoundStatus(); });
     UiActions::Register<PrizeCanvas>(
         "PrizeCanvas.ReceivePrize",
         [](PrizeCanvas& canvas, const UiActions::Arg&) { canvas.ReceivePrize(); });

@@ -6,8 +6,12 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveLoadManager.h"
 #include "game/launch/CharController.h"
+#include "game/screens/CoinCounter.h"
+#include "game/screens/GameFeel.h"
 #include "game/screens/PrizeCanvas.h"
 #include "game/screens/PrizeHandler.h"
+#include "game/screens/SoundBoard.h"
+#include "game/screens/SwitchIcon.h"
 #include "platform/core/SceneObject.h"
 #include "platform/services/Culture.h"
 #include "platform/services/Log.h"
@@ -66,6 +70,7 @@ void UIManager::Initialize(bool isButtonDerived) {
 }
 
 void UIManager::StartGame() {
+    GameFeel::OnPress();
     GameManager::OnStartGame();
 }
 
@@ -92,6 +97,8 @@ void UIManager::OnFail() {
 
 void UIManager::OnSuccess(bool hasPrize) {
     StartTask(ScoreCounter());
+    // The prize handler's fallback comes back here with false: the balance counts up once.
+    if (hasPrize) CoinCounter::OnLevelWon(Score());
     if (hasPrize) {
         ShowButton(btn.nextLevel, false);
         PrizeHandler::I->ShowPrizeProcess();
@@ -102,6 +109,7 @@ void UIManager::OnSuccess(bool hasPrize) {
 }
 
 void UIManager::ReloadScene(bool isSuccess) {
+    GameFeel::OnPress();
     GameManager::ReloadScene(isSuccess);
 }
 
@@ -116,6 +124,7 @@ Pelk::FrameTask UIManager::ScoreCounter() {
         co_await Pelk::WaitSeconds{tempScoreSecond};
         ++i;
         txt.score->SetText(std::to_string(i));
+        GameFeel::OnCountTick();
     }
     co_await Pelk::WaitSeconds{0.1f};
 }
@@ -128,10 +137,27 @@ void UIManager::UpdateHapticStatus() {
     using Pelk::Extentions::Colors::ColorExtentions;
     for (const Ref<Pelk::UiImage>& icon : img.vibrations)
         icon->color = ColorExtentions::SetAlpha(icon->color, SaveLoadManager::HasVibration() ? 1.0f : 0.1f);
+    SwitchIcon::RefreshAll();
 }
 
 void UIManager::ChangeHapticStatus() {
+    GameFeel::OnPress();
     SaveLoadManager::ChangeVibrationStatus();
+}
+
+void UIManager::ChangeSoundStatus() {
+    SaveLoadManager::ChangeSoundStatus();
+    SoundBoard::Refresh();
+    SwitchIcon::RefreshAll();
+    // Heard only when the switch has just been turned on.
+    GameFeel::OnPress();
+}
+
+int UIManager::Score() const {
+    int score = 0;
+    for (const Ref<CharController>& c : lsChar)
+        if (c) score += c->year;
+    return score;
 }
 
 void UIManager::ShowJoystickHighlights(int area) {

@@ -103,6 +103,10 @@ class UIManager : public Singleton<UIManager> {
     void UpdateHapticStatus();
     /// Flips the vibration switch (a vibration control).
     void ChangeHapticStatus();
+    /// Flips the sound switch (the sound control beside the vibration one).
+    void ChangeSoundStatus();
+    /// The sum of the counters of the characters in the finish.
+    [[nodiscard]] int Score() const;
     /// False when `_char` already is in `lsChar`; the list itself is not changed.
     [[nodiscard]] bool FindAndAddList(const CharController* _char) const;
 

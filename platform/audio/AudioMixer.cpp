@@ -1,18 +1,52 @@
 #include "platform/audio/AudioMixer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/audio/AudioClip.h"
 
 namespace Pelk {
 
+namespace {
+// The limiter lets its gain back up by this share of the way each sample frame: about 0.1 s to
+// recover most of it at 48 kHz, slow enough that it does not follow the waveform itself.
+constexpr float kRelease = 1.0f / (0.1f * static_cast<float>(AudioClip::kSampleRate));
+// After turning down it holds its gain for 20 ms, longer than a cycle of any low note, so a steady
+// loud tone is turned down once instead of having each peak flattened.
+constexpr int kHold = AudioClip::kSampleRate / 50;
+}  // namespace
+
 std::uint64_t AudioMixer::Play(std::uint32_t source, std::shared_ptr<const AudioClip> clip, float volume,
                                bool loop, bool oneShot) {
+    PlayDesc desc;
+    desc.volume = volume;
+    desc.loop = loop;
+    desc.oneShot = oneShot;
+    return Play(source, std::move(clip), desc);
+}
+
+std::uint64_t AudioMixer::Play(std::uint32_t source, std::shared_ptr<const AudioClip> clip,
+                               const PlayDesc& desc) {
     if (!clip || clip->frames() == 0 || clip->channels < 1 || clip->channels > 2) return 0;
+    float pitch = std::isfinite(desc.pitch) ? std::clamp(desc.pitch, 0.125f, 8.0f) : 1.0f;
+    float volume = std::isfinite(desc.volume) ? std::max(0.0f, desc.volume) : 0.0f;
     std::lock_guard lock(_mutex);
+    if (desc.maxVoicesOfClip > 0) {
+        // The vector keeps starting order: the first voices of the clip are its oldest.
+        auto same = [&](const Voice& v) { return v.clip == clip; };
+        auto count = static_cast<int>(std::count_if(_voices.begin(), _voices.end(), same));
+        for (auto it = _voices.begin(); count >= desc.maxVoicesOfClip && it != _voices.end();) {
+            if (same(*it)) {
+                it = _voices.erase(it);
+                --count;
+            } else {
+                ++it;
+            }
+        }
+    }
     std::uint64_t id = _nextId++;
-    _voices.push_back({id, source, std::move(clip), 0, std::max(0.0f, volume), loop, oneShot});
+    _voices.push_back({id, source, std::move(clip), 0.0, volume, pitch, desc.loop, desc.oneShot});
     return id;
 }
 
@@ -31,7 +65,7 @@ void AudioMixer::Mix(float* out, int frames) {
     std::memset(out, 0, sizeof(float) * 2u * static_cast<std::size_t>(frames));
     std::lock_guard lock(_mutex);
     Step(out, frames);
-    for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    Limit(out, frames);
 }
 
 void AudioMixer::Advance(int frames) {
@@ -40,38 +74,62 @@ void AudioMixer::Advance(int frames) {
     Step(nullptr, frames);
 }
 
+void AudioMixer::Limit(float* out, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        float& l = out[2 * i];
+        float& r = out[2 * i + 1];
+        float peak = std::max(std::fabs(l), std::fabs(r));
+        // Down at once when this frame would pass the ceiling, back up slowly otherwise.
+        float wanted = peak * _gain > kCeiling ? kCeiling / peak : 1.0f;
+        if (wanted < _gain) {
+            _gain = wanted;
+            _hold = kHold;
+        } else if (_hold > 0) {
+            --_hold;
+        } else {
+            _gain += (wanted - _gain) * kRelease;
+        }
+        l = std::clamp(l * _gain, -kCeiling, kCeiling);
+        r = std::clamp(r * _gain, -kCeiling, kCeiling);
+    }
+}
+
 void AudioMixer::Step(float* out, int frames) {
-    const auto want = static_cast<std::size_t>(frames);
     for (Voice& v : _voices) {
         const AudioClip& clip = *v.clip;
         const std::size_t length = clip.frames();
-        std::size_t done = 0;
-        while (done < want && v.frame < length) {
-            std::size_t n = std::min(want - done, length - v.frame);
+        const auto end = static_cast<double>(length);
+        const std::size_t ch = static_cast<std::size_t>(clip.channels);
+        const float* s = clip.samples.data();
+        for (int k = 0; k < frames && v.frame < end; ++k) {
             if (out) {
-                float* o = out + 2 * done;
-                const float* s = clip.samples.data() + v.frame * static_cast<std::size_t>(clip.channels);
-                if (clip.channels == 1) {
-                    for (std::size_t k = 0; k < n; ++k) {
-                        o[2 * k] += s[k] * v.volume;
-                        o[2 * k + 1] += s[k] * v.volume;
-                    }
-                } else {
-                    for (std::size_t k = 0; k < 2 * n; ++k) o[k] += s[k] * v.volume;
-                }
+                // Linear interpolation between the two nearest sample frames (the last one holds).
+                auto at = static_cast<std::size_t>(v.frame);
+                std::size_t next = std::min(at + 1, length - 1);
+                auto f = static_cast<float>(v.frame - static_cast<double>(at));
+                float left = s[at * ch] + (s[next * ch] - s[at * ch]) * f;
+                float right = ch == 1 ? left : s[at * ch + 1] + (s[next * ch + 1] - s[at * ch + 1]) * f;
+                out[2 * k] += left * v.volume;
+                out[2 * k + 1] += right * v.volume;
             }
-            done += n;
-            v.frame += n;
-            if (v.frame >= length && v.loop) v.frame = 0;
+            v.frame += static_cast<double>(v.pitch);
+            if (v.frame >= end && v.loop) v.frame -= end;
         }
     }
-    std::erase_if(_voices, [](const Voice& v) { return v.frame >= v.clip->frames(); });
+    std::erase_if(_voices, [](const Voice& v) { return v.frame >= static_cast<double>(v.clip->frames()); });
 }
 
 AudioMixer::VoiceState AudioMixer::StateOf(const Voice& v) {
-    return {v.id,         v.source,
-            v.clip.get(), static_cast<float>(v.frame) / static_cast<float>(AudioClip::kSampleRate),
-            v.oneShot,    v.loop};
+    VoiceState s;
+    s.id = v.id;
+    s.source = v.source;
+    s.clip = v.clip.get();
+    s.time = static_cast<float>(v.frame / static_cast<double>(AudioClip::kSampleRate));
+    s.oneShot = v.oneShot;
+    s.loop = v.loop;
+    s.volume = v.volume;
+    s.pitch = v.pitch;
+    return s;
 }
 
 std::vector<AudioMixer::VoiceState> AudioMixer::Voices() const {
@@ -92,6 +150,17 @@ std::vector<AudioMixer::VoiceState> AudioMixer::VoicesOf(std::uint32_t source) c
 std::size_t AudioMixer::voiceCount() const {
     std::lock_guard lock(_mutex);
     return _voices.size();
+}
+
+std::size_t AudioMixer::VoiceCountOf(const AudioClip* clip) const {
+    std::lock_guard lock(_mutex);
+    return static_cast<std::size_t>(
+        std::count_if(_voices.begin(), _voices.end(), [&](const Voice& v) { return v.clip.get() == clip; }));
+}
+
+float AudioMixer::limiterGain() const {
+    std::lock_guard lock(_mutex);
+    return _gain;
 }
 
 }  // namespace Pelk

@@ -12,6 +12,9 @@ class AudioClip;
 /// Plays clips as voices and adds them up into stereo frames. The audio device's thread calls
 /// Mix; the game's thread starts and stops voices; a lock keeps the two apart. Without a device,
 /// Advance moves the voices on with the frame clock instead, so tests see the same timing.
+/// A limiter on the sum keeps many loud voices from clipping: it turns the whole mix down at once
+/// when a sample would pass the ceiling, holds it a moment and lets it back up over about a tenth
+/// of a second.
 class AudioMixer {
   public:
     /// One playing sound, as tests and the inspector see it.
@@ -23,12 +26,31 @@ class AudioMixer {
         float time = 0.0f;
         bool oneShot = false;
         bool loop = false;
+        float volume = 1.0f;
+        /// Playback speed: 2 plays an octave higher and twice as fast.
+        float pitch = 1.0f;
     };
+
+    /// How a voice starts, beside its clip.
+    struct PlayDesc {
+        float volume = 1.0f;
+        bool loop = false;
+        bool oneShot = false;
+        /// Playback speed (clamped to 1/8 .. 8).
+        float pitch = 1.0f;
+        /// At most this many voices of the same clip sound at once (0: no limit); a new one then
+        /// replaces the oldest, so a storm of contacts keeps its latest hits.
+        int maxVoicesOfClip = 0;
+    };
+
+    /// The limiter's ceiling: no mixed sample is louder.
+    static constexpr float kCeiling = 0.95f;
 
     /// Starts a voice for `source` (an id of the caller's choosing) and returns its id, or 0 for an
     /// empty clip.
     std::uint64_t Play(std::uint32_t source, std::shared_ptr<const AudioClip> clip, float volume, bool loop,
                        bool oneShot);
+    std::uint64_t Play(std::uint32_t source, std::shared_ptr<const AudioClip> clip, const PlayDesc& desc);
     /// Stops a source's voices: its main one, and the one-shots too when asked.
     void Stop(std::uint32_t source, bool oneShotsToo);
     void StopAll();
@@ -42,23 +64,32 @@ class AudioMixer {
     [[nodiscard]] std::vector<VoiceState> Voices() const;
     [[nodiscard]] std::vector<VoiceState> VoicesOf(std::uint32_t source) const;
     [[nodiscard]] std::size_t voiceCount() const;
+    /// Voices of one clip sounding now.
+    [[nodiscard]] std::size_t VoiceCountOf(const AudioClip* clip) const;
+    /// The limiter's gain now (1 when the mix is quiet enough).
+    [[nodiscard]] float limiterGain() const;
 
   private:
     struct Voice {
         std::uint64_t id;
         std::uint32_t source;
         std::shared_ptr<const AudioClip> clip;
-        std::size_t frame;
+        /// Position in sample frames; fractional when the pitch is not 1.
+        double frame;
         float volume;
+        float pitch;
         bool loop;
         bool oneShot;
     };
     void Step(float* out, int frames);
+    void Limit(float* out, int frames);
     static VoiceState StateOf(const Voice& v);
 
     mutable std::mutex _mutex;
     std::vector<Voice> _voices;
     std::uint64_t _nextId = 1;
+    float _gain = 1.0f;
+    int _hold = 0;
 };
 
 }  // namespace Pelk

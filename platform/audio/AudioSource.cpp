@@ -33,6 +33,16 @@ void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> c, float volumeSc
         .Play(_id, std::move(c), mute ? 0.0f : volume * volumeScale, false, true);
 }
 
+void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> c, float volumeScale, float pitch,
+                              int maxVoicesOfClip) {
+    AudioMixer::PlayDesc desc;
+    desc.volume = mute ? 0.0f : volume * volumeScale;
+    desc.oneShot = true;
+    desc.pitch = pitch;
+    desc.maxVoicesOfClip = maxVoicesOfClip;
+    AudioSystem::Of(Engine::Current()).mixer().Play(_id, std::move(c), desc);
+}
+
 void AudioSource::Stop() {
     if (AudioMixer* mixer = MixerIfAny()) mixer->Stop(_id, true);
 }

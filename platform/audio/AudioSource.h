@@ -29,6 +29,9 @@ class AudioSource : public Component {
         PlayOneShot(c.asset, volumeScale);
     }
     void PlayOneShot(std::shared_ptr<const AudioClip> c, float volumeScale = 1.0f);
+    /// A one-shot at a playback speed (2 is an octave up), of which at most `maxVoicesOfClip`
+    /// sound at once across the whole mixer (0: no limit; a new one replaces the oldest).
+    void PlayOneShot(std::shared_ptr<const AudioClip> c, float volumeScale, float pitch, int maxVoicesOfClip);
     /// Stops the clip and every one-shot.
     void Stop();
 

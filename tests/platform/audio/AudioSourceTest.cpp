@@ -100,12 +100,86 @@ TEST(AudioMixer, AddsVoicesUpAndDropsThemAtTheirEnd) {
     EXPECT_EQ(mixer.voiceCount(), 1u);
     mixer.Play(3, Constant(0.9f, 1.0f), 1.0f, true, false);
     mixer.Mix(out.data(), 480);
-    EXPECT_FLOAT_EQ(out[0], 1.0f);  // clipped
+    EXPECT_FLOAT_EQ(out[0], AudioMixer::kCeiling);  // 1.2 held at the limiter's ceiling
     mixer.Advance(AudioClip::kSampleRate * 3);
     ASSERT_EQ(mixer.voiceCount(), 1u);  // only the looping one is left
     EXPECT_TRUE(mixer.Voices()[0].loop);
     mixer.Stop(3, false);
     EXPECT_EQ(mixer.voiceCount(), 0u);
+}
+
+TEST(AudioMixer, TheLimiterHoldsManyLoudVoicesUnderItsCeilingAndLetsQuietOnesThrough) {
+    AudioMixer mixer;
+    auto sine = std::make_shared<AudioClip>();
+    for (int i = 0; i < AudioClip::kSampleRate / 2; ++i)
+        sine->samples.push_back(0.8f * std::sin(2.0f * 3.14159265f * 440.0f * static_cast<float>(i) /
+                                                static_cast<float>(AudioClip::kSampleRate)));
+    for (int k = 0; k < 12; ++k) mixer.Play(1, sine, 1.0f, false, true);  // a sum of 9.6 at its peaks
+    std::vector<float> out(2 * 4800);
+    mixer.Mix(out.data(), 4800);
+    float top = 0.0f;
+    for (float x : out) top = std::max(top, std::fabs(x));
+    EXPECT_LE(top, AudioMixer::kCeiling);
+    // Turned down as a whole rather than cut flat: the peaks of the last cycles stay near the ceiling
+    // while the samples between them keep the sine's shape.
+    EXPECT_GT(top, 0.8f);
+    EXPECT_LT(mixer.limiterGain(), 0.2f);
+    int flat = 0;
+    for (int i = 2 * 2400; i + 2 < 2 * 4800; i += 2)
+        if (std::fabs(out[i]) >= AudioMixer::kCeiling - 1e-4f &&
+            std::fabs(out[i + 2]) >= AudioMixer::kCeiling - 1e-4f)
+            ++flat;
+    EXPECT_LT(flat, 10);
+
+    // Once the storm is over the gain comes back, and a quiet voice plays at its own level.
+    mixer.StopAll();
+    mixer.Mix(out.data(), 4800);
+    mixer.Mix(out.data(), 4800);
+    mixer.Mix(out.data(), 4800);
+    mixer.Play(2, Constant(0.3f, 0.05f), 1.0f, false, false);
+    mixer.Mix(out.data(), 480);
+    EXPECT_NEAR(out[478], 0.3f, 0.02f);
+}
+
+TEST(AudioMixer, AVoiceLimitPerClipKeepsTheLatestHitsOfAStorm) {
+    AudioMixer mixer;
+    auto thud = Constant(0.1f, 0.2f);
+    auto chime = Constant(0.1f, 0.2f);
+    AudioMixer::PlayDesc desc;
+    desc.oneShot = true;
+    desc.maxVoicesOfClip = 4;
+    std::vector<std::uint64_t> ids;
+    for (int k = 0; k < 500; ++k) {
+        ids.push_back(mixer.Play(7, thud, desc));
+        EXPECT_LE(mixer.VoiceCountOf(thud.get()), 4u);
+    }
+    mixer.Play(7, chime, desc);  // another clip has its own count
+    EXPECT_EQ(mixer.VoiceCountOf(thud.get()), 4u);
+    EXPECT_EQ(mixer.VoiceCountOf(chime.get()), 1u);
+    std::vector<std::uint64_t> kept;
+    for (const auto& v : mixer.Voices())
+        if (v.clip == thud.get()) kept.push_back(v.id);
+    EXPECT_EQ(kept, std::vector<std::uint64_t>(ids.end() - 4, ids.end()));
+}
+
+TEST(AudioMixer, PitchPlaysFasterAndHigher) {
+    AudioMixer mixer;
+    auto ramp = std::make_shared<AudioClip>();
+    for (int i = 0; i < 1000; ++i) ramp->samples.push_back(static_cast<float>(i) / 1000.0f);
+    AudioMixer::PlayDesc desc;
+    desc.pitch = 2.0f;
+    mixer.Play(1, ramp, desc);
+    std::vector<float> out(2 * 10);
+    mixer.Mix(out.data(), 10);
+    EXPECT_NEAR(out[2 * 5], 0.010f, 1e-6f);  // frame 5 reads sample 10
+    desc.pitch = 0.5f;
+    mixer.Play(2, ramp, desc);
+    mixer.StopAll();
+    mixer.Play(2, ramp, desc);
+    mixer.Mix(out.data(), 10);
+    EXPECT_NEAR(out[2 * 3], 0.0015f, 1e-6f);  // halfway between samples 1 and 2
+    mixer.Advance(1990);
+    EXPECT_EQ(mixer.voiceCount(), 0u);  // 1000 samples at half speed last 2000 frames
 }
 
 TEST_F(AudioSourceTest, PlayCutsThePreviousClipAndOneShotsPlayOnTop) {

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/loop/FrameTask.h"
+
+namespace Pelk {
+class SceneObject;
+class UiText;
+class Transform;
+}  // namespace Pelk
+
+/// The coin balance on the screen: shown on the main menu, counted up on the success panel by the
+/// score the level has just added, and by the bonus a claimed prize adds, with a few coins flying
+/// from the prize into the balance.
+class CoinCounter : public Pelk::Component {
+    PELK_COMPONENT(CoinCounter)
+  public:
+    static inline Pelk::Ref<CoinCounter> I;
+
+    /// The balance on the main menu.
+    Pelk::Ref<Pelk::UiText> menuBalance;
+    /// The balance on the success panel.
+    Pelk::Ref<Pelk::UiText> successBalance;
+    /// A hidden coin picture that the fly-in copies, and where its copies start from.
+    Pelk::Ref<Pelk::SceneObject> flyingCoin;
+    Pelk::Ref<Pelk::Transform> flyFrom;
+    /// Coins added by claiming a full prize.
+    int claimBonus = 50;
+    /// Seconds the success panel waits before counting the balance up, and how long it counts.
+    float countDelay = 1.7f;
+    float countSeconds = 1.0f;
+
+    /// The level was won: the balance on the success panel counts up to the stored one.
+    static void OnLevelWon(int score);
+    /// A full prize was claimed: adds the bonus, flies coins in and counts the balance up.
+    static void OnClaim();
+    /// The balance the success panel shows now.
+    [[nodiscard]] int shownBalance() const { return _shown; }
+
+    void OnCreate() override;
+    void OnStart() override;
+    void Reflect(Pelk::FieldVisitor& v) override;
+
+  private:
+    Pelk::FrameTask CountTo(int to, float delay, float seconds);
+    void Show(int value);
+
+    int _shown = 0;
+};

@@ -1,0 +1,165 @@
+#include "game/screens/GameFeel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "game/course/Gate.h"
+#include "game/flow/SaveLoadManager.h"
+#include "game/flow/Vibrator.h"
+#include "game/launch/CharController.h"
+#include "game/launch/GetParent.h"
+#include "game/screens/SoundBoard.h"
+#include "platform/core/SceneObject.h"
+#include "platform/loop/Engine.h"
+#include "platform/physics/Contact.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/TextLabel.h"
+
+using namespace Pelk;
+using Sound = SoundBoard::Sound;
+
+namespace {
+
+void Haptic(HapticKind kind) {
+    if (SaveLoadManager::HasVibration()) Vibrator::Haptic(kind);
+}
+
+// How long a marked character shows each of its two looks while it flashes.
+constexpr float kFlashHalfPeriod = 0.08f;
+
+}  // namespace
+
+void GameFeel::Reflect(FieldVisitor& v) {
+    v("slowMotionScale", slowMotionScale);
+    v("slowMotionSeconds", slowMotionSeconds);
+    v("failMark", failMark);
+    v("popupSize", popupSize);
+    v("loudImpact", loudImpact);
+}
+
+void GameFeel::OnCreate() {
+    I = this;
+}
+
+void GameFeel::OnDestroyed() {
+    // A scene left in its slow beat must not hand the slow clock to the next one.
+    if (_slowLeft > 0.0f) Time::SetTimeScale(1.0f);
+    _slowLeft = 0.0f;
+}
+
+float GameFeel::ChimePitch(int counter) {
+    if (counter <= 1) return 1.0f;
+    float semitones = std::min(24.0f, 3.0f * std::log2(static_cast<float>(counter)));
+    return std::exp2(semitones / 12.0f);
+}
+
+void GameFeel::OnSwing() {
+    SoundBoard::Play(Sound::Swing, 0.7f);
+}
+
+void GameFeel::OnLaunch(CharController&) {
+    SoundBoard::Play(Sound::Launch);
+}
+
+void GameFeel::OnGatePassed(const Gate& gate, const CharController& c) {
+    bool multiplies = gate.type == Gate::opType::Multiply;
+    SoundBoard::Play(multiplies ? Sound::GateMultiply : Sound::GateAdd, 0.8f, ChimePitch(c.year));
+    Haptic(HapticKind::LightImpact);
+    if (GameFeel* feel = I.Get()) feel->Popup(gate);
+}
+
+void GameFeel::OnPartHit(const Contact& contact) {
+    GameFeel* feel = I.Get();
+    if (!feel) return;
+    float speed = contact.relativeVelocity.magnitude();
+    float loud = std::max(1.0f, feel->loudImpact);
+    float volume = (speed / loud - 0.2f) / 0.8f;
+    if (volume <= 0.0f) return;
+    // Harder hits sound a little lower and fuller.
+    SoundBoard::Play(Sound::Thud, volume, 1.1f - 0.25f * std::min(1.0f, speed / loud));
+}
+
+void GameFeel::OnFinished(const CharController&) {
+    SoundBoard::Play(Sound::Finish, 0.8f);
+}
+
+void GameFeel::OnCrateBroken() {
+    SoundBoard::Play(Sound::CrateBreak);
+}
+
+void GameFeel::OnSuccess() {
+    SoundBoard::Play(Sound::Success);
+    Haptic(HapticKind::Success);
+}
+
+void GameFeel::OnFail() {
+    SoundBoard::Play(Sound::Fail);
+    Haptic(HapticKind::Failure);
+}
+
+void GameFeel::OnFailingContact(SceneObject& body) {
+    GameFeel* feel = I.Get();
+    if (!feel) return;
+    feel->_slowLeft = std::max(0.0f, feel->slowMotionSeconds);
+    if (feel->_slowLeft > 0.0f) Time::SetTimeScale(feel->slowMotionScale);
+    if (auto* link = body.GetComponent<GetParent>(); link && link->parent) feel->Mark(*link->parent);
+}
+
+void GameFeel::OnCountTick() {
+    SoundBoard::Play(Sound::Tick, 0.5f);
+}
+
+void GameFeel::OnPress() {
+    SoundBoard::Play(Sound::Click);
+}
+
+void GameFeel::Popup(const Gate& gate) {
+    Vector3 at = gate.transform().position() + Vector3(0.0f, 0.6f, 0.0f);
+    if (gate.text) at = gate.text->anchorPosition();
+    SceneObject& pop = object().scene()->CreateObject("Gate Popup");
+    pop.transform().SetPosition(at);
+    TextLabel& label = pop.AddComponent<TextLabel>();
+    bool multiplies = gate.type == Gate::opType::Multiply;
+    label.SetText((multiplies ? "x" : "+") + std::to_string(gate.value));
+    label.constantScreenSize = true;
+    label.fontSize = popupSize;
+    label.color = multiplies ? Color(0.55f, 1.0f, 0.45f, 1.0f) : Color(1.0f, 0.92f, 0.35f, 1.0f);
+    Ref<TextLabel> ref = &label;
+    Tweens::Move(pop.transform(), at + Vector3(0.0f, 1.4f, 0.0f), 0.7f).SetEase(Ease::OutCubic);
+    Tweens::Float(pop, 1.0f, 0.0f, 0.7f, [ref](float a) {
+        if (ref) ref->color.a = a;
+    }).SetEase(Ease::InQuad);
+    Destroy(pop, 0.7f);
+}
+
+void GameFeel::Mark(CharController& c) {
+    if (_marked) return;
+    _marked = &c;
+    if (!_markMaterial) _markMaterial = std::make_shared<Material>(failMark, "Fail Mark");
+    std::vector<Renderer*> looks;
+    if (c.ragdollChar) c.ragdollChar->GetComponentsInChildren(looks);
+    for (Renderer* r : looks) _markedLooks.emplace_back(r, r->material.asset);
+    _flashClock = 0.0f;
+    Flash(true);
+}
+
+void GameFeel::Flash(bool on) {
+    for (auto& [renderer, original] : _markedLooks)
+        if (Renderer* r = renderer.Get()) r->SetMaterial(on ? _markMaterial : original);
+}
+
+void GameFeel::OnFrame() {
+    float real = Time::unscaledDeltaTime();
+    if (_slowLeft > 0.0f) {
+        _slowLeft -= real;
+        if (_slowLeft <= 0.0f) Time::SetTimeScale(1.0f);
+    }
+    if (_marked) {
+        // Flashes on real time, so it reads the same in the slow beat and after it.
+        _flashClock += real;
+        Flash(static_cast<int>(_flashClock / kFlashHalfPeriod) % 2 == 0 || _flashClock > 1.2f);
+    }
+}

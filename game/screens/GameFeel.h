@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Color.h"
+
+namespace Pelk {
+class Contact;
+class Material;
+class Renderer;
+class SceneObject;
+}  // namespace Pelk
+class CharController;
+class Gate;
+
+/// What a player hears, feels and sees at the moments of a level, beside the rules themselves:
+/// the launcher's swing and throw, a gate's chime (higher as the counter grows) with its "+N" or
+/// "xN" pop-up and a light haptic tick, thuds by impact speed, the finish, the success and fail
+/// stings with their haptics, the count-up ticks and UI presses. On the failing contact it slows
+/// time for a short beat and flashes the character that touched the ground.
+///
+/// The game's components call the static hooks; each does nothing in a scene without a GameFeel.
+class GameFeel : public Pelk::Component {
+    PELK_COMPONENT(GameFeel)
+  public:
+    static inline Pelk::Ref<GameFeel> I;
+
+    /// Time scale of the slow-motion beat, and its length in seconds of real time.
+    float slowMotionScale = 0.2f;
+    float slowMotionSeconds = 0.6f;
+    /// Colour the failing character flashes in.
+    Pelk::Color failMark = Pelk::Color(1.0f, 0.1f, 0.15f, 1.0f);
+    /// Letter height of a gate's pop-up, pixels on a 1920-high screen.
+    float popupSize = 96.0f;
+    /// Impact speed (m/s) that plays a thud at full volume; slower hits are quieter, below a fifth
+    /// of it silent.
+    float loudImpact = 12.0f;
+
+    static void OnSwing();
+    static void OnLaunch(CharController& c);
+    /// After the gate changed the counter.
+    static void OnGatePassed(const Gate& gate, const CharController& c);
+    static void OnPartHit(const Pelk::Contact& contact);
+    static void OnFinished(const CharController& c);
+    static void OnCrateBroken();
+    static void OnSuccess();
+    /// The fail sting and haptic.
+    static void OnFail();
+    /// The contact that failed the level: slows time and marks the character of `body` (a part of
+    /// a ragdoll; other objects are not marked).
+    static void OnFailingContact(Pelk::SceneObject& body);
+    static void OnCountTick();
+    static void OnPress();
+
+    /// The playback speed of a gate's chime for the counter after the gate: 1 for a counter of 1
+    /// or less, three semitones higher for each doubling, two octaves at most.
+    [[nodiscard]] static float ChimePitch(int counter);
+    /// The character marked as the failing one, if any.
+    [[nodiscard]] const CharController* markedCharacter() const { return _marked.Get(); }
+    [[nodiscard]] bool slowMotion() const { return _slowLeft > 0.0f; }
+
+    void OnCreate() override;
+    void OnFrame() override;
+    void OnDestroyed() override;
+    void Reflect(Pelk::FieldVisitor& v) override;
+
+  private:
+    void Popup(const Gate& gate);
+    void Mark(CharController& c);
+    void Flash(bool on);
+
+    Pelk::Ref<CharController> _marked;
+    std::vector<std::pair<Pelk::Ref<Pelk::Renderer>, std::shared_ptr<Pelk::Material>>> _markedLooks;
+    std::shared_ptr<Pelk::Material> _markMaterial;
+    float _slowLeft = 0.0f;
+    float _flashClock = 0.0f;
+};

@@ -1,0 +1,99 @@
+#include "game/screens/SoundBoard.h"
+
+#include <algorithm>
+
+#include "game/flow/SaveLoadManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/SceneObject.h"
+
+using Pelk::AssetRef;
+using Pelk::AudioClip;
+
+void SoundBoard::Reflect(Pelk::FieldVisitor& v) {
+    v("swing", swing);
+    v("launch", launch);
+    v("gateAdd", gateAdd);
+    v("gateMultiply", gateMultiply);
+    v("thud", thud);
+    v("crateBreak", crateBreak);
+    v("finish", finish);
+    v("success", success);
+    v("fail", fail);
+    v("tick", tick);
+    v("click", click);
+    v("coin", coin);
+}
+
+void SoundBoard::OnCreate() {
+    I = this;
+    _source = GetComponent<Pelk::AudioSource>();
+    if (!_source) _source = &object().AddComponent<Pelk::AudioSource>();
+    _enabled = SaveLoadManager::HasSound();
+}
+
+void SoundBoard::OnStart() {
+    _enabled = SaveLoadManager::HasSound();
+}
+
+void SoundBoard::Refresh() {
+    if (SoundBoard* board = I.Get()) board->_enabled = SaveLoadManager::HasSound();
+}
+
+int SoundBoard::VoiceLimit(Sound sound) {
+    switch (sound) {
+        case Sound::Thud:
+            return 4;
+        case Sound::GateAdd:
+        case Sound::GateMultiply:
+        case Sound::Finish:
+        case Sound::Coin:
+            return 3;
+        case Sound::Success:
+        case Sound::Fail:
+            return 1;
+        default:
+            return 2;
+    }
+}
+
+const AssetRef<AudioClip>& SoundBoard::Clip(Sound sound) const {
+    switch (sound) {
+        case Sound::Swing:
+            return swing;
+        case Sound::Launch:
+            return launch;
+        case Sound::GateAdd:
+            return gateAdd;
+        case Sound::GateMultiply:
+            return gateMultiply;
+        case Sound::Thud:
+            return thud;
+        case Sound::CrateBreak:
+            return crateBreak;
+        case Sound::Finish:
+            return finish;
+        case Sound::Success:
+            return success;
+        case Sound::Fail:
+            return fail;
+        case Sound::Tick:
+            return tick;
+        case Sound::Click:
+            return click;
+        case Sound::Coin:
+            break;
+    }
+    return coin;
+}
+
+const AudioClip* SoundBoard::ClipOf(Sound sound) const {
+    return Clip(sound).Get();
+}
+
+void SoundBoard::Play(Sound sound, float volume, float pitch) {
+    SoundBoard* board = I.Get();
+    if (!board || !board->_enabled || !board->_source || !board->object().activeInHierarchy()) return;
+    const AssetRef<AudioClip>& clip = board->Clip(sound);
+    if (!clip || volume <= 0.0f) return;
+    board->_source->PlayOneShot(clip.asset, std::min(volume, 1.0f), pitch, VoiceLimit(sound));
+}

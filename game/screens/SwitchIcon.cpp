@@ -1,0 +1,34 @@
+#include "game/screens/SwitchIcon.h"
+
+#include <algorithm>
+
+#include "game/flow/SaveLoadManager.h"
+#include "platform/core/SceneObject.h"
+
+void SwitchIcon::Reflect(Pelk::FieldVisitor& v) {
+    v("setting", setting);
+    v("strike", strike);
+}
+
+void SwitchIcon::Refresh() {
+    bool on = setting == Setting::Sound ? SaveLoadManager::HasSound() : SaveLoadManager::HasVibration();
+    if (Pelk::SceneObject* s = strike.Get()) s->SetActive(!on);
+}
+
+void SwitchIcon::RefreshAll() {
+    std::erase_if(_live, [](const Pelk::Ref<SwitchIcon>& icon) { return !icon; });
+    for (const auto& icon : _live) icon->Refresh();
+}
+
+void SwitchIcon::OnStart() {
+    Refresh();
+}
+
+void SwitchIcon::OnEnable() {
+    std::erase_if(_live, [](const Pelk::Ref<SwitchIcon>& icon) { return !icon; });
+    _live.emplace_back(this);
+}
+
+void SwitchIcon::OnDisable() {
+    std::erase_if(_live, [this](const Pelk::Ref<SwitchIcon>& icon) { return !icon || icon.Get() == this; });
+}

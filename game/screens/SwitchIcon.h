@@ -1,0 +1,35 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace Pelk {
+class SceneObject;
+}
+
+/// The off state of a settings switch drawn plainly: a stroke across the switch's icon, shown
+/// while the stored switch (vibration or sound) is off.
+class SwitchIcon : public Pelk::Component {
+    PELK_COMPONENT(SwitchIcon)
+  public:
+    enum class Setting : int { Vibration = 0, Sound = 1 };
+
+    Setting setting = Setting::Vibration;
+    /// The stroke across the icon.
+    Pelk::Ref<Pelk::SceneObject> strike;
+
+    /// Shows the stroke when the setting is off.
+    void Refresh();
+    /// Refreshes every switch icon of the running scenes.
+    static void RefreshAll();
+
+    void OnStart() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Reflect(Pelk::FieldVisitor& v) override;
+
+  private:
+    static inline std::vector<Pelk::Ref<SwitchIcon>> _live;
+};

@@ -1,0 +1,270 @@
+// Sound, haptics and the coin balance in the real game scene: what the player hears and keeps.
+
+#include <algorithm>
+#include <string>
+
+#include "game/course/Gate.h"
+#include "game/flow/SaveLoadManager.h"
+#include "game/launch/CharController.h"
+#include "game/screens/CoinCounter.h"
+#include "game/screens/GameFeel.h"
+#include "game/screens/PrizeHandler.h"
+#include "game/screens/SoundBoard.h"
+#include "game/screens/SwitchIcon.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Contact.h"
+#include "platform/services/HapticEngine.h"
+#include "platform/services/PrefsStore.h"
+#include "platform/ui/UiText.h"
+#include "tests/game/play/PlayFixture.h"
+
+using namespace Pelk;
+using Sound = SoundBoard::Sound;
+
+namespace {
+
+class GameFeelTest : public PlayTesting::PlayTest {
+  protected:
+    GameFeelTest() { haptics = &services().haptics().Record(true); }
+    /// Every T of the active scene, hidden ones too.
+    template <class T>
+    std::vector<T*> All() {
+        std::vector<T*> out;
+        for (const auto& root : engine.activeScene().roots()) root->GetComponentsInChildren(out, true);
+        return out;
+    }
+    AudioMixer& mixer() { return AudioSystem::Of(engine).mixer(); }
+    std::size_t Voices(Sound s) { return mixer().VoiceCountOf(SoundBoard::I->ClipOf(s)); }
+    /// The main menu of the saved level, faded in.
+    void Menu() {
+        LoadGame();
+        RunFor(0.5f);
+    }
+    void Start() {
+        Menu();
+        Tap(*ui().GetButtons().play);
+        RunFor(0.5f);
+    }
+    UiButton& Button(const char* name) {
+        for (UiButton* b : All<UiButton>())
+            if (b->object().name == name) return *b;
+        throw std::runtime_error(std::string("no button ") + name);
+    }
+    SceneObject& Named(const char* name) {
+        for (SwitchIcon* s : All<SwitchIcon>())
+            if (s->strike && s->strike->name == name) return *s->strike;
+        throw std::runtime_error(std::string("no strike ") + name);
+    }
+    long Played(HapticKind kind) {
+        return std::count_if(haptics->played.begin(), haptics->played.end(),
+                             [&](const HapticRequest& r) { return r.kind == kind; });
+    }
+    GameStatus PlayOut() {
+        RunUntil([] { return CurrentGameStatus().finished; }, 30.0f);
+        return CurrentGameStatus();
+    }
+    RecordingHaptics* haptics = nullptr;
+};
+
+TEST_F(GameFeelTest, TheSoundSwitchIsStoredUnderItsOwnKeyAndSilencesTheGame) {
+    Menu();
+    ASSERT_TRUE(AudioSystem::Of(engine).silent());
+    EXPECT_TRUE(SaveLoadManager::HasSound());
+    EXPECT_FALSE(Named("Sound Strike").activeSelf());
+
+    Tap(Button("Sound Button"));
+    EXPECT_EQ(Prefs::GetInt(SaveLoadManager::KEY_SOUND, -1), 0);
+    EXPECT_TRUE(Named("Sound Strike").activeSelf()) << "the off state is struck through";
+    EXPECT_FALSE(Named("Vibration Strike").activeSelf());
+    mixer().StopAll();
+    GameFeel::OnPress();
+    GameFeel::OnSwing();
+    EXPECT_EQ(mixer().voiceCount(), 0u) << "nothing sounds while the switch is off";
+
+    // Kept across a reload, as the player left it.
+    engine.LoadSceneNow("Game");
+    RunFor(0.5f);
+    EXPECT_TRUE(Named("Sound Strike").activeSelf());
+    GameFeel::OnPress();
+    EXPECT_EQ(mixer().voiceCount(), 0u);
+
+    // On again: the silent device still runs and counts each voice for its length.
+    Tap(Button("Sound Button"));
+    EXPECT_EQ(Prefs::GetInt(SaveLoadManager::KEY_SOUND, -1), 1);
+    EXPECT_EQ(Voices(Sound::Click), 1u);
+    RunFor(0.2f);
+    EXPECT_EQ(Voices(Sound::Click), 0u);
+
+    // The vibration switch beside it strikes its own icon and leaves the sound key alone.
+    Tap(Button("Vibration Button"));
+    EXPECT_TRUE(Named("Vibration Strike").activeSelf());
+    EXPECT_FALSE(Named("Sound Strike").activeSelf());
+    EXPECT_EQ(Prefs::GetInt(SaveLoadManager::KEY_VIBRATION, -1), 0);
+    EXPECT_EQ(Prefs::GetInt(SaveLoadManager::KEY_SOUND, -1), 1);
+}
+
+TEST_F(GameFeelTest, TheFourProgressKeysKeepTheirValuesAndDefaults) {
+    EXPECT_STREQ(SaveLoadManager::KEY_LEVEL, "levels");
+    EXPECT_STREQ(SaveLoadManager::KEY_COIN, "coins");
+    EXPECT_STREQ(SaveLoadManager::KEY_VIBRATION, "vibrator");
+    EXPECT_STREQ(SaveLoadManager::KEY_PRIZES, "priozes_");
+    EXPECT_STRNE(SaveLoadManager::KEY_SOUND, SaveLoadManager::KEY_VIBRATION);
+    EXPECT_EQ(SaveLoadManager::GetLevel(), 0);
+    EXPECT_EQ(SaveLoadManager::GetCoin(), 0);
+    EXPECT_TRUE(SaveLoadManager::HasVibration());
+    EXPECT_FALSE(SaveLoadManager::HasPrizeTaken(0));
+    SaveLoadManager::ChangeSoundStatus();
+    SaveLoadManager::ChangeSoundStatus();
+    SaveLoadManager::SetSoundStatus(false);
+    for (const char* key : {"levels", "coins", "vibrator", "priozes_0"})
+        EXPECT_FALSE(Prefs::HasKey(key)) << key;
+    // Like the vibration switch, anything but 1 reads as off.
+    Prefs::SetInt(SaveLoadManager::KEY_SOUND, 7);
+    EXPECT_FALSE(SaveLoadManager::HasSound());
+    SaveLoadManager::ChangeSoundStatus();
+    EXPECT_EQ(Prefs::GetInt(SaveLoadManager::KEY_SOUND), 1);
+}
+
+TEST_F(GameFeelTest, AGateChimesHigherAsTheCounterGrowsAndTicksTheHaptics) {
+    Start();
+    std::vector<Gate*> gates = All<Gate>();
+    auto adder =
+        std::find_if(gates.begin(), gates.end(), [](Gate* g) { return g->type == Gate::opType::Addition; });
+    auto multiplier =
+        std::find_if(gates.begin(), gates.end(), [](Gate* g) { return g->type == Gate::opType::Multiply; });
+    ASSERT_NE(adder, gates.end());
+    ASSERT_NE(multiplier, gates.end());
+    CharController& c = *level().lsChars.front();
+    Collider& part = *c.ragdollChar->transform().Find("mixamorig:Hips")->object().GetComponent<Collider>();
+
+    float last = 0.0f;
+    for (int before : {0, 3, 14, 60}) {
+        c.year = before;
+        mixer().StopAll();
+        (*adder)->OnTriggerEntered(part);
+        ASSERT_EQ(Voices(Sound::GateAdd), 1u);
+        float pitch = mixer().Voices().front().pitch;
+        EXPECT_GT(pitch, last) << "counter " << c.year;
+        EXPECT_FLOAT_EQ(pitch, GameFeel::ChimePitch(c.year));
+        last = pitch;
+        RunFor(0.35f);  // the gate takes a hit again
+    }
+    mixer().StopAll();
+    (*multiplier)->OnTriggerEntered(part);
+    EXPECT_EQ(Voices(Sound::GateMultiply), 1u) << "a multiplying gate has a chime of its own";
+    EXPECT_EQ(Voices(Sound::GateAdd), 0u);
+    EXPECT_EQ(Played(HapticKind::LightImpact), 5);
+
+    // With vibration off the gates tick no more.
+    SaveLoadManager::SetVibrationStatus(false);
+    RunFor(0.35f);
+    (*multiplier)->OnTriggerEntered(part);
+    EXPECT_EQ(haptics->played.size(), 5u);
+
+    // The pitch stays within two octaves, however large the counter.
+    EXPECT_FLOAT_EQ(GameFeel::ChimePitch(1), 1.0f);
+    EXPECT_FLOAT_EQ(GameFeel::ChimePitch(1 << 30), 4.0f);
+    EXPECT_FLOAT_EQ(GameFeel::ChimePitch(-5), 1.0f);
+}
+
+TEST_F(GameFeelTest, AStormOfContactsPlaysNoMoreThudsThanTheVoiceLimit) {
+    Start();
+    Contact hard;
+    hard.relativeVelocity = {0.0f, -20.0f, 0.0f};
+    Contact soft;
+    soft.relativeVelocity = {0.0f, -1.0f, 0.0f};
+    std::size_t most = 0;
+    for (int k = 0; k < 500; ++k) {
+        GameFeel::OnPartHit(hard);
+        GameFeel::OnPartHit(soft);
+        most = std::max(most, Voices(Sound::Thud));
+        if (k % 50 == 0) Frames(1);
+    }
+    EXPECT_EQ(most, static_cast<std::size_t>(SoundBoard::VoiceLimit(Sound::Thud)));
+    // A graze is silent; a hard hit is loud.
+    mixer().StopAll();
+    GameFeel::OnPartHit(soft);
+    EXPECT_EQ(Voices(Sound::Thud), 0u);
+    GameFeel::OnPartHit(hard);
+    ASSERT_EQ(Voices(Sound::Thud), 1u);
+    EXPECT_FLOAT_EQ(mixer().Voices().front().volume, 1.0f);
+}
+
+TEST_F(GameFeelTest, AWonLevelAddsItsScoreToTheCoinsAndCountsTheBalanceUp) {
+    LoadGame();
+    StartAutoplay(engine);
+    GameStatus s = PlayOut();
+    ASSERT_EQ(s.result, "success");
+    int score = std::stoi(s.score);
+    ASSERT_GT(score, 0);
+    EXPECT_EQ(SaveLoadManager::GetCoin(), score);
+    EXPECT_EQ(Played(HapticKind::Success), 1);
+    EXPECT_LT(CoinCounter::I->shownBalance(), score) << "counted up from the old balance";
+    RunFor(3.0f);
+    EXPECT_EQ(CoinCounter::I->shownBalance(), score);
+    EXPECT_EQ(CoinCounter::I->successBalance->text, std::to_string(score));
+
+    // The next scene's main menu shows the balance.
+    Tap(*ui().GetButtons().nextLevel);
+    RunFor(0.5f);
+    EXPECT_EQ(CoinCounter::I->menuBalance->text, std::to_string(score));
+}
+
+TEST_F(GameFeelTest, ALostLevelKeepsTheCoinsAsTheyWere) {
+    SaveLoadManager::AddCoin(40);
+    for (int i = 0; i < 2; ++i) SaveLoadManager::IncreaseLevel();
+    LoadGame();
+    StartAutoplay(engine);
+    ASSERT_EQ(PlayOut().result, "fail");
+    EXPECT_EQ(SaveLoadManager::GetCoin(), 40);
+    EXPECT_EQ(Played(HapticKind::Failure), 1);
+    EXPECT_EQ(Played(HapticKind::Success), 0);
+}
+
+TEST_F(GameFeelTest, ClaimingAFullPrizeAddsTheBonusWithCoinsFlyingIn) {
+    SaveLoadManager::IncreaseLevel();  // level 2 fills the first prize
+    LoadGame();
+    PlayInput("level2");
+    GameStatus s = PlayOut();
+    ASSERT_EQ(s.result, "success");
+    int score = std::stoi(s.score);
+    UiButton& claim = *ui().GetButtons().getPrize;
+    ASSERT_TRUE(RunUntil([&] { return claim.object().activeInHierarchy(); }, 6.0f));
+    EXPECT_TRUE(ui().GetButtons().nextLevel->object().activeInHierarchy() == false);
+    RunFor(1.0f);
+    Tap(claim);
+    EXPECT_EQ(SaveLoadManager::GetCoin(), score + CoinCounter::I->claimBonus);
+    EXPECT_TRUE(SaveLoadManager::HasPrizeTaken(0));
+    int flying = 0;
+    for (UiImage* image : All<UiImage>())
+        if (image->object().name == "Flying Coin" && image->object().activeSelf()) ++flying;
+    EXPECT_GT(flying, 0);
+    RunFor(2.0f);
+    EXPECT_EQ(CoinCounter::I->shownBalance(), score + CoinCounter::I->claimBonus);
+    // A second press takes nothing more.
+    PrizeHandler::I->ReceivePrize();
+    EXPECT_EQ(SaveLoadManager::GetCoin(), score + CoinCounter::I->claimBonus);
+}
+
+TEST_F(GameFeelTest, NothingLaunchesOnceTheLevelHasEnded) {
+    Start();
+    Down({270.0f, 300.0f});
+    RunFor(0.6f);  // the first throw has left, the second character stands ready
+    auto launched = [&] {
+        int n = 0;
+        for (CharController* c : All<CharController>()) n += c->ragdollChar->activeSelf() ? 1 : 0;
+        return n;
+    };
+    int before = launched();
+    std::size_t row = level().lsChars.size();
+    ASSERT_GE(before, 1);
+    GameManager::OnLevelFailed();  // a body touches the ground while the press goes on
+    RunFor(4.0f);
+    EXPECT_EQ(launched(), before);
+    EXPECT_EQ(level().lsChars.size(), row);
+    EXPECT_EQ(ui().GetActivePanel(), ui().GetPanel().fail.Get());
+}
+
+}  // namespace
