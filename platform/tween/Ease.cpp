@@ -3,42 +3,25 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/tween/EaseCurves.h"
+
 namespace Pelk {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kHalfPi = kPi / 2.0f;
-constexpr float kTwoPi = kPi * 2.0f;
-constexpr float kBackOvershoot = 1.70158f;
+namespace C = EaseCurves;
 
-float OutBounce(float t) {
-    constexpr float k = 7.5625f;
-    if (t < 1.0f / 2.75f) return k * t * t;
-    if (t < 2.0f / 2.75f) {
-        t -= 1.5f / 2.75f;
-        return k * t * t + 0.75f;
-    }
-    if (t < 2.5f / 2.75f) {
-        t -= 2.25f / 2.75f;
-        return k * t * t + 0.9375f;
-    }
-    t -= 2.625f / 2.75f;
-    return k * t * t + 0.984375f;
-}
-
-// The amplitude and phase of an elastic curve. An amplitude below the full range would not reach
-// the end value, so it is raised to it.
-struct Elastic {
-    float amplitude;
-    float period;
-    float phase;
-};
-Elastic ElasticShape(float amplitude, float period, float defaultPeriod) {
+// The shape of an elastic curve from the caller's arguments. An amplitude below the full range
+// would not reach the end value, so it is raised to it.
+C::ElasticShape Elastic(float amplitude, float period, float defaultPeriod) {
     float p = std::isfinite(period) && period > 0.0f ? period : defaultPeriod;
     float a = std::isfinite(amplitude) ? amplitude : 1.0f;
     if (a <= 1.0f) return {1.0f, p, p / 4.0f};
-    return {a, p, p / kTwoPi * std::asin(1.0f / a)};
+    return {a, p, p / C::kTwoPi * std::asin(1.0f / a)};
+}
+
+float Overshoot(float shape) {
+    return std::isfinite(shape) ? shape : C::kBackOvershoot;
 }
 
 // The in-out shaping applied inside each flash.
@@ -83,107 +66,66 @@ float EaseValue(Ease ease, float t, float shape, float period) {
         case Ease::Linear:
             return t;
         case Ease::InSine:
-            return 1.0f - std::cos(t * kHalfPi);
+            return C::InSine(t);
         case Ease::OutSine:
-            return std::sin(t * kHalfPi);
+            return C::OutSine(t);
         case Ease::InOutSine:
-            return -0.5f * (std::cos(kPi * t) - 1.0f);
+            return C::InOutSine(t);
         case Ease::InQuad:
-            return t * t;
+            return C::InQuad(t);
         case Ease::OutQuad:
-            return -t * (t - 2.0f);
+            return C::OutQuad(t);
         case Ease::InOutQuad:
-            t *= 2.0f;
-            if (t < 1.0f) return 0.5f * t * t;
-            t -= 1.0f;
-            return -0.5f * (t * (t - 2.0f) - 1.0f);
+            return C::InOutQuad(t);
         case Ease::InCubic:
-            return t * t * t;
+            return C::InCubic(t);
         case Ease::OutCubic:
-            t -= 1.0f;
-            return t * t * t + 1.0f;
+            return C::OutCubic(t);
         case Ease::InOutCubic:
-            t *= 2.0f;
-            if (t < 1.0f) return 0.5f * t * t * t;
-            t -= 2.0f;
-            return 0.5f * (t * t * t + 2.0f);
+            return C::InOutCubic(t);
         case Ease::InQuart:
-            return t * t * t * t;
+            return C::InQuart(t);
         case Ease::OutQuart:
-            t -= 1.0f;
-            return -(t * t * t * t - 1.0f);
+            return C::OutQuart(t);
         case Ease::InOutQuart:
-            t *= 2.0f;
-            if (t < 1.0f) return 0.5f * t * t * t * t;
-            t -= 2.0f;
-            return -0.5f * (t * t * t * t - 2.0f);
+            return C::InOutQuart(t);
         case Ease::InQuint:
-            return t * t * t * t * t;
+            return C::InQuint(t);
         case Ease::OutQuint:
-            t -= 1.0f;
-            return t * t * t * t * t + 1.0f;
+            return C::OutQuint(t);
         case Ease::InOutQuint:
-            t *= 2.0f;
-            if (t < 1.0f) return 0.5f * t * t * t * t * t;
-            t -= 2.0f;
-            return 0.5f * (t * t * t * t * t + 2.0f);
+            return C::InOutQuint(t);
         case Ease::InExpo:
-            return std::exp2(10.0f * (t - 1.0f));
+            return C::InExpo(t);
         case Ease::OutExpo:
-            return 1.0f - std::exp2(-10.0f * t);
+            return C::OutExpo(t);
         case Ease::InOutExpo:
-            t *= 2.0f;
-            if (t < 1.0f) return 0.5f * std::exp2(10.0f * (t - 1.0f));
-            return 0.5f * (2.0f - std::exp2(-10.0f * (t - 1.0f)));
+            return C::InOutExpo(t);
         case Ease::InCirc:
-            return -(std::sqrt(1.0f - t * t) - 1.0f);
+            return C::InCirc(t);
         case Ease::OutCirc:
-            t -= 1.0f;
-            return std::sqrt(1.0f - t * t);
+            return C::OutCirc(t);
         case Ease::InOutCirc:
-            t *= 2.0f;
-            if (t < 1.0f) return -0.5f * (std::sqrt(1.0f - t * t) - 1.0f);
-            t -= 2.0f;
-            return 0.5f * (std::sqrt(1.0f - t * t) + 1.0f);
-        case Ease::InElastic: {
-            Elastic e = ElasticShape(shape, period, 0.3f);
-            t -= 1.0f;
-            return -(e.amplitude * std::exp2(10.0f * t) * std::sin((t - e.phase) * kTwoPi / e.period));
-        }
-        case Ease::OutElastic: {
-            Elastic e = ElasticShape(shape, period, 0.3f);
-            return e.amplitude * std::exp2(-10.0f * t) * std::sin((t - e.phase) * kTwoPi / e.period) + 1.0f;
-        }
-        case Ease::InOutElastic: {
-            Elastic e = ElasticShape(shape, period, 0.45f);
-            t = t * 2.0f - 1.0f;
-            float wave = e.amplitude * std::sin((t - e.phase) * kTwoPi / e.period);
-            if (t < 0.0f) return -0.5f * std::exp2(10.0f * t) * wave;
-            return 0.5f * std::exp2(-10.0f * t) * wave + 1.0f;
-        }
-        case Ease::InBack: {
-            float s = std::isfinite(shape) ? shape : kBackOvershoot;
-            return t * t * ((s + 1.0f) * t - s);
-        }
-        case Ease::OutBack: {
-            float s = std::isfinite(shape) ? shape : kBackOvershoot;
-            t -= 1.0f;
-            return t * t * ((s + 1.0f) * t + s) + 1.0f;
-        }
-        case Ease::InOutBack: {
-            float s = (std::isfinite(shape) ? shape : kBackOvershoot) * 1.525f;
-            t *= 2.0f;
-            if (t < 1.0f) return 0.5f * (t * t * ((s + 1.0f) * t - s));
-            t -= 2.0f;
-            return 0.5f * (t * t * ((s + 1.0f) * t + s) + 2.0f);
-        }
+            return C::InOutCirc(t);
+        case Ease::InElastic:
+            return C::InElastic(t, Elastic(shape, period, C::kElasticPeriod));
+        case Ease::OutElastic:
+            return C::OutElastic(t, Elastic(shape, period, C::kElasticPeriod));
+        case Ease::InOutElastic:
+            // Penner's in-out elastic swings over a longer period than the one-sided curves.
+            return C::InOutElastic(t, Elastic(shape, period, 0.45f));
+        case Ease::InBack:
+            return C::InBack(t, Overshoot(shape));
+        case Ease::OutBack:
+            return C::OutBack(t, Overshoot(shape));
+        case Ease::InOutBack:
+            return C::InOutBack(t, Overshoot(shape));
         case Ease::InBounce:
-            return 1.0f - OutBounce(1.0f - t);
+            return C::InBounce(t);
         case Ease::OutBounce:
-            return OutBounce(t);
+            return C::OutBounce(t);
         case Ease::InOutBounce:
-            if (t < 0.5f) return 0.5f * (1.0f - OutBounce(1.0f - 2.0f * t));
-            return 0.5f * OutBounce(2.0f * t - 1.0f) + 0.5f;
+            return C::InOutBounce(t);
         case Ease::Flash:
         case Ease::InFlash:
         case Ease::OutFlash:
