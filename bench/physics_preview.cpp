@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "bench/Comparison.h"
-#include "platform/physics/bullet/BulletWorld.h"
+#include "platform/physics/PhysicsBackend.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ const Pelk::Vector3 kLaunch{0.4f, 6, 11};
 // ---- Ours ----------------------------------------------------------------------------------
 
 struct OurPreview {
-    Pelk::BulletWorld world;
+    std::unique_ptr<Pelk::PhysicsBackend> world = Pelk::CreatePhysicsBackend();
     Pelk::ShapeDesc boxes[kObstacles];
     Pelk::ActorId ids[kObstacles];
     std::vector<Pelk::Vector3> path = std::vector<Pelk::Vector3>(kSteps);
@@ -69,14 +69,14 @@ struct OurPreview {
             d.position = {o.x, o.y, o.z};
             d.shapes = &boxes[i];
             d.shapeCount = 1;
-            ids[i] = world.CreateActor(d);
+            ids[i] = world->CreateActor(d);
         }
     }
     void Run() {
         ++frame;
         for (int i = 1; i < kObstacles; i += 2) {
             Obstacle o = ObstacleAt(i, frame);
-            world.SetPose(ids[i], {o.x, o.y, o.z}, Pelk::Quaternion::identity());
+            world->SetPose(ids[i], {o.x, o.y, o.z}, Pelk::Quaternion::identity());
         }
         Pelk::ShapeDesc ball;
         ball.kind = Pelk::ShapeKind::Sphere;
@@ -86,14 +86,14 @@ struct OurPreview {
         d.position = kStart;
         d.shapes = &ball;
         d.shapeCount = 1;
-        Pelk::ActorId ghost = world.CreateActor(d);
-        world.AddForce(ghost, kLaunch, Pelk::ForceMode::Impulse);
+        Pelk::ActorId ghost = world->CreateActor(d);
+        world->AddForce(ghost, kLaunch, Pelk::ForceMode::Impulse);
         Pelk::Quaternion q;
         for (int s = 0; s < kSteps; ++s) {
-            world.Step(kStep);
-            world.GetPose(ghost, path[static_cast<std::size_t>(s)], q);
+            world->Step(kStep);
+            world->GetPose(ghost, path[static_cast<std::size_t>(s)], q);
         }
-        world.DestroyActor(ghost);
+        world->DestroyActor(ghost);
     }
 };
 

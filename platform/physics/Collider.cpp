@@ -21,7 +21,7 @@ bool Positive(float f) {
 }  // namespace
 
 Collider::~Collider() {
-    if (_world) _world->Withdraw(*this);
+    Leave();
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
@@ -30,7 +30,7 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 void Collider::Refresh() {
-    if (_world) _world->MarkDirty(object());
+    if (world()) world()->MarkDirty(object());
 }
 
 ShapeDesc Collider::Shape() const {
@@ -65,25 +65,12 @@ void Collider::Reflect(FieldVisitor& v) {
     v("bounciness", bounciness);
 }
 
-void Collider::OnEnable() {
-    if (Scene* s = object().scene())
-        if (PhysicsWorld* w = PhysicsWorld::Of(*s)) w->Enlist(*this);
+void Collider::Enter(PhysicsWorld& w) {
+    w.Enlist(*this);
 }
 
-void Collider::OnDisable() {
-    if (_world) _world->Withdraw(*this);
-}
-
-void Collider::OnDestroyed() {
-    if (_world) _world->Withdraw(*this);
-}
-
-void Collider::OnSceneChanged() {
-    Scene* s = object().scene();
-    PhysicsWorld* now = s ? PhysicsWorld::Of(*s) : nullptr;
-    if (now == _world) return;
-    if (_world) _world->Withdraw(*this);
-    if (now && isActiveAndEnabled()) now->Enlist(*this);
+void Collider::Exit(PhysicsWorld& w) {
+    w.Withdraw(*this);
 }
 
 void BoxCollider::Reflect(FieldVisitor& v) {

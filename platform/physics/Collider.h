@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/core/Component.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
+#include "platform/physics/PhysicsMember.h"
 #include "platform/physics/PhysicsTypes.h"
 
 namespace Pelk {
@@ -13,7 +13,7 @@ class Rigidbody;
 /// A collision shape on a scene object. With a Rigidbody on the same object it is part of that
 /// body; without one it is static (it may still be moved by code: the move reaches the world
 /// before the next step). A trigger volume reports entries and never pushes.
-class Collider : public Component {
+class Collider : public PhysicsMember {
   public:
     ~Collider() override;
 
@@ -38,13 +38,8 @@ class Collider : public Component {
     }
     /// The shape in world units, with the object's scale applied.
     [[nodiscard]] ShapeDesc Shape() const;
-    [[nodiscard]] PhysicsWorld* world() const { return _world; }
 
     void Reflect(FieldVisitor& v) override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnDestroyed() override;
-    void OnSceneChanged() override;
 
   protected:
     Collider() = default;
@@ -55,7 +50,8 @@ class Collider : public Component {
 
   private:
     friend class PhysicsWorld;
-    PhysicsWorld* _world = nullptr;
+    void Enter(PhysicsWorld& w) override;
+    void Exit(PhysicsWorld& w) override;
     /// Its own actor when it is static or a trigger; the body's actor holds it otherwise.
     ActorId _actor;
     Vector3 _syncedPosition;

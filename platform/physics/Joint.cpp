@@ -2,23 +2,23 @@
 
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/PhysicsBackend.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/bullet/BulletWorld.h"
 
 namespace Pelk {
 
 Joint::~Joint() {
-    if (_world) _world->Withdraw(*this);
+    Leave();
 }
 
 bool Joint::GetAnchors(Vector3& onThis, Vector3& onConnected) const {
-    return _world && _world->backend().GetJointAnchors(_joint, onThis, onConnected);
+    return world() && world()->backend().GetJointAnchors(_joint, onThis, onConnected);
 }
 
 void Joint::Refresh() {
-    if (!_world) return;
-    PhysicsWorld* w = _world;
+    if (!world()) return;
+    PhysicsWorld* w = world();
     w->Withdraw(*this);
     if (isActiveAndEnabled()) w->Enlist(*this);
 }
@@ -32,25 +32,12 @@ void Joint::Reflect(FieldVisitor& v) {
     v("enableCollision", enableCollision);
 }
 
-void Joint::OnEnable() {
-    if (Scene* s = object().scene())
-        if (PhysicsWorld* w = PhysicsWorld::Of(*s)) w->Enlist(*this);
+void Joint::Enter(PhysicsWorld& w) {
+    w.Enlist(*this);
 }
 
-void Joint::OnDisable() {
-    if (_world) _world->Withdraw(*this);
-}
-
-void Joint::OnDestroyed() {
-    if (_world) _world->Withdraw(*this);
-}
-
-void Joint::OnSceneChanged() {
-    Scene* s = object().scene();
-    PhysicsWorld* now = s ? PhysicsWorld::Of(*s) : nullptr;
-    if (now == _world) return;
-    if (_world) _world->Withdraw(*this);
-    if (now && isActiveAndEnabled()) now->Enlist(*this);
+void Joint::Exit(PhysicsWorld& w) {
+    w.Withdraw(*this);
 }
 
 void CharacterJoint::Reflect(FieldVisitor& v) {

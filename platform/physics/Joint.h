@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vector3.h"
+#include "platform/physics/PhysicsMember.h"
 #include "platform/physics/PhysicsTypes.h"
 
 namespace Pelk {
@@ -12,7 +12,7 @@ class Rigidbody;
 
 /// Joins the Rigidbody on its own object to `connectedBody` (or to the world when none is set).
 /// Anchors are in each object's own frame.
-class Joint : public Component {
+class Joint : public PhysicsMember {
   public:
     ~Joint() override;
 
@@ -35,10 +35,6 @@ class Joint : public Component {
     void Refresh();
 
     void Reflect(FieldVisitor& v) override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnDestroyed() override;
-    void OnSceneChanged() override;
 
   protected:
     Joint() = default;
@@ -46,7 +42,8 @@ class Joint : public Component {
 
   private:
     friend class PhysicsWorld;
-    PhysicsWorld* _world = nullptr;
+    void Enter(PhysicsWorld& w) override;
+    void Exit(PhysicsWorld& w) override;
     JointId _joint;
 };
 

@@ -8,7 +8,6 @@
 #include "platform/physics/Contact.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/bullet/BulletWorld.h"
 #include "platform/services/Log.h"
 
 namespace Pelk {
@@ -39,7 +38,7 @@ Transform* RaycastHit::transform() const {
 }
 
 PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings, Log* log)
-    : _world(std::make_unique<BulletWorld>(settings)), _log(log) {
+    : _world(CreatePhysicsBackend(settings)), _log(log) {
     if (log) _world->SetLogSink([log](std::string_view line) { log->Warning(line); });
 }
 
@@ -80,8 +79,7 @@ const PhysicsSettings& PhysicsWorld::settings() const {
     return _world->settings();
 }
 void PhysicsWorld::SetQueriesHitTriggers(bool hit) {
-    // Only queries read it: no pair changes.
-    const_cast<PhysicsSettings&>(_world->settings()).queriesHitTriggers = hit;
+    _world->SetQueriesHitTriggers(hit);
 }
 
 void PhysicsWorld::Enlist(Rigidbody& rb) {

@@ -7,12 +7,12 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
 #include "platform/math/Mathf.h"
+#include "platform/physics/PhysicsBackend.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/RaycastHit.h"
 
 namespace Pelk {
 
-class BulletWorld;
 class Collider;
 class Joint;
 class Log;
@@ -56,8 +56,8 @@ class PhysicsWorld final : public ScenePhysics {
     std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
                                        std::uint32_t layerMask = kDefaultRaycastLayers);
 
-    /// The Bullet side, for the physics components and benchmarks.
-    [[nodiscard]] BulletWorld& backend() { return *_world; }
+    /// The simulation underneath, for the physics components.
+    [[nodiscard]] PhysicsBackend& backend() { return *_world; }
 
     // Called by the physics components as they come and go. Building waits for the next step or
     // query, so every field set after AddComponent is seen.
@@ -80,7 +80,7 @@ class PhysicsWorld final : public ScenePhysics {
     void SyncPoses();
     void Dispatch();
 
-    std::unique_ptr<BulletWorld> _world;
+    std::unique_ptr<PhysicsBackend> _world;
     Log* _log = nullptr;
     std::vector<Ref<SceneObject>> _dirty;
     std::vector<Rigidbody*> _bodies;

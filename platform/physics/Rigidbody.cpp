@@ -6,8 +6,8 @@
 
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/PhysicsBackend.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/bullet/BulletWorld.h"
 #include "platform/services/Log.h"
 
 namespace Pelk {
@@ -24,7 +24,7 @@ bool Refused(const Rigidbody& rb, bool finite, const char* what) {
 }  // namespace
 
 Rigidbody::~Rigidbody() {
-    if (_world) _world->Withdraw(*this);
+    Leave();
 }
 
 void Rigidbody::Reflect(FieldVisitor& v) {
@@ -42,15 +42,15 @@ void Rigidbody::Reflect(FieldVisitor& v) {
 }
 
 bool Rigidbody::Ready() const {
-    if (!_world) return false;
-    if (!_actor.valid()) _world->Flush();
+    if (!world()) return false;
+    if (!_actor.valid()) world()->Flush();
     return _actor.valid();
 }
 
 void Rigidbody::SetKinematic(bool k) {
     isKinematic = k;
     if (Ready()) {
-        _world->backend().SetKinematic(_actor, k);
+        world()->backend().SetKinematic(_actor, k);
         _syncedPosition = transform().position();
         _syncedRotation = transform().rotation();
     }
@@ -58,54 +58,54 @@ void Rigidbody::SetKinematic(bool k) {
 
 void Rigidbody::SetUseGravity(bool use) {
     useGravity = use;
-    if (Ready()) _world->backend().SetUseGravity(_actor, use);
+    if (Ready()) world()->backend().SetUseGravity(_actor, use);
 }
 
 void Rigidbody::SetMass(float kilograms) {
     if (Refused(*this, std::isfinite(kilograms) && kilograms > 0.0f, "a mass that is not above 0")) return;
     mass = kilograms;
-    if (Ready()) _world->backend().SetMass(_actor, kilograms);
+    if (Ready()) world()->backend().SetMass(_actor, kilograms);
 }
 
 void Rigidbody::SetDrag(float linear, float angular) {
     if (Refused(*this, std::isfinite(linear) && std::isfinite(angular), "a non-finite drag")) return;
     drag = linear;
     angularDrag = angular;
-    if (Ready()) _world->backend().SetDamping(_actor, linear, angular);
+    if (Ready()) world()->backend().SetDamping(_actor, linear, angular);
 }
 
 Vector3 Rigidbody::velocity() const {
-    return Ready() ? _world->backend().GetVelocity(_actor) : _velocity;
+    return Ready() ? world()->backend().GetVelocity(_actor) : _velocity;
 }
 
 void Rigidbody::SetVelocity(Vector3 v) {
     if (Refused(*this, v.IsFinite(), "a non-finite velocity")) return;
     if (Ready())
-        _world->backend().SetVelocity(_actor, v);
+        world()->backend().SetVelocity(_actor, v);
     else
         _velocity = v;
 }
 
 Vector3 Rigidbody::angularVelocity() const {
-    return Ready() ? _world->backend().GetAngularVelocity(_actor) : _angularVelocity;
+    return Ready() ? world()->backend().GetAngularVelocity(_actor) : _angularVelocity;
 }
 
 void Rigidbody::SetAngularVelocity(Vector3 w) {
     if (Refused(*this, w.IsFinite(), "a non-finite angular velocity")) return;
     if (Ready())
-        _world->backend().SetAngularVelocity(_actor, w);
+        world()->backend().SetAngularVelocity(_actor, w);
     else
         _angularVelocity = w;
 }
 
 void Rigidbody::AddForce(Vector3 push, ForceMode mode) {
     if (Refused(*this, push.IsFinite(), "a non-finite push")) return;
-    if (Ready()) _world->backend().AddForce(_actor, push, mode);
+    if (Ready()) world()->backend().AddForce(_actor, push, mode);
 }
 
 void Rigidbody::AddTorque(Vector3 push, ForceMode mode) {
     if (Refused(*this, push.IsFinite(), "a non-finite torque")) return;
-    if (Ready()) _world->backend().AddTorque(_actor, push, mode);
+    if (Ready()) world()->backend().AddTorque(_actor, push, mode);
 }
 
 void Rigidbody::AddExplosionPush(float strength, Vector3 centre, float radius, float upwardsModifier,
@@ -113,20 +113,20 @@ void Rigidbody::AddExplosionPush(float strength, Vector3 centre, float radius, f
     bool finite = std::isfinite(strength) && centre.IsFinite() && std::isfinite(radius) &&
                   std::isfinite(upwardsModifier);
     if (Refused(*this, finite, "a non-finite explosion")) return;
-    if (Ready()) _world->backend().AddExplosionPush(_actor, strength, centre, radius, upwardsModifier, mode);
+    if (Ready()) world()->backend().AddExplosionPush(_actor, strength, centre, radius, upwardsModifier, mode);
 }
 
 Vector3 Rigidbody::position() const {
     Vector3 p = transform().position();
     Quaternion q;
-    if (Ready()) _world->backend().GetPose(_actor, p, q);
+    if (Ready()) world()->backend().GetPose(_actor, p, q);
     return p;
 }
 
 Quaternion Rigidbody::rotation() const {
     Vector3 p;
     Quaternion q = transform().rotation();
-    if (Ready()) _world->backend().GetPose(_actor, p, q);
+    if (Ready()) world()->backend().GetPose(_actor, p, q);
     return q;
 }
 
@@ -135,7 +135,7 @@ void Rigidbody::SetPosition(Vector3 p) {
     transform().SetPosition(p);
     if (Ready()) {
         _syncedPosition = transform().position();
-        _world->backend().SetPose(_actor, _syncedPosition, transform().rotation());
+        world()->backend().SetPose(_actor, _syncedPosition, transform().rotation());
     }
 }
 
@@ -143,37 +143,24 @@ void Rigidbody::SetRotation(Quaternion q) {
     transform().SetRotation(q);
     if (Ready()) {
         _syncedRotation = transform().rotation();
-        _world->backend().SetPose(_actor, transform().position(), _syncedRotation);
+        world()->backend().SetPose(_actor, transform().position(), _syncedRotation);
     }
 }
 
 bool Rigidbody::IsSleeping() const {
-    return Ready() && _world->backend().IsSleeping(_actor);
+    return Ready() && world()->backend().IsSleeping(_actor);
 }
 
 void Rigidbody::WakeUp() {
-    if (Ready()) _world->backend().WakeUp(_actor);
+    if (Ready()) world()->backend().WakeUp(_actor);
 }
 
-void Rigidbody::OnEnable() {
-    if (Scene* s = object().scene())
-        if (PhysicsWorld* w = PhysicsWorld::Of(*s)) w->Enlist(*this);
+void Rigidbody::Enter(PhysicsWorld& w) {
+    w.Enlist(*this);
 }
 
-void Rigidbody::OnDisable() {
-    if (_world) _world->Withdraw(*this);
-}
-
-void Rigidbody::OnDestroyed() {
-    if (_world) _world->Withdraw(*this);
-}
-
-void Rigidbody::OnSceneChanged() {
-    Scene* s = object().scene();
-    PhysicsWorld* now = s ? PhysicsWorld::Of(*s) : nullptr;
-    if (now == _world) return;
-    if (_world) _world->Withdraw(*this);
-    if (now && isActiveAndEnabled()) now->Enlist(*this);
+void Rigidbody::Exit(PhysicsWorld& w) {
+    w.Withdraw(*this);
 }
 
 }  // namespace Pelk

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/core/Component.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
+#include "platform/physics/PhysicsMember.h"
 #include "platform/physics/PhysicsTypes.h"
 
 namespace Pelk {
@@ -12,7 +12,7 @@ class PhysicsWorld;
 /// A physics body on its scene object: it takes the colliders on the same object as its shape,
 /// moves by forces and contacts (or only by code while kinematic) and writes its pose to the
 /// transform after each step.
-class Rigidbody final : public Component {
+class Rigidbody final : public PhysicsMember {
     PELK_COMPONENT(Rigidbody)
   public:
     ~Rigidbody() override;
@@ -59,21 +59,15 @@ class Rigidbody final : public Component {
     [[nodiscard]] bool IsSleeping() const;
     void WakeUp();
 
-    /// The world it is in, or nullptr while it is in none.
-    [[nodiscard]] PhysicsWorld* world() const { return _world; }
     [[nodiscard]] ActorId actor() const { return _actor; }
-
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnDestroyed() override;
-    void OnSceneChanged() override;
 
   private:
     friend class PhysicsWorld;
     /// Builds the body now if it waits to be built; false when it has none (no world, no collider).
     bool Ready() const;
+    void Enter(PhysicsWorld& w) override;
+    void Exit(PhysicsWorld& w) override;
 
-    PhysicsWorld* _world = nullptr;
     ActorId _actor;
     // Kept while the body is rebuilt or not yet built.
     Vector3 _velocity;

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/physics/PhysicsTypes.h"
+
+namespace Pelk {
+
+/// One physics world as a simulation library gives it, seen through our own handles and value
+/// types. Actors are collision objects (bodies, static colliders, trigger volumes); joints join
+/// two bodies. Nothing here knows about scene objects: PhysicsWorld binds components to it.
+/// Stale ids are ignored by every call, and refused input (non-finite values, bad sizes) is
+/// logged once and changes nothing.
+class PhysicsBackend {
+  public:
+    virtual ~PhysicsBackend() = default;
+
+    /// Receives the one line logged for each refused input.
+    virtual void SetLogSink(std::function<void(std::string_view)> sink) = 0;
+    [[nodiscard]] virtual const PhysicsSettings& settings() const = 0;
+    /// Only ray casts read it: no pair changes.
+    virtual void SetQueriesHitTriggers(bool hit) = 0;
+    virtual void SetGravity(Vector3 g) = 0;
+    /// Changes the collision matrix; pairs are re-examined at the next step.
+    virtual void SetCollisionMasks(const std::array<std::uint32_t, 32>& masks) = 0;
+
+    /// Adds an actor; an invalid id (and one log line) when the description is refused.
+    virtual ActorId CreateActor(const ActorDesc& desc) = 0;
+    /// Takes an actor out (its joints go with it).
+    virtual void DestroyActor(ActorId id) = 0;
+    [[nodiscard]] virtual bool Exists(ActorId id) const = 0;
+    [[nodiscard]] virtual int actorCount() const = 0;
+    [[nodiscard]] virtual void* user(ActorId id) const = 0;
+    [[nodiscard]] virtual ActorKind kind(ActorId id) const = 0;
+
+    /// The carrying object's pose. Static and kinematic actors moved by code are pushed to the
+    /// world here; a dynamic actor is teleported.
+    virtual bool SetPose(ActorId id, Vector3 position, Quaternion rotation) = 0;
+    virtual bool GetPose(ActorId id, Vector3& position, Quaternion& rotation) const = 0;
+    /// The pose of a dynamic body that is awake (or of any dynamic body with `evenAsleep`); false
+    /// for the rest.
+    virtual bool GetDynamicPose(ActorId id, bool evenAsleep, Vector3& position,
+                                Quaternion& rotation) const = 0;
+    /// Makes a trigger (or any static actor) follow another actor's pose before every step.
+    virtual void SetFollow(ActorId follower, ActorId leader) = 0;
+
+    [[nodiscard]] virtual Vector3 GetVelocity(ActorId id) const = 0;
+    virtual bool SetVelocity(ActorId id, Vector3 v) = 0;
+    [[nodiscard]] virtual Vector3 GetAngularVelocity(ActorId id) const = 0;
+    virtual bool SetAngularVelocity(ActorId id, Vector3 radiansPerSecond) = 0;
+    /// Pushes a dynamic body through its centre of mass.
+    virtual bool AddForce(ActorId id, Vector3 push, ForceMode mode) = 0;
+    virtual bool AddTorque(ActorId id, Vector3 push, ForceMode mode) = 0;
+    /// The explosion push: `strength` at `centre`, falling linearly to zero at `radius`,
+    /// directed from the centre (lowered by `upwardsModifier`) to the body's centre of mass.
+    virtual bool AddExplosionPush(ActorId id, float strength, Vector3 centre, float radius,
+                                  float upwardsModifier, ForceMode mode) = 0;
+    /// Switches a body between kinematic and dynamic; a released body falls from where it is.
+    virtual void SetKinematic(ActorId id, bool kinematic) = 0;
+    virtual void SetUseGravity(ActorId id, bool useGravity) = 0;
+    virtual bool SetMass(ActorId id, float mass) = 0;
+    virtual void SetDamping(ActorId id, float linear, float angular) = 0;
+    virtual void SetMaterial(ActorId id, float friction, float bounciness) = 0;
+    /// Takes effect at the next step.
+    virtual void SetLayer(ActorId id, int layer) = 0;
+    [[nodiscard]] virtual int layer(ActorId id) const = 0;
+    [[nodiscard]] virtual bool IsSleeping(ActorId id) const = 0;
+    virtual void WakeUp(ActorId id) = 0;
+    [[nodiscard]] virtual float mass(ActorId id) const = 0;
+
+    virtual JointId CreateJoint(const JointDesc& desc) = 0;
+    virtual void DestroyJoint(JointId id) = 0;
+    [[nodiscard]] virtual bool Exists(JointId id) const = 0;
+    [[nodiscard]] virtual int jointCount() const = 0;
+    /// World positions of the joint's anchor on each of its two bodies.
+    virtual bool GetJointAnchors(JointId id, Vector3& onA, Vector3& onB) const = 0;
+
+    /// Advances the world by exactly one step of `dt` seconds and gathers the step's events.
+    virtual void Step(float dt) = 0;
+    /// What began during the last step, in a stable order.
+    [[nodiscard]] virtual const std::vector<WorldEvent>& events() const = 0;
+    [[nodiscard]] virtual std::int64_t stepCount() const = 0;
+
+    /// The nearest hit along a ray, within `maxDistance` and on the layers of `layerMask`.
+    virtual bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
+                         WorldHit& hit) const = 0;
+    /// Every hit along a ray, nearest first; returns how many were written to `out`.
+    virtual int RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
+                           std::vector<WorldHit>& out) const = 0;
+};
+
+/// A world on the backend the engine is built with (Bullet).
+[[nodiscard]] std::unique_ptr<PhysicsBackend> CreatePhysicsBackend(const PhysicsSettings& settings = {});
+
+}  // namespace Pelk

@@ -1,0 +1,138 @@
+#pragma once
+
+// The pieces the Bullet backend's sources share: conversions, the actor and joint slots, and the
+// two Bullet classes it overrides.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/physics/PhysicsTypes.h"
+
+namespace Pelk {
+
+class BulletWorld;
+
+inline btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+inline btQuaternion ToBt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+
+inline bool Finite(float f) {
+    return std::isfinite(f);
+}
+inline bool Finite(Vector3 v) {
+    return v.IsFinite();
+}
+inline bool Finite(Quaternion q) {
+    return Finite(q.x) && Finite(q.y) && Finite(q.z) && Finite(q.w);
+}
+
+/// The key of a pair of actors by their serial numbers, the smaller first.
+inline std::uint64_t PairKey(std::uint32_t s0, std::uint32_t s1) {
+    return s0 < s1 ? (std::uint64_t(s0) << 32 | s1) : (std::uint64_t(s1) << 32 | s0);
+}
+
+// Fast bodies sweep their motion against static colliders and kinematic bodies only: a sweep that
+// met a neighbouring ragdoll part (which moves along with it) would stop the body short and tear the
+// joints. Our pair filter decides every broadphase pair, so the group and mask serve the sweeps alone.
+inline void SetSweepFilter(btCollisionObject* o, bool dynamic) {
+    btBroadphaseProxy* p = o->getBroadphaseHandle();
+    if (!p) return;
+    p->m_collisionFilterGroup = dynamic ? btBroadphaseProxy::DefaultFilter : btBroadphaseProxy::StaticFilter;
+    p->m_collisionFilterMask = dynamic ? btBroadphaseProxy::StaticFilter : btBroadphaseProxy::AllFilter;
+}
+
+/// One actor's slot. Bullet objects carry the slot index (user index, -1 once parked) and the
+/// actor's serial number (user index 2), which orders contacts.
+struct BulletActor {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 1;
+    bool used = false;
+    std::uint32_t serial = 0;
+    ActorKind kind = ActorKind::Static;
+    bool isTrigger = false;
+    int layer = 0;
+    int pendingLayer = -1;
+    std::unique_ptr<btCollisionObject> object;
+    btRigidBody* body = nullptr;
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<std::unique_ptr<btCollisionShape>> children;
+    std::vector<void*> shapeUsers;
+    ShapeDesc single;
+    bool compound = false;
+    // The single shape's centre in the object's frame: the body's frame sits there, so its centre
+    // of mass is the collider's.
+    Vector3 comOffset;
+    float mass = 1.0f;
+    bool useGravity = true;
+    bool continuous = true;
+    void* user = nullptr;
+    std::string name;
+    btVector3 approach{0, 0, 0};
+    ActorId leader;
+    bool warm = false;
+    int stillSteps = 0;
+    std::vector<std::uint32_t> joints;
+
+    [[nodiscard]] ActorId id() const { return {index, generation}; }
+    [[nodiscard]] void* ShapeUser(int child) const {
+        if (shapeUsers.empty()) return nullptr;
+        if (compound && child >= 0 && child < static_cast<int>(shapeUsers.size())) return shapeUsers[child];
+        return shapeUsers[0];
+    }
+};
+
+/// One joint's slot; `b` is -1 for a joint to the world.
+struct BulletJoint {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 1;
+    bool used = false;
+    std::unique_ptr<btTypedConstraint> constraint;
+    std::uint32_t a = 0;
+    std::int64_t b = -1;
+    btTransform frameA;
+    btTransform frameB;
+};
+
+/// Decides which broadphase pairs may exist: the collision matrix, triggers and movability.
+class BulletPairFilter final : public btOverlapFilterCallback {
+  public:
+    explicit BulletPairFilter(const BulletWorld& w) : _w(w) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+
+  private:
+    const BulletWorld& _w;
+};
+
+/// Bullet's world with two hooks before the solver runs: the contact order is made independent of
+/// the broadphase's history (so equal inputs give equal results), and each body's velocity as it
+/// meets a contact is kept for the contact events.
+class BulletDynamicsWorld final : public btDiscreteDynamicsWorld {
+  public:
+    BulletDynamicsWorld(BulletWorld& owner, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+                        btCollisionConfiguration* c)
+        : btDiscreteDynamicsWorld(d, b, s, c), _owner(owner) {}
+
+    btAlignedObjectArray<btRigidBody*>& nonStaticBodies() { return m_nonStaticRigidBodies; }
+
+  protected:
+    void solveConstraints(btContactSolverInfo& info) override;
+
+  private:
+    BulletWorld& _owner;
+};
+
+}  // namespace Pelk
