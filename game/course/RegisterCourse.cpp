@@ -1,8 +1,11 @@
 #include "game/GameComponents.h"
 #include "game/course/BackWallHandler.h"
 #include "game/course/Breakable.h"
+#include "game/course/Debris.h"
 #include "game/course/Draggable.h"
 #include "game/course/FinishTrigger.h"
+#include "game/course/FlightFocus.h"
+#include "game/course/FollowSmoothing.h"
 #include "game/course/Gate.h"
 #include "game/course/LayoutCursor.h"
 #include "game/course/MCollisionHandler.h"
@@ -29,6 +32,9 @@ void RegisterCourseComponents() {
     ComponentType::Register<Wardrobe>();
     ComponentType::Register<LayoutCursor>();
     ComponentType::Register<Draggable>();
+    ComponentType::Register<Debris>();
+    ComponentType::Register<FlightFocus>();
+    ComponentType::Register<FollowSmoothing>();
     // A bumper's contact rule bursts its particles.
     UiActions::Register<ParticleBurst>("ParticleBurst.Play",
                                        [](ParticleBurst& p, const UiActions::Arg&) { p.Play(); });
