@@ -70,7 +70,6 @@ void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
     if (!_object || !_object->activeInHierarchy()) return;
-    // Disabling ends the tasks too, as deactivating the object does.
     if (enabled) {
         Engine::Current().NotifyActivated(*this);
     } else {

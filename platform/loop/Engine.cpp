@@ -205,7 +205,8 @@ void Engine::NotifyActivated(Component& c) {
 }
 
 void Engine::NotifyDeactivated(Component& c) {
-    _tasks->StopAll(c);
+    // Tasks end with their host's object; a component that is only disabled keeps them.
+    if (!c.object().activeInHierarchy()) _tasks->StopAll(c);
     if (c._enabledCalled) {
         c._enabledCalled = false;
         c.OnDisable();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
 
 namespace Pelk {
@@ -41,8 +42,9 @@ void TaskScheduler::Start(Component& host, FrameTask task) {
     e.hostKey = &host;
     e.resumeAt = h;
     _entries.push_back(std::move(e));
-    // A task on a host that cannot run tasks ends before its first step.
-    if (!host.isActiveAndEnabled() || host.destroyPending()) {
+    // A task on a host whose object is inactive or going ends before its first step; a disabled
+    // component still runs tasks.
+    if (!host.object().activeInHierarchy() || host.destroyPending()) {
         Finish(_entries.size() - 1);
         return;
     }
@@ -96,7 +98,7 @@ void TaskScheduler::Resume(double now, std::int64_t frame) {
     for (std::size_t i = 0; i < n; ++i) {
         Entry& e = _entries[i];
         if (!e.root || e.stopped) continue;
-        if (!e.host || !e.host->isActiveAndEnabled()) {
+        if (!e.host || !e.host->object().activeInHierarchy()) {
             Finish(i);
             continue;
         }

@@ -113,6 +113,37 @@ TEST_F(FrameTaskTest, DeactivatingTheHostEndsItsTasks) {
     EXPECT_EQ(host.log.back(), "still running to the wait");
 }
 
+TEST_F(FrameTaskTest, DisablingTheHostComponentLeavesItsTasksRunning) {
+    // A 0.3 s wait at 60 frames a second resumes on frame 18, unless the host's object goes.
+    struct Case {
+        const char* what;
+        bool disabledAtStart;
+        int offAt, onAt;  // frames at which the host is switched off and on again (-1: never)
+        bool object;      // switch the object, not the component
+        int resumedOn;
+    };
+    const Case cases[] = {
+        {"started on a disabled component", true, -1, -1, false, 18},
+        {"component disabled 0.1 s mid-wait", false, 6, 12, false, 18},
+        {"component disabled for good mid-wait", false, 6, -1, false, 18},
+        {"object deactivated 0.1 s mid-wait", false, 6, 12, true, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine e;
+        Host& h = e.activeScene().CreateObject().AddComponent<Host>();
+        auto set = [&](bool on) { c.object ? h.object().SetActive(on) : h.SetEnabled(on); };
+        if (c.disabledAtStart) set(false);
+        h.StartTask(h.Wait(0.3f));
+        for (int frame = 1; frame <= 30; ++frame) {
+            if (frame == c.offAt) set(false);
+            if (frame == c.onAt) set(true);
+            e.RunFrames(1);
+        }
+        EXPECT_EQ(h.resumedFrame, c.resumedOn);
+    }
+}
+
 TEST_F(FrameTaskTest, AwaitingATaskRunsItAsAStep) {
     host.StartTask(host.Parent());
     EXPECT_EQ(host.log, (std::vector<std::string>{"child"}));
