@@ -1,5 +1,6 @@
 #include "game/screens/UIManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/flow/Configs.h"
@@ -13,6 +14,7 @@
 #include "game/screens/SoundBoard.h"
 #include "game/screens/SwitchIcon.h"
 #include "platform/core/SceneObject.h"
+#include "platform/loop/Engine.h"
 #include "platform/services/Culture.h"
 #include "platform/services/Log.h"
 #include "platform/tween/Tweens.h"
@@ -119,10 +121,18 @@ Pelk::FrameTask UIManager::ScoreCounter() {
         if (c) tempScore += c->year;
     float tempScoreSecond = scoreSecond / static_cast<float>(tempScore);
     Pelk::Debug::Log(Pelk::Culture::Current().FormatFloat(tempScoreSecond));
+    // Step i is due at start + i * tempScoreSecond, counted from the start rather than from the
+    // frame the last step showed in: steps shorter than a frame show together, and the total
+    // lands scoreSecond after the start whatever the frame time.
+    Pelk::Engine& engine = Pelk::Engine::Current();
+    const double start = engine.time();
+    const double step = tempScoreSecond;
     int i = 0;
     while (i < tempScore) {
-        co_await Pelk::WaitSeconds{tempScoreSecond};
-        ++i;
+        co_await Pelk::WaitSeconds{static_cast<float>(start + step * (i + 1) - engine.time())};
+        // The same tolerance as the scheduler's for sums of frame times that land on a step.
+        const double due = (engine.time() - start + 1e-6) / step;
+        i = due >= static_cast<double>(tempScore) ? tempScore : std::max(i + 1, static_cast<int>(due));
         txt.score->SetText(std::to_string(i));
         GameFeel::OnCountTick();
     }

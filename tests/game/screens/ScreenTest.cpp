@@ -183,6 +183,36 @@ TEST_F(Screen, TheScoreCountsUpToTheSumOfTheFinishedCounters) {
     EXPECT_TRUE(ui().GetButtons().nextLevel->object().activeSelf());
 }
 
+TEST_F(Screen, TheTotalShowsScoreSecondAfterTheStartWhateverTheStepLength) {
+    // scoreSecond is 1.5 s, 96 frames: steps of whole frames, of 19.2 frames, and shorter than one.
+    struct Case {
+        std::vector<int> years;
+        int total, atHalfTime;
+    };
+    const Case cases[] = {
+        {{1, 1, 1}, 3, 1}, {{3, 1, 1}, 5, 2}, {{40, 50, 10}, 100, 50}, {{9000, 0, 1000}, 10000, 5000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.total);
+        Menu();
+        ui().StartGame();
+        for (std::size_t k = 0; k < c.years.size(); ++k) {
+            CharController& ch = *level().lsChars[k];
+            ch.year = c.years[k];
+            ui().lsChar.push_back(&ch);
+        }
+        GameManager::OnLevelCompleted();
+        const Pelk::UiText& score = *texts().score;
+        Frames(48);
+        EXPECT_EQ(score.text, std::to_string(c.atHalfTime));
+        Frames(47);
+        EXPECT_NE(score.text, std::to_string(c.total));
+        Frames(1);
+        EXPECT_EQ(score.text, std::to_string(c.total));
+        Frames(7);  // 0.1 s after the total
+        EXPECT_EQ(engine.tasks().count(), 0u);
+    }
+}
+
 TEST_F(Screen, WithNobodyAtTheFinishTheScoreStaysAndTheCountEnds) {
     Menu();
     ui().StartGame();
