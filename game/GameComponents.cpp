@@ -5,6 +5,7 @@
 
 #include "game/flow/LevelHandler.h"
 #include "game/flow/SaveLoadManager.h"
+#include "game/flow/WrappingAdd.h"
 #include "game/launch/CharController.h"
 #include "game/play/Autoplay.h"
 #include "game/play/IdleSway.h"
@@ -26,7 +27,7 @@ void RegisterGameComponents() {
 GameStatus CurrentGameStatus() {
     GameStatus s;
     LevelHandler* handler = LevelHandler::I.Get();
-    if (handler && handler->GetLevel()) s.level = std::to_string(SaveLoadManager::GetLevel() + 1);
+    if (handler && handler->GetLevel()) s.level = std::to_string(WrappingAdd(SaveLoadManager::GetLevel(), 1));
     UIManager* ui = UIManager::I.Get();
     if (!ui) return s;
     // The panel asked for last is the outcome on screen: the first end of a level decides it.
@@ -38,7 +39,7 @@ GameStatus CurrentGameStatus() {
         s.result = "fail";
     int score = 0;
     for (const auto& c : ui->lsChar)
-        if (c) score += c->year;
+        if (c) score = WrappingAdd(score, c->year);
     s.score = std::to_string(score);
     if (s.result == "fail") {
         s.finished = true;

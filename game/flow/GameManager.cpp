@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/flow/SaveLoadManager.h"
+#include "game/flow/WrappingAdd.h"
 #include "game/launch/PlayerController.h"
 #include "game/launch/TouchHandler.h"
 #include "game/screens/GameFeel.h"
@@ -12,7 +13,7 @@
 
 namespace {
 std::string ShownLevelText() {
-    return std::to_string(SaveLoadManager::GetLevel() + 1);
+    return std::to_string(WrappingAdd(SaveLoadManager::GetLevel(), 1));
 }
 }  // namespace
 

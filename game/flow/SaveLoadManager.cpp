@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/flow/WrappingAdd.h"
 #include "game/screens/UIManager.h"
 #include "platform/services/PrefsStore.h"
 
@@ -10,13 +11,6 @@ using Pelk::Prefs;
 int SaveLoadManager::GetLevel() {
     return Prefs::GetInt(KEY_LEVEL, 0);
 }
-
-namespace {
-// The store's sums are plain 32-bit additions: they wrap, as the stored format always has.
-int WrappingAdd(int a, int b) {
-    return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
-}
-}  // namespace
 
 // Each read-modify-write is one transaction of the store: another copy of the game on the same
 // data folder cannot slip a write in between and have it undone.

@@ -1,9 +1,9 @@
 #include "game/launch/CharController.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "game/flow/WrappingAdd.h"
 #include "game/launch/PlayerController.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Rigidbody.h"
@@ -12,13 +12,6 @@
 #include "toolkit/DelayedAction.h"
 
 using namespace Pelk;
-
-namespace {
-// The counter wraps as a 32-bit integer would instead of overflowing.
-int WrappingAdd(int a, int b) {
-    return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-}  // namespace
 
 void CharController::Reflect(FieldVisitor& v) {
     v("isLaunched", isLaunched);

@@ -6,6 +6,7 @@
 #include "game/flow/Configs.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveLoadManager.h"
+#include "game/flow/WrappingAdd.h"
 #include "game/launch/CharController.h"
 #include "game/screens/CoinCounter.h"
 #include "game/screens/GameFeel.h"
@@ -118,7 +119,7 @@ void UIManager::ReloadScene(bool isSuccess) {
 Pelk::FrameTask UIManager::ScoreCounter() {
     int tempScore = 0;
     for (const Ref<CharController>& c : lsChar)
-        if (c) tempScore += c->year;
+        if (c) tempScore = WrappingAdd(tempScore, c->year);
     float tempScoreSecond = scoreSecond / static_cast<float>(tempScore);
     Pelk::Debug::Log(Pelk::Culture::Current().FormatFloat(tempScoreSecond));
     // Step i is due at start + i * tempScoreSecond, counted from the start rather than from the
@@ -140,7 +141,7 @@ Pelk::FrameTask UIManager::ScoreCounter() {
 }
 
 void UIManager::UpdateTexts() {
-    txt.level->SetText("LEVEL " + std::to_string(SaveLoadManager::GetLevel() + 1));
+    txt.level->SetText("LEVEL " + std::to_string(WrappingAdd(SaveLoadManager::GetLevel(), 1)));
 }
 
 void UIManager::UpdateHapticStatus() {

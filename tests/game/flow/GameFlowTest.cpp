@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/GameComponents.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelHandler.h"
@@ -144,6 +145,35 @@ TEST_F(GameFlow, ReloadReportsTheOutcomeAdvancesOnSuccessAndLoadsTheGameAgain) {
         EXPECT_EQ(ui().GetTexts().level->text, c.textAfter);
         EXPECT_TRUE(GameManager::canStart);
         EXPECT_FALSE(GameManager::isRunning);
+    }
+}
+
+TEST_F(GameFlow, AtThe32BitLimitTheShownAndReportedLevelWraps) {
+    struct Case {
+        int saved;
+        const char* shown;
+        const char* reported;
+        const char* statusAfterReload;
+    };
+    const Case cases[] = {
+        {2147483646, "LEVEL 2147483647", "2147483647", "-2147483648"},
+        {2147483647, "LEVEL -2147483648", "-2147483648", "-2147483647"},
+        {-1, "LEVEL 0", "0", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        Prefs::SetInt("levels", c.saved);
+        GameManager::ResetForTests();
+        Load("Game");
+        EXPECT_EQ(ui().GetTexts().level->text, c.shown);
+        EXPECT_EQ(CurrentGameStatus().level, c.reported);
+        ui().StartGame();
+        EXPECT_EQ(reports().back().level, c.reported);
+        GameManager::OnLevelCompleted();
+        ui().ReloadScene(true);
+        EXPECT_EQ(reports().back().level, c.reported);
+        Frames(2);
+        EXPECT_EQ(CurrentGameStatus().level, c.statusAfterReload);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameComponents.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelHandler.h"
@@ -211,6 +212,21 @@ TEST_F(Screen, TheTotalShowsScoreSecondAfterTheStartWhateverTheStepLength) {
         Frames(7);  // 0.1 s after the total
         EXPECT_EQ(engine.tasks().count(), 0u);
     }
+}
+
+TEST_F(Screen, ASumOfCountersPastThe32BitLimitWrapsAndCountsNothing) {
+    Menu();
+    ui().StartGame();
+    for (int year : {2147483647, 1}) {
+        CharController& ch = *level().lsChars[ui().lsChar.size()];
+        ch.year = year;
+        ui().lsChar.push_back(&ch);
+    }
+    GameManager::OnLevelCompleted();
+    EXPECT_EQ(CurrentGameStatus().score, "-2147483648");
+    Frames(7);
+    EXPECT_EQ(texts().score->text, "0");
+    EXPECT_EQ(engine.tasks().count(), 0u);
 }
 
 TEST_F(Screen, WithNobodyAtTheFinishTheScoreStaysAndTheCountEnds) {
