@@ -25,6 +25,9 @@ PoolObject* PoolManager::Take(const std::type_info& type) {
     for (Pool& pool : pools) {
         PoolObject* tmpl = pool.objectTemplate.Get();
         if (!tmpl || typeid(*tmpl) != type) continue;
+        // A copy that its user destroyed leaves the pool for good.
+        std::erase_if(pool.pooledObjects,
+                      [](const Pelk::Ref<PoolObject>& copy) { return !copy || copy->destroyPending(); });
         if (pool.pooledObjects.empty()) {
             Pelk::Debug::LogWarning(std::string("PoolManager: the pool of ") + tmpl->componentType().name +
                                     " has no objects to hand out");

@@ -29,8 +29,9 @@ class PoolManager : public Singleton<PoolManager> {
     };
 
     /// The copy handed out longest ago (or created earliest) from the first pool whose template is
-    /// exactly a T, after its OnSpawn; nullptr when no pool holds T. A matching pool with no
-    /// copies gives nullptr too, and says so in the log.
+    /// exactly a T, after its OnSpawn; nullptr when no pool holds T. Destroyed copies are dropped
+    /// from their pool; a matching pool with no copies left gives nullptr too, and says so in the
+    /// log.
     template <class T>
     [[nodiscard]] T* GetObject() {
         return static_cast<T*>(Take(typeid(T)));

@@ -70,4 +70,33 @@ TEST_F(Pools, AnEmptyPoolCreatesNothingAndHandsOutNoneWithALogLine) {
     EXPECT_EQ(pools.GetObject<BulletPoolObject>(), nullptr);
 }
 
+TEST_F(Pools, DestroyedCopiesAreDroppedAndAnAllDeadPoolHandsOutNone) {
+    struct Case {
+        std::vector<int> destroyed;
+        bool settled;  // the destroys carried out before the hand-outs, or still pending this frame
+        std::vector<int> handedOut;
+    };
+    const Case cases[] = {
+        {{0}, true, {1, 2, 1}}, {{1}, true, {0, 2, 0}}, {{2}, false, {0, 1, 0}},
+        {{0, 1, 2}, true, {}},  {{0, 1, 2}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.destroyed) + (c.settled ? " settled" : " pending"));
+        if (Pelk::SceneObject* old = engine.activeScene().Find("Pools")) engine.DestroyImmediate(*old);
+        log().Clear();
+        PoolManager& pools = Make(R"([{"objectTemplate": {"template": "Bullet"}, "poolSize": 3}])");
+        std::vector<Pelk::Ref<BulletPoolObject>> copies;
+        for (BulletPoolObject* copy : Copies()) copies.emplace_back(copy);
+        for (int k : c.destroyed) engine.Destroy(copies[static_cast<std::size_t>(k)]->object());
+        if (c.settled) Frames(1);
+        for (int k : c.handedOut)
+            EXPECT_EQ(pools.GetObject<BulletPoolObject>(), copies[static_cast<std::size_t>(k)].Get());
+        if (c.handedOut.empty()) {
+            EXPECT_EQ(pools.GetObject<BulletPoolObject>(), nullptr);
+            EXPECT_TRUE(
+                log().Contains("PoolManager: the pool of BulletPoolObject has no objects to hand out"));
+        }
+    }
+}
+
 }  // namespace
