@@ -117,9 +117,7 @@ void UIManager::ReloadScene(bool isSuccess) {
 }
 
 Pelk::FrameTask UIManager::ScoreCounter() {
-    int tempScore = 0;
-    for (const Ref<CharController>& c : lsChar)
-        if (c) tempScore = WrappingAdd(tempScore, c->year);
+    int tempScore = Score();
     float tempScoreSecond = scoreSecond / static_cast<float>(tempScore);
     Pelk::Debug::Log(Pelk::Culture::Current().FormatFloat(tempScoreSecond));
     // Step i is due at start + i * tempScoreSecond, counted from the start rather than from the
@@ -167,7 +165,7 @@ void UIManager::ChangeSoundStatus() {
 int UIManager::Score() const {
     int score = 0;
     for (const Ref<CharController>& c : lsChar)
-        if (c) score += c->year;
+        if (c) score = WrappingAdd(score, c->year);
     return score;
 }
 
