@@ -1,6 +1,5 @@
 // pelk-launch: plays the game in a window, or headless when there is no display.
 
-#include <CLI/CLI.hpp>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -9,30 +8,19 @@
 #include <sstream>
 #include <string>
 
+#include "app/AssetsFolder.h"
+#include "app/BuildInfo.h"
+#include "app/CommandLine.h"
+#include "app/ExitCodes.h"
 #include "app/RunSummary.h"
 #include "game/GameComponents.h"
 #include "platform/Install.h"
 #include "platform/core/Assets.h"
 #include "platform/input/Input.h"
 #include "platform/loop/Engine.h"
+#include "platform/services/Log.h"
 
 namespace {
-
-struct Options {
-    std::string scene;
-    bool headless = false;
-    double seconds = 0.0;
-    std::string inputScript;
-    bool autoplay = false;
-    std::string screenshot;
-    double screenshotAt = 1.0;
-    std::string dataDir;
-    std::uint64_t seed = 0;
-    std::string locale;
-    int width = 540;
-    int height = 960;
-    std::string assets;
-};
 
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
@@ -51,31 +39,29 @@ std::string ReadFile(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options o;
-    CLI::App cli{"pelk-launch: hold to launch the row, drag to aim, reach the finish."};
-    cli.add_option("--scene", o.scene, "Scene to play (default: Game, or Demo while there is no Game scene)");
-    cli.add_flag("--headless", o.headless, "Run without a window (also when there is no display)");
-    cli.add_option("--seconds", o.seconds,
-                   "Stop after this many seconds of game time (headless default: 60)");
-    cli.add_option("--input", o.inputScript, "Play a recorded input file (lines: TIME down|move|up X Y)");
-    cli.add_flag("--autoplay", o.autoplay, "Play the saved level by itself: hold until the row is empty");
-    cli.add_option("--screenshot", o.screenshot, "Write a PNG of the screen to this file");
-    cli.add_option("--at", o.screenshotAt, "Seconds of game time at which to take the screenshot");
-    cli.add_option("--data-dir", o.dataDir, "Folder of the saved progress (default: the user data folder)");
-    cli.add_option("--seed", o.seed, "Seed of the random numbers");
-    cli.add_option("--locale", o.locale,
-                   "Culture for numbers, such as de-DE (default: from the environment)");
-    cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
-    cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
-    cli.add_option("--assets", o.assets, "Folder of the game's assets");
-    CLI11_PARSE(cli, argc, argv);
+    CommandLine cl = ParseCommandLine(argc, argv);
+    if (cl.exitNow) return *cl.exitNow;
+    const Options& o = cl.options;
+
+    if (o.version) std::printf("pelk-launch %s\ncommit %s\n", kPelkVersion, kPelkCommit);
+    AssetsFolder assets;
+    try {
+        assets = FindAssetsFolder(o.assets);
+    } catch (const Pelk::AssetError& e) {
+        std::fprintf(stderr, "pelk-launch: %s\n", e.what());
+        return kExitBadAssets;
+    }
+    if (o.version) {
+        std::printf("assets %s (%s)\n", assets.path.c_str(), assets.from.c_str());
+        return kExitOk;
+    }
 
     bool headless = o.headless || (!HasDisplay() && o.screenshot.empty());
     if (!o.headless && headless) std::fprintf(stderr, "pelk-launch: no display, running headless\n");
 
     Pelk::EngineOptions eo;
     eo.headless = headless;
-    eo.assetsDir = o.assets;
+    eo.assetsDir = assets.path;
     eo.dataDir = o.dataDir;
     eo.seed = o.seed;
     eo.locale = o.locale;
@@ -85,6 +71,8 @@ int main(int argc, char** argv) {
     auto wallStart = std::chrono::steady_clock::now();
     try {
         Pelk::Engine engine(eo);
+        engine.log().Write("pelk-launch " + std::string(kPelkVersion) + ": assets from " + assets.path +
+                           " (" + assets.from + ")");
         Pelk::InstallDefaultModules(engine);
         RegisterGameComponents();
         std::string scene = o.scene;
@@ -104,7 +92,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "pelk-launch: no screenshot: --at %g is not a time within the run (0 to %g s)\n",
                          o.screenshotAt, limit > 0.0 ? limit : HUGE_VAL);
-            return 1;
+            return kExitFailure;
         }
         auto last = std::chrono::steady_clock::now();
         while (!engine.quitRequested()) {
@@ -123,14 +111,14 @@ int main(int argc, char** argv) {
         std::printf("%s wall=%.3fs\n", summary.Line().c_str(), wall);
         if (std::string why = summary.ScreenshotError(); !why.empty()) {
             std::fprintf(stderr, "pelk-launch: no screenshot: %s\n", why.c_str());
-            return 1;
+            return kExitFailure;
         }
-        return 0;
+        return kExitOk;
     } catch (const Pelk::AssetError& e) {
         std::fprintf(stderr, "pelk-launch: %s\n", e.what());
-        return 2;
+        return kExitBadAssets;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pelk-launch: %s\n", e.what());
-        return 1;
+        return kExitFailure;
     }
 }

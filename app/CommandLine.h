@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+/// What the command line asked for.
+struct Options {
+    std::string scene;
+    bool headless = false;
+    /// Seconds of game time to run; 0: the default (60 headless, no limit in a window).
+    double seconds = 0.0;
+    std::string inputScript;
+    bool autoplay = false;
+    std::string screenshot;
+    double screenshotAt = 1.0;
+    std::string dataDir;
+    std::uint64_t seed = 0;
+    std::string locale;
+    int width = 540;
+    int height = 960;
+    std::string assets;
+    bool version = false;
+};
+
+/// Largest recorded input file the program reads.
+inline constexpr std::uintmax_t kMaxInputFileBytes = 16u << 20;
+
+struct CommandLine {
+    Options options;
+    /// Set when the program has nothing more to do: help shown, a usage error (64), the manual
+    /// page written.
+    std::optional<int> exitNow;
+};
+
+/// Reads and checks the arguments; a usage error is reported on standard error.
+[[nodiscard]] CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+/// The manual page (roff, section 6) of the program, written from its options.
+[[nodiscard]] std::string ManualPage();

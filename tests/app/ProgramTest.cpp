@@ -1,0 +1,199 @@
+// The pelk-launch program as a user runs it: its exit codes, --version, --help, and the checks of
+// its command line.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+/// A scratch folder per test, removed at its end.
+class ProgramTest : public ::testing::Test {
+  protected:
+    ProgramTest() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / ("pelk-program-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~ProgramTest() override { fs::remove_all(dir); }
+
+    /// Runs the program with `args` and `extraEnv` ("NAME=value") on top of this environment,
+    /// with PELK_ASSETS removed unless given.
+    Outcome Launch(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {}) {
+        std::vector<std::string> argStore{PELK_PROGRAM};
+        argStore.insert(argStore.end(), args.begin(), args.end());
+        std::vector<std::string> envStore;
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind("PELK_ASSETS=", 0) != 0) envStore.emplace_back(*e);
+        envStore.insert(envStore.end(), extraEnv.begin(), extraEnv.end());
+        std::vector<char*> argv, envp;
+        for (auto& a : argStore) argv.push_back(a.data());
+        for (auto& e : envStore) envp.push_back(e.data());
+        argv.push_back(nullptr);
+        envp.push_back(nullptr);
+
+        fs::path out = dir / "stdout", err = dir / "stderr";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        Outcome r;
+        int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) return r;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        r.out = Slurp(out);
+        r.err = Slurp(err);
+        return r;
+    }
+
+    fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(ProgramTest, RefusesNonsenseWithAUsageError) {
+    std::ofstream(dir / "input.txt") << "0.1 down 270 400\n0.2 up 270 400\n";
+    fs::create_directories(dir / "folder");
+    // A sparse file just over the limit: its size is checked before anything is read.
+    {
+        std::ofstream big(dir / "big.txt");
+        big.seekp((16 << 20) + 1);
+        big.put('\n');
+    }
+    const std::string input = (dir / "input.txt").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{"--no-such-option"}, "--no-such-option"},
+        {{"--seconds", "-1"}, "--seconds"},
+        {{"--seconds", "0"}, "--seconds"},
+        {{"--seconds", "nan"}, "--seconds"},
+        {{"--seconds", "inf"}, "--seconds"},
+        {{"--seconds", "1e400"}, "--seconds"},
+        {{"--at", "nan"}, "--at"},
+        {{"--at", "-2"}, "--at"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--seed", "4294967296"}, "--seed"},
+        {{"--seed", "12abc"}, "--seed"},
+        {{"--input", (dir / "folder").string()}, "not a regular file"},
+        {{"--input", "/dev/zero"}, "not a regular file"},
+        {{"--input", (dir / "missing.txt").string()}, "no file"},
+        {{"--input", (dir / "big.txt").string()}, "larger than 16 MB"},
+        {{"--autoplay", "--input", input}, "--autoplay and --input"},
+        {{"--width", "10"}, "--width"},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args) shown += a + " ";
+        Outcome r = Launch(c.args);
+        EXPECT_EQ(r.code, 64) << shown << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << shown << r.err;
+        EXPECT_TRUE(r.out.empty()) << shown;
+    }
+
+    // The largest seed and a file within the limit are taken.
+    Outcome ok = Launch({"--headless", "--seconds", "0.1", "--seed", "4294967295", "--input", input,
+                         "--data-dir", (dir / "data").string()});
+    EXPECT_EQ(ok.code, 0) << ok.err;
+}
+
+TEST_F(ProgramTest, VersionNamesTheCommitAndTheAssetsInUse) {
+    Outcome r = Launch({"--version"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string version, commit, assets;
+    std::getline(lines, version);
+    std::getline(lines, commit);
+    std::getline(lines, assets);
+    EXPECT_EQ(version, std::string("pelk-launch ") + PELK_VERSION);
+    EXPECT_EQ(commit.rfind("commit ", 0), 0u) << commit;
+    EXPECT_GT(commit.size(), std::string("commit ").size());
+    // Run from the build tree, with nothing installed beside it: the checkout's assets.
+    EXPECT_EQ(assets, "assets " + fs::path(PELK_SOURCE_ASSETS).lexically_normal().string() + " (build tree)");
+
+    // An explicit folder wins over the environment, and the environment over the build tree.
+    fs::create_directories(dir / "mine" / "scenes");
+    fs::create_directories(dir / "env" / "scenes");
+    Outcome fromEnv = Launch({"--version"}, {"PELK_ASSETS=" + (dir / "env").string()});
+    EXPECT_NE(fromEnv.out.find("assets " + (dir / "env").string() + " (PELK_ASSETS)"), std::string::npos)
+        << fromEnv.out;
+    Outcome fromOption =
+        Launch({"--version", "--assets", (dir / "mine").string()}, {"PELK_ASSETS=" + (dir / "env").string()});
+    EXPECT_NE(fromOption.out.find("assets " + (dir / "mine").string() + " (--assets)"), std::string::npos)
+        << fromOption.out;
+}
+
+TEST_F(ProgramTest, ExitCodes) {
+    fs::create_directories(dir / "empty");
+    fs::create_directories(dir / "broken" / "scenes");
+    std::ofstream(dir / "broken" / "project.json") << "{\"layers\": [";
+    const std::string data = (dir / "data").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        int code;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, {}, 0, ""},
+        {{"--headless", "--seconds", "0.5", "--data-dir", data}, {}, 0, ""},
+        // No content where the assets should be, given either way, and broken content.
+        {{"--headless", "--assets", (dir / "empty").string()}, {}, 2, "no game assets"},
+        {{"--headless", "--seconds", "0.5"}, {"PELK_ASSETS=" + (dir / "nowhere").string()}, 2, "PELK_ASSETS"},
+        {{"--headless", "--seconds", "0.5", "--assets", (dir / "broken").string()}, {}, 2, "project.json"},
+        // A run that cannot do what it was asked.
+        {{"--headless", "--seconds", "0.5", "--data-dir", data, "--screenshot", "shot.png", "--at", "0.2"},
+         {},
+         1,
+         "screenshot"},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args) shown += a + " ";
+        Outcome r = Launch(c.args, c.env);
+        EXPECT_EQ(r.code, c.code) << shown << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << shown << r.err;
+    }
+}
+
+TEST_F(ProgramTest, HelpIsGroupedAndListsTheExitCodes) {
+    Outcome r = Launch({"--help"});
+    ASSERT_EQ(r.code, 0);
+    for (const char* part : {"Play:", "Output:", "Setup:", "Information:", "--version", "--autoplay",
+                             "Exit codes:", "64  usage error"})
+        EXPECT_NE(r.out.find(part), std::string::npos) << part;
+    EXPECT_EQ(r.out.find("--man-page"), std::string::npos) << "the build's own option stays hidden";
+}
