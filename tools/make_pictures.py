@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Draws the game's UI pictures (buttons, panels, icons, prizes) into assets/pictures/.
+"""Draws the game's UI pictures (buttons, panels, icons, prizes) into assets/pictures/, and its desktop icon.
 
 Every picture is drawn here from shapes, so nothing is downloaded and the output is the same on
 every run. Sliced pictures get a NAME.png.json beside them with the border that stays unscaled.
 Run it again after changing a shape and commit the results:
 
-    tools/make_pictures.py            # writes assets/pictures/*.png
+    tools/make_pictures.py            # writes assets/pictures/*.png and packaging/pelk-launch.png
     tools/make_pictures.py --check    # fails when a committed picture differs from its drawing
 """
 
@@ -344,6 +344,27 @@ def prize_rocket():
     return c, None
 
 
+def app_icon():
+    # The desktop icon: a character thrown in an arc over a gate into the finish, on a sky tile.
+    c = Canvas(256, 256)
+    tile = rounded_box(128, 128, 124, 124, 44)
+    c.fill(tile, vertical((0.40, 0.72, 1.0, 1), (0.72, 0.90, 1.0, 1), 256))
+    c.fill(intersect(tile, circle(128, 470, 270)), vertical((0.45, 0.82, 0.35, 1), (0.25, 0.62, 0.22, 1), 256))
+    c.fill(intersect(tile, arc(128, 250, 150, 3, 200, 300)), (1, 1, 1, 0.7))
+    c.fill(rounded_box(196, 196, 34, 10, 4), (0.95, 0.55, 0.2, 1))
+    c.fill(rounded_box(110, 132, 30, 46, 10), (0.3, 0.55, 1.0, 0.55))
+    body = union(rounded_box(74, 92, 16, 22, 12), circle(74, 58, 15))
+    limbs = union(polygon([(60, 82), (36, 66), (40, 60), (64, 74)]),
+                  polygon([(88, 82), (112, 66), (108, 60), (84, 74)]),
+                  polygon([(66, 108), (52, 134), (60, 138), (74, 112)]),
+                  polygon([(82, 108), (96, 134), (88, 138), (74, 112)]))
+    figure = union(body, limbs)
+    c.fill(lambda x, y: figure(x, y) - 5, OUTLINE)
+    c.fill(figure, (1.0, 0.82, 0.3, 1))
+    c.fill(star(196, 56, 30, 13), (1, 1, 1, 0.95))
+    return c, None
+
+
 PICTURES = {
     "white": white,
     "rounded": rounded,
@@ -367,6 +388,11 @@ PICTURES = {
     "prize_rocket": prize_rocket,
 }
 
+# Pictures that live outside the assets, by their path from the repository root.
+OTHER_PICTURES = {
+    "packaging/pelk-launch.png": app_icon,
+}
+
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -375,15 +401,18 @@ def main():
     args = parser.parse_args()
     os.makedirs(OUT, exist_ok=True)
     stale = []
-    for name, draw in PICTURES.items():
+    jobs = [(name, os.path.join(OUT, name + ".png"), draw) for name, draw in PICTURES.items()]
+    jobs += [(os.path.splitext(os.path.basename(rel))[0], os.path.join(ROOT, rel), draw)
+             for rel, draw in OTHER_PICTURES.items()]
+    for name, target, draw in jobs:
         if args.names and name not in args.names:
             continue
         canvas, border = draw()
-        files = {name + ".png": canvas.png()}
+        files = {target: canvas.png()}
         if border:
-            files[name + ".png.json"] = (json.dumps({"border": border}) + "\n").encode()
-        for file, data in files.items():
-            path = os.path.join(OUT, file)
+            files[target + ".json"] = (json.dumps({"border": border}) + "\n").encode()
+        for path, data in files.items():
+            file = os.path.relpath(path, ROOT)
             if args.check:
                 with open(path, "rb") as f:
                     if f.read() != data:
