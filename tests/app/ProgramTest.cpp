@@ -47,7 +47,7 @@ class ProgramTest : public ::testing::Test {
     /// Runs the program with `args` and `extraEnv` ("NAME=value") on top of this environment,
     /// with PELK_ASSETS removed unless given.
     Outcome Launch(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {}) {
-        std::vector<std::string> argStore{PELK_PROGRAM};
+        std::vector<std::string> argStore{PELK_LAUNCH};
         argStore.insert(argStore.end(), args.begin(), args.end());
         std::vector<std::string> envStore;
         for (char** e = environ; *e; ++e)
