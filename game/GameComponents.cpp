@@ -20,6 +20,7 @@ void RegisterGameComponents() {
     RegisterLaunchComponents();
     RegisterCourseComponents();
     RegisterScreensComponents();
+    RegisterPreviewComponents();
     Pelk::ComponentType::Register<IdleSway>();
     Pelk::ComponentType::Register<RestingRagdoll>();
 }

@@ -13,6 +13,7 @@ void RegisterFlowComponents();
 void RegisterLaunchComponents();
 void RegisterCourseComponents();
 void RegisterScreensComponents();
+void RegisterPreviewComponents();
 
 /// Where the game stands, for the summary line of a headless run.
 struct GameStatus {

@@ -1,0 +1,33 @@
+#include "game/preview/Ball.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/SceneObject.h"
+#include "platform/loop/Engine.h"
+#include "platform/physics/Contact.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/services/Random.h"
+
+using namespace Pelk;
+
+void Ball::Reflect(FieldVisitor& v) {
+    v("_rb", _rb);
+    v("_source", _source);
+    v("_clips", _clips);
+    v("_poofTemplate", _poofTemplate);
+    v("_isGhost", _isGhost);
+}
+
+void Ball::Init(Vector3 velocity, bool isGhost) {
+    _isGhost = isGhost;
+    _rb->AddForce(velocity, ForceMode::Impulse);
+}
+
+void Ball::OnContact(const Contact& contact) {
+    if (_isGhost) return;
+    const ContactPoint& first = contact.GetContact(0);
+    // The normal's components taken as degrees: the puff keeps almost the world's orientation.
+    Instantiate(*_poofTemplate, first.point,
+                Quaternion::Euler(first.normal.x, first.normal.y, first.normal.z));
+    _source->clip = _clips[static_cast<std::size_t>(Random::RangeInt(0, static_cast<int>(_clips.size())))];
+    _source->Play();
+}

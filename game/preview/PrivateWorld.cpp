@@ -1,0 +1,73 @@
+#include "game/preview/PrivateWorld.h"
+
+#include "platform/core/SceneObject.h"
+#include "platform/loop/Engine.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Renderer.h"
+
+using namespace Pelk;
+
+namespace PrivateWorld {
+
+Scene& CreateScene(const char* name) {
+    return Engine::Current().CreateScene(name, {true});
+}
+
+void ReleaseScene(Scene*& scene) {
+    if (!scene || !Engine::HasCurrent()) return;
+    Engine& engine = Engine::Current();
+    for (Scene* s : engine.scenes())
+        if (s == scene) {
+            engine.UnloadScene(*scene);
+            break;
+        }
+    scene = nullptr;
+}
+
+void CopyObstacles(Transform& obstaclesParent, Scene& scene, CopyList* copies) {
+    Engine& engine = Engine::Current();
+    for (std::size_t i = 0; i < obstaclesParent.childCount(); ++i) {
+        Transform& child = obstaclesParent.GetChild(i);
+        SceneObject& copy = engine.Instantiate(child.object(), child.position(), child.rotation());
+        if (auto* r = copy.GetComponent<Renderer>()) r->SetEnabled(false);
+        engine.MoveObjectToScene(copy, scene);
+        if (copies && !copy.isStatic) copies->emplace_back(&child, &copy.transform());
+    }
+}
+
+void SyncCopies(CopyList& copies) {
+    for (std::size_t i = 0; i < copies.size();) {
+        Transform* obstacle = copies[i].first.Get();
+        Transform* copy = copies[i].second.Get();
+        if (!obstacle || !copy) {
+            if (copy) Engine::Current().Destroy(copy->object());
+            copies.erase(copies.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        copy->SetPosition(obstacle->position());
+        copy->SetRotation(obstacle->rotation());
+        ++i;
+    }
+}
+
+namespace {
+void ResetPart(SceneObject& part, const SceneObject& original) {
+    part.transform().SetLocalPosition(original.transform().localPosition());
+    part.transform().SetLocalRotation(original.transform().localRotation());
+    if (auto* rb = part.GetComponent<Rigidbody>()) {
+        rb->SetVelocity({});
+        rb->SetAngularVelocity({});
+    }
+    const auto& children = part.transform();
+    for (std::size_t i = 0; i < children.childCount() && i < original.transform().childCount(); ++i)
+        ResetPart(children.GetChild(i).object(), original.transform().GetChild(i).object());
+}
+}  // namespace
+
+void ResetGhost(SceneObject& ghost, const SceneObject& original, Vector3 pos) {
+    ResetPart(ghost, original);
+    ghost.transform().SetPosition(pos);
+    ghost.transform().SetRotation(Quaternion::identity());
+}
+
+}  // namespace PrivateWorld

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "platform/core/Ref.h"
+#include "platform/math/Vector3.h"
+
+namespace Pelk {
+class Engine;
+class Scene;
+class SceneObject;
+class Transform;
+}  // namespace Pelk
+
+/// What the two trajectory previews share: their private scene with its own physics world, the
+/// copies of the course's obstacles in it, and the ghost that each simulation steps.
+namespace PrivateWorld {
+
+using CopyList = std::vector<std::pair<Pelk::Ref<Pelk::Transform>, Pelk::Ref<Pelk::Transform>>>;
+
+/// A new scene with a physics world of its own, stepped only by code.
+Pelk::Scene& CreateScene(const char* name);
+/// Unloads a private scene, unless the engine has already let it go (at shutdown).
+void ReleaseScene(Pelk::Scene*& scene);
+
+/// Copies each direct child of `obstaclesParent`, in order, at its world pose into `scene`, with
+/// the renderer of the copy's root switched off. Each pair of obstacle and copy is appended to
+/// `copies` (when given) for the obstacles not marked static.
+void CopyObstacles(Pelk::Transform& obstaclesParent, Pelk::Scene& scene, CopyList* copies);
+
+/// Puts every copy where its obstacle is now. A pair whose obstacle has gone is dropped, with its
+/// copy, instead of being followed.
+void SyncCopies(CopyList& copies);
+
+/// Makes `ghost` (a copy of `original`) as a fresh copy placed at `pos` with no rotation would
+/// be: every part back at its template pose, bodies at rest. It stays inactive.
+void ResetGhost(Pelk::SceneObject& ghost, const Pelk::SceneObject& original, Pelk::Vector3 pos);
+
+}  // namespace PrivateWorld

@@ -1,0 +1,96 @@
+#include "game/preview/ProjectionLine.h"
+
+#include <algorithm>
+
+#include "game/launch/RagdollChar.h"
+#include "game/preview/PrivateWorld.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/loop/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Renderer.h"
+
+using namespace Pelk;
+
+ProjectionLine::~ProjectionLine() = default;
+
+void ProjectionLine::Reflect(FieldVisitor& v) {
+    v("_obstaclesParent", _obstaclesParent);
+    v("_line", _line);
+    v("_maxPhysicsIteration", _maxPhysicsIteration);
+}
+
+void ProjectionLine::OnStart() {
+    // A guide whose course is made later builds its world when it has one.
+    if (_obstaclesParent) CreatePysicsScene();
+}
+
+void ProjectionLine::Build(Transform& obstaclesParent) {
+    if (_physicsScene) return;
+    _obstaclesParent = &obstaclesParent;
+    CreatePysicsScene();
+}
+
+void ProjectionLine::CreatePysicsScene() {
+    _simulationScene = &PrivateWorld::CreateScene("Smilation");
+    _physicsScene = PhysicsWorld::Of(*_simulationScene);
+    PrivateWorld::CopyObstacles(*_obstaclesParent, *_simulationScene, nullptr);
+}
+
+void ProjectionLine::OnDestroyed() {
+    _physicsScene = nullptr;
+    PrivateWorld::ReleaseScene(_simulationScene);
+}
+
+void ProjectionLine::SimulateTranjectiory(const RagdollChar& ragdollChar, Vector3 pos, Vector3 velocity) {
+    if (!_physicsScene) return;
+    Engine& engine = Engine::Current();
+    RagdollChar& ghost = Instantiate(ragdollChar, pos, Quaternion::identity());
+    if (auto* r = ghost.GetComponent<Renderer>()) r->SetEnabled(false);
+    engine.MoveObjectToScene(ghost.object(), *_simulationScene);
+    ghost.Init(velocity);
+
+    LineRenderer& line = *_line;
+    int steps = std::max(0, _maxPhysicsIteration);
+    line.SetPositionCount(steps);
+    const float dt = Time::fixedDeltaTime();
+    for (int i = 0; i < steps; ++i) {
+        _physicsScene->Step(dt);
+        line.SetPosition(i, ghost.transform().position());
+    }
+    Destroy(ghost.object());
+}
+
+SceneObject& ProjectionLine::GhostFor(const SceneObject& ghostTemplate, Vector3 pos) {
+    SceneObject* ghost = _ghost.Get();
+    if (!ghost || _ghostTemplate != &ghostTemplate) {
+        if (ghost) Destroy(*ghost);
+        ghost = &Instantiate(ghostTemplate, pos, Quaternion::identity());
+        ghost->SetActive(false);
+        Engine::Current().MoveObjectToScene(*ghost, *_simulationScene);
+        _ghost = ghost;
+        _ghostTemplate = &ghostTemplate;
+    }
+    PrivateWorld::ResetGhost(*ghost, ghostTemplate, pos);
+    return *ghost;
+}
+
+void ProjectionLine::SimulateThrow(const SceneObject& ghostTemplate, const Throw& how,
+                                   std::vector<Vector3>& hips) {
+    hips.clear();
+    if (!_physicsScene) return;
+    SceneObject& ghost = GhostFor(ghostTemplate, how.pos);
+    ghost.SetActive(true);
+    if (how.pose) how.pose(ghost);
+    Rigidbody* body = ghost.GetComponentInChildren<Rigidbody>();
+    const float dt = Time::fixedDeltaTime();
+    for (int i = 0; i < how.settleSteps; ++i) _physicsScene->Step(dt);
+    if (how.push) how.push(ghost);
+    for (int i = 0; i < how.steps; ++i) {
+        _physicsScene->Step(dt);
+        hips.push_back(body ? body->position() : ghost.transform().position());
+    }
+    ghost.SetActive(false);
+}

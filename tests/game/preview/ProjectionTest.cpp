@@ -1,0 +1,120 @@
+#include <cmath>
+
+#include "platform/core/Assets.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Renderer.h"
+#include "tests/game/launch/FieldSetter.h"
+#include "tests/game/preview/PreviewFixture.h"
+
+namespace PreviewTesting {
+namespace {
+
+using ProjectionTest = CannonSceneTest;
+
+struct Pose {
+    Vector3 p;
+    Quaternion q;
+    bool operator==(const Pose&) const = default;
+};
+
+TEST_F(ProjectionTest, EachCallDrawsOnePointAStepAndLeavesOnlyTheCopiesAndTheMainWorldAlone) {
+    Frames(2);
+    ASSERT_NE(projection().simulationScene(), nullptr);
+    EXPECT_EQ(projection().simulationScene()->name(), "Simulation");
+    const int copies = ObstacleCount();
+    EXPECT_EQ(privateWorld().actorCount(), copies);
+    // A ball in flight in the main world, to see that previews never move it.
+    Key(Keys::Space, true);
+    Frames(3);
+    Rigidbody& real = *Roots("Cannon Ball")[0]->GetComponent<Rigidbody>();
+    const Ball& ballTemplate = *engine.assets().Template("CannonBall").GetComponent<Ball>();
+
+    for (int steps : {100, 1, 0, 37}) {
+        SCOPED_TRACE(steps);
+        Frames(1);
+        Pose before{real.position(), real.rotation()};
+        Vector3 v = real.velocity();
+        std::int64_t mainSteps = mainWorld().stepCount();
+        std::int64_t privateSteps = privateWorld().stepCount();
+        GameTesting::FieldSetter::Set(projection(), "_maxPhysicsFrameIterations", steps);
+        Vector3 pos{0.5f, 2, 1}, push{0, 4, 8};
+        projection().SimulateTrajectory(ballTemplate, pos, push);
+
+        ASSERT_EQ(line().positionCount(), steps);
+        EXPECT_EQ(privateWorld().stepCount() - privateSteps, steps);
+        if (steps > 0) {
+            // One step of gravity and the push, not the start itself.
+            float dt = kStep;
+            Vector3 vel = push / 1.6f + Vector3{0, -9.81f, 0} * dt;
+            EXPECT_LT(Vector3::Distance(line().GetPosition(0), pos + vel * dt), 1e-3f);
+            EXPECT_GT(Vector3::Distance(line().GetPosition(0), pos), 0.05f);
+        }
+        EXPECT_EQ(privateWorld().actorCount(), copies);
+        EXPECT_EQ(mainWorld().stepCount(), mainSteps);
+        EXPECT_EQ((Pose{real.position(), real.rotation()}), before);
+        EXPECT_EQ(real.velocity(), v);
+    }
+    // Over frames, the cannon's own previews leave nothing behind either.
+    Frames(20);
+    EXPECT_EQ(privateWorld().actorCount(), copies);
+    EXPECT_EQ(Count("Poof"), 0);
+}
+
+TEST_F(ProjectionTest, MovingCopiesFollowTheirObstaclesAndStaticOnesStayWhereTheyStarted) {
+    Frames(2);
+    const auto& pairs = projection().spawnedObjects();
+    ASSERT_EQ(pairs.size(), 2u);
+    Transform& wall = Find("Obstacles/Moving Wall").transform();
+    EXPECT_EQ(pairs[0].first.Get(), &wall);
+    Transform& wallCopy = *pairs[0].second;
+    EXPECT_EQ(wallCopy.object().scene(), projection().simulationScene());
+    EXPECT_FALSE(wallCopy.object().GetComponent<Renderer>()->enabled());
+
+    Vector3 start = wall.position();
+    Frames(40);
+    EXPECT_GT(Vector3::Distance(wall.position(), start), 0.5f);
+    EXPECT_EQ(wallCopy.position(), wall.position());
+
+    Transform& tower = Find("Obstacles/Tower").transform();
+    Vector3 towerAt = tower.position();
+    SceneObject* towerCopy = nullptr;
+    for (auto& root : projection().simulationScene()->roots())
+        if (root->name == "Tower") towerCopy = root.get();
+    ASSERT_NE(towerCopy, nullptr);
+    tower.SetPosition(towerAt + Vector3{3, 0, 0});
+    Frames(5);
+    EXPECT_EQ(towerCopy->transform().position(), towerAt);
+}
+
+TEST_F(ProjectionTest, TheGhostFliesAsARealBallFiredInTheSameFrame) {
+    Frames(2);
+    Key(Keys::Space, true);
+    Frames(1);
+    const std::vector<Vector3> whole = line().positions();
+    std::vector<Vector3> ghost(whole.begin(), whole.begin() + 50);
+    Rigidbody& real = *Roots("Cannon Ball")[0]->GetComponent<Rigidbody>();
+    float worst = 0.0f;
+    for (int i = 0; i < 50; ++i) {
+        Frames(1);
+        worst = std::max(worst, Vector3::Distance(real.position(), ghost[static_cast<std::size_t>(i)]));
+    }
+    EXPECT_LT(worst, 0.01f);
+    // The whole path comes down and bounces: the ghost was stepped against the copies.
+    bool bounced = false;
+    for (std::size_t i = 2; i < whole.size(); ++i)
+        bounced |= whole[i - 1].y < whole[i - 2].y && whole[i].y > whole[i - 1].y + 1e-3f;
+    EXPECT_TRUE(bounced);
+}
+
+TEST_F(ProjectionTest, AnObstacleRemovedAfterTheWorldWasBuiltIsSkippedAndItsCopyGoes) {
+    Frames(2);
+    const int copies = privateWorld().actorCount();
+    Destroy(Find("Obstacles/Moving Wall"));
+    Frames(3);
+    EXPECT_EQ(projection().spawnedObjects().size(), 1u);
+    EXPECT_EQ(privateWorld().actorCount(), copies - 1);
+    EXPECT_EQ(line().positionCount(), 100);
+}
+
+}  // namespace
+}  // namespace PreviewTesting
