@@ -222,9 +222,11 @@ void PhysicsWorld::Rebuild(SceneObject& obj) {
 
 void PhysicsWorld::SortBodies() {
     for (Rigidbody* rb : _bodies) rb->_depth = Depth(rb->object());
-    // Parents before children: a child's world pose is written under its parent's new one.
-    std::stable_sort(_bodies.begin(), _bodies.end(),
-                     [](const Rigidbody* a, const Rigidbody* b) { return a->_depth < b->_depth; });
+    // Parents before children: a child's world pose is written under its parent's new one. Most
+    // lists are in order already (a body that comes back goes last); a sort would take heap memory.
+    auto shallower = [](const Rigidbody* a, const Rigidbody* b) { return a->_depth < b->_depth; };
+    if (!std::is_sorted(_bodies.begin(), _bodies.end(), shallower))
+        std::stable_sort(_bodies.begin(), _bodies.end(), shallower);
     for (std::size_t i = 0; i < _bodies.size(); ++i) {
         Rigidbody* rb = _bodies[i];
         rb->_parentBody = -1;

@@ -119,7 +119,7 @@ class BulletPairFilter final : public btOverlapFilterCallback {
 
 /// Bullet's world with two hooks before the solver runs: the contact order is made independent of
 /// the broadphase's history (so equal inputs give equal results), and each body's velocity as it
-/// meets a contact is kept for the contact events.
+/// meets a contact is kept for the contact events. Its sweep contacts reuse their list's memory.
 class BulletDynamicsWorld final : public btDiscreteDynamicsWorld {
   public:
     BulletDynamicsWorld(BulletWorld& owner, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
@@ -130,6 +130,9 @@ class BulletDynamicsWorld final : public btDiscreteDynamicsWorld {
 
   protected:
     void solveConstraints(btContactSolverInfo& info) override;
+    /// As Bullet's own, but the list of last step's sweep contacts keeps its memory: Bullet frees
+    /// it every step, so each fast body near a collider cost a heap allocation a step.
+    void createPredictiveContacts(btScalar timeStep) override;
 
   private:
     BulletWorld& _owner;

@@ -1,0 +1,266 @@
+// One frame's trajectory preview of the "Cannon" scene, through the game's components, against
+// plain Bullet code doing the same work in the same run. Both sides hold the scene's seven
+// obstacle boxes (the same sizes and poses, read from the loaded scene), move its two sliding ones
+// to the same places before each preview, launch a sphere of radius 0.2 and mass 1.6 from the
+// muzzle by the cannon's impulse, step 100 times at 0.02 s reading its position after each step,
+// and take it out of the world again. World settings on both: gravity (0, -9.81, 0), 10 solver
+// iterations, bounce threshold 2 m/s, bounding boxes refreshed only for what moves
+// (setForceUpdateAllAabbs(false)), friction 0.6 and bounciness 0 averaged per contact, continuous
+// collision from 0.2 m of motion with a swept sphere of 0.16 m, one step of exactly dt per call.
+// Ours also keeps the copies in step (Projection's per-frame sync) and reports contacts.
+// Run: build/bench/bench_cannon_preview   (5 repetitions by default, interleaved; medians)
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "bench/Comparison.h"
+#include "game/GameComponents.h"
+#include "game/flow/GameManager.h"
+#include "game/preview/Ball.h"
+#include "game/preview/Cannon.h"
+#include "game/preview/Projection.h"
+#include "platform/Install.h"
+#include "platform/core/Assets.h"
+#include "platform/core/SceneObject.h"
+#include "platform/loop/Engine.h"
+#include "platform/math/Mathf.h"
+#include "platform/render/LineRenderer.h"
+
+namespace {
+
+std::atomic<long> gAllocations{0};
+
+void* CountedAlloc(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n);
+}
+void CountedFree(void* p) {
+    std::free(p);
+}
+
+constexpr int kSteps = 100;
+constexpr float kStep = 0.02f;
+constexpr float kRadius = 0.2f;
+constexpr float kMass = 1.6f;
+
+struct Box {
+    Pelk::Vector3 position, size;
+    Pelk::Quaternion rotation;
+    bool moves = false;
+    Pelk::Vector3 travel;
+    float period = 1, phase = 0;
+};
+
+// Where a sliding obstacle is at a frame: the scene's own rule (Shuttle) on a 60 Hz clock.
+Pelk::Vector3 SlideAt(const Box& b, int frame) {
+    float t = static_cast<float>(frame) / 60.0f / b.period + b.phase;
+    return b.position + b.travel * (0.5f - 0.5f * std::cos(2.0f * Pelk::Mathf::PI * t));
+}
+
+// ---- Ours: the scene's Projection --------------------------------------------------------
+
+struct OurPreview {
+    Pelk::Engine engine{Pelk::EngineOptions::Headless()};
+    Projection* projection = nullptr;
+    const Ball* ballTemplate = nullptr;
+    std::vector<Box> boxes;
+    std::vector<Pelk::Transform*> movers;
+    Pelk::Vector3 muzzle, launch;
+    int frame = 0;
+
+    OurPreview() {
+        Pelk::InstallDefaultModules(engine);
+        RegisterGameComponents();
+        GameManager::ResetForTests();
+        engine.LoadSceneNow("Cannon");
+        engine.RunFrames(1);
+        Pelk::SceneObject& preview = *engine.activeScene().Find("Preview");
+        projection = preview.GetComponent<Projection>();
+        ballTemplate = engine.assets().Template("CannonBall").GetComponent<Ball>();
+        Pelk::Transform& spawn =
+            *engine.activeScene().Find("Cannon")->transform().Find("Barrel Pivot/Muzzle");
+        muzzle = spawn.position();
+        launch = spawn.forward() * engine.activeScene().Find("Cannon")->GetComponent<Cannon>()->force();
+        Pelk::Transform& obstacles = engine.activeScene().Find("Obstacles")->transform();
+        for (std::size_t i = 0; i < obstacles.childCount(); ++i) {
+            Pelk::Transform& t = obstacles.GetChild(i);
+            Box b;
+            b.position = t.position();
+            b.size = t.lossyScale();
+            b.rotation = t.rotation();
+            b.moves = !t.object().isStatic;
+            if (b.moves) movers.push_back(&t);
+            boxes.push_back(b);
+        }
+        // The sliding obstacles' rules, as the scene file gives them.
+        for (Box& b : boxes)
+            if (b.moves && b.position.y > 1.0f) {
+                b.travel = {8, 0, 0};
+                b.period = 6;
+            } else if (b.moves) {
+                b.travel = {0, 2.4f, 0};
+                b.period = 3.5f;
+                b.phase = 0.25f;
+            }
+    }
+    void Run() {
+        ++frame;
+        std::size_t m = 0;
+        for (const Box& b : boxes)
+            if (b.moves) movers[m++]->SetPosition(SlideAt(b, frame));
+        projection->OnFrame();
+        projection->SimulateTrajectory(*ballTemplate, muzzle, launch);
+    }
+    [[nodiscard]] Pelk::Vector3 last() const { return projection->line()->GetPosition(kSteps - 1); }
+};
+
+// ---- Plain Bullet ----------------------------------------------------------------------------
+
+btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getFriction() + b->getFriction()) * 0.5f;
+}
+btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getRestitution() + b->getRestitution()) * 0.5f;
+}
+
+struct PlainPreview {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<Box> boxes;
+    std::vector<std::unique_ptr<btBoxShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> obstacles;
+    btSphereShape ballShape{kRadius};
+    std::unique_ptr<btRigidBody> ball;
+    std::vector<btVector3> path = std::vector<btVector3>(kSteps);
+    Pelk::Vector3 muzzle, launch;
+    int frame = 0;
+
+    explicit PlainPreview(const OurPreview& scene)
+        : boxes(scene.boxes), muzzle(scene.muzzle), launch(scene.launch) {
+        gCalculateCombinedFrictionCallback = &AverageFriction;
+        gCalculateCombinedRestitutionCallback = &AverageRestitution;
+        world.setForceUpdateAllAabbs(false);
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.getSolverInfo().m_numIterations = 10;
+        world.getSolverInfo().m_restitutionVelocityThreshold = 2.0f;
+        for (const Box& b : boxes) {
+            shapes.push_back(std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f));
+            auto obj = std::make_unique<btCollisionObject>();
+            obj->setCollisionShape(shapes.back().get());
+            obj->setWorldTransform(Pose(b.position, b.rotation));
+            obj->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+            obj->setFriction(0.6f);
+            obj->setRestitution(0.0f);
+            // Static colliders wake nothing and keep their bounds until moved, on both sides.
+            obj->forceActivationState(ISLAND_SLEEPING);
+            world.addCollisionObject(obj.get(), btBroadphaseProxy::StaticFilter,
+                                     btBroadphaseProxy::AllFilter);
+            obstacles.push_back(std::move(obj));
+        }
+        btVector3 inertia;
+        ballShape.calculateLocalInertia(kMass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(kMass, nullptr, &ballShape, inertia);
+        info.m_friction = 0.6f;
+        info.m_restitution = 0.0f;
+        info.m_linearDamping = 0.0f;
+        info.m_angularDamping = 0.05f;
+        ball = std::make_unique<btRigidBody>(info);
+        ball->setCcdMotionThreshold(2 * kRadius * 0.5f);
+        ball->setCcdSweptSphereRadius(2 * kRadius * 0.4f);
+    }
+    ~PlainPreview() {
+        for (auto& o : obstacles) world.removeCollisionObject(o.get());
+    }
+    static btTransform Pose(Pelk::Vector3 p, Pelk::Quaternion q) {
+        return btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
+    }
+    void Run() {
+        ++frame;
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            if (boxes[i].moves) {
+                obstacles[i]->setWorldTransform(Pose(SlideAt(boxes[i], frame), boxes[i].rotation));
+                world.updateSingleAabb(obstacles[i].get());
+            }
+        ball->setWorldTransform(Pose(muzzle, Pelk::Quaternion::identity()));
+        ball->setLinearVelocity(btVector3(0, 0, 0));
+        ball->setAngularVelocity(btVector3(0, 0, 0));
+        ball->clearForces();
+        world.addRigidBody(ball.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::StaticFilter);
+        ball->applyCentralImpulse(btVector3(launch.x, launch.y, launch.z));
+        for (int s = 0; s < kSteps; ++s) {
+            world.stepSimulation(kStep, 0, kStep);
+            path[static_cast<std::size_t>(s)] = ball->getWorldTransform().getOrigin();
+        }
+        world.removeRigidBody(ball.get());
+    }
+};
+
+OurPreview* gScene = nullptr;
+
+void BM_CannonPreviewOurs(benchmark::State& state) {
+    OurPreview& p = *gScene;
+    p.Run();  // the first preview makes the ghost and fills the pools
+    long before = gAllocations.load();
+    for (auto _ : state) p.Run();
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["last_z"] = p.last().z;
+}
+
+void BM_CannonPreviewPlain(benchmark::State& state) {
+    PlainPreview p(*gScene);
+    p.Run();
+    long before = gAllocations.load();
+    for (auto _ : state) {
+        p.Run();
+        benchmark::DoNotOptimize(p.path.data());
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["last_z"] = p.path.back().z();
+}
+
+BENCHMARK(BM_CannonPreviewOurs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CannonPreviewPlain)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// Counts every allocation of the program, ours and Bullet's (through btAlignedAllocSetCustom).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
+int main(int argc, char** argv) {
+    btAlignedAllocSetCustom(&CountedAlloc, &CountedFree);
+    OurPreview scene;
+    gScene = &scene;
+    auto medians = PelkBench::RunComparison(argc, argv);
+    double ours = medians["BM_CannonPreviewOurs"];
+    double plain = medians["BM_CannonPreviewPlain"];
+    if (ours > 0 && plain > 0)
+        std::printf("cannon preview: ours %.1f us, plain Bullet %.1f us, ratio %.3f (median)\n", ours, plain,
+                    ours / plain);
+    return 0;
+}
