@@ -14,6 +14,9 @@ class Gate : public Pelk::Component {
     PELK_COMPONENT(Gate)
   public:
     enum class opType : int { Multiply = 0, Addition = 1 };
+    friend constexpr Pelk::EnumValues<opType> ValuesOf(opType) {
+        return {opType::Multiply, opType::Addition};
+    }
 
     /// What a moving gate moves: replaced by the gate's own parent when it starts.
     Pelk::Ref<Pelk::Transform> parent;

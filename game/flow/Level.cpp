@@ -33,7 +33,7 @@ void Level::CharSelect() {
 }
 
 void Level::Reflect(Pelk::FieldVisitor& v) {
-    v("charCount", charCount);
+    v("charCount", charCount, Pelk::FieldBounds{0, kMaxCharCount});
     v("charTemplate", charTemplate);
     v("lsChars", lsChars);
     v("startPos", startPos);

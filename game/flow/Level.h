@@ -15,6 +15,8 @@ class Level : public Pelk::Component {
   public:
     /// Number of characters in the row.
     int charCount = 0;
+    /// The longest row a level file may ask for.
+    static constexpr int kMaxCharCount = 1000;
     /// The character copied into the row.
     Pelk::Ref<CharController> charTemplate;
     /// The characters still waiting, in launch order; the burst takes each one out as it launches it.

@@ -1,6 +1,8 @@
 #include "platform/core/Assets.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +16,38 @@ namespace Pelk {
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
+
+namespace {
+
+// A whole asset file, refused before reading when it is not a regular file or is over the limit
+// (a stray 1 GB file must not be read into memory).
+std::string ReadAssetFile(const std::string& path, const std::string& shown) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) throw AssetError(shown + ": cannot be read (not a regular file)");
+    std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) throw AssetError(shown + ": cannot be read (" + ec.message() + ")");
+    auto tooLarge = [&](std::uintmax_t bytes) {
+        return AssetError(shown + ": " + std::to_string(bytes) + " bytes, over the limit of " +
+                          std::to_string(kMaxAssetFileBytes) + " bytes for an asset file");
+    };
+    if (size > kMaxAssetFileBytes) throw tooLarge(size);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw AssetError(shown + ": cannot be read");
+    // At most one byte past the limit, in case the file grew since its size was taken.
+    std::string text(static_cast<std::size_t>(size) + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) throw AssetError(shown + ": cannot be read");
+    while (in && !in.eof() && text.size() <= kMaxAssetFileBytes) {
+        char more[4096];
+        in.read(more, sizeof more);
+        text.append(more, static_cast<std::size_t>(in.gcount()));
+    }
+    if (text.size() > kMaxAssetFileBytes) throw tooLarge(text.size());
+    return text;
+}
+
+}  // namespace
 
 // ---- Project settings ------------------------------------------------------------------------
 
@@ -45,26 +79,31 @@ void ProjectSettings::SetLayersCollide(int a, int b, bool collide) {
 }
 
 ProjectSettings ProjectSettings::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw AssetError(path + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    json doc = ParseAssetJson(text.str(), path);
+    json doc = ParseAssetJson(ReadAssetFile(path, path), path);
     auto fail = [&](const std::string& at, const std::string& what) -> void {
         throw AssetError(path + ": " + at + ": " + what);
     };
     if (!doc.is_object()) fail("/", "expected an object");
     ProjectSettings s;
-    auto number = [&](const json& j, const std::string& at) {
+    // A number as the float it is kept in, within [lo, hi].
+    auto number = [&](const json& j, const std::string& at, double lo, double hi) {
         if (!j.is_number()) fail(at, "expected a number");
-        return j.get<float>();
+        auto f = static_cast<float>(j.get<double>());
+        if (!std::isfinite(f) || f < lo || f > hi) {
+            char range[96];
+            std::snprintf(range, sizeof range, "expected a number from %g to %g", lo, hi);
+            fail(at, range);
+        }
+        return f;
+    };
+    auto whole = [&](const json& j, const std::string& at, std::int64_t lo, std::int64_t hi) {
+        bool ok = j.is_number_integer() && !(j.is_number_unsigned() && j.get<std::uint64_t>() > 1u << 31);
+        if (ok) ok = j.get<std::int64_t>() >= lo && j.get<std::int64_t>() <= hi;
+        if (!ok) fail(at, "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+        return static_cast<int>(j.get<std::int64_t>());
     };
     auto layerOf = [&](const json& j, const std::string& at) {
-        if (j.is_number_integer()) {
-            int v = j.get<int>();
-            if (v < 0 || v > 31) fail(at, "a layer is a number from 0 to 31");
-            return v;
-        }
+        if (j.is_number_integer()) return whole(j, at, 0, 31);
         if (!j.is_string()) fail(at, "expected a layer number or name");
         int v = s.NameToLayer(j.get<std::string>());
         if (v < 0) fail(at, "no layer is named \"" + j.get<std::string>() + "\"");
@@ -99,30 +138,25 @@ ProjectSettings ProjectSettings::Load(const std::string& path) {
                 s.tags.push_back(t.get<std::string>());
             }
         } else if (key == "fixedTimestep") {
-            s.fixedTimestep = number(value, at);
-            if (!(s.fixedTimestep > 0.0f)) fail(at, "must be above 0");
+            s.fixedTimestep = number(value, at, kMinFixedTimestep, kMaxFixedTimestep);
         } else if (key == "maximumDeltaTime") {
-            s.maximumDeltaTime = number(value, at);
-            if (!(s.maximumDeltaTime > 0.0f)) fail(at, "must be above 0");
+            s.maximumDeltaTime = number(value, at, kMinFixedTimestep, kMaxDeltaTime);
         } else if (key == "gravity") {
             if (!value.is_array() || value.size() != 3) fail(at, "expected [x, y, z]");
-            s.gravity = {number(value[0], at + "/0"), number(value[1], at + "/1"),
-                         number(value[2], at + "/2")};
+            s.gravity = {number(value[0], at + "/0", -kMaxGravity, kMaxGravity),
+                         number(value[1], at + "/1", -kMaxGravity, kMaxGravity),
+                         number(value[2], at + "/2", -kMaxGravity, kMaxGravity)};
         } else if (key == "queriesHitTriggers") {
             if (!value.is_boolean()) fail(at, "expected a boolean");
             s.queriesHitTriggers = value.get<bool>();
         } else if (key == "solverIterations") {
-            if (!value.is_number_integer() || value.get<int>() < 1)
-                fail(at, "expected a whole number above 0");
-            s.solverIterations = value.get<int>();
+            s.solverIterations = whole(value, at, 1, 255);
         } else if (key == "bounceThreshold") {
-            s.bounceThreshold = number(value, at);
+            s.bounceThreshold = number(value, at, 0.0, kMaxGravity);
         } else if (key == "referenceResolution") {
-            if (!value.is_array() || value.size() != 2 || !value[0].is_number_integer() ||
-                !value[1].is_number_integer() || value[0].get<int>() < 1 || value[1].get<int>() < 1)
-                fail(at, "expected [width, height] in whole pixels");
-            s.referenceWidth = value[0].get<int>();
-            s.referenceHeight = value[1].get<int>();
+            if (!value.is_array() || value.size() != 2) fail(at, "expected [width, height] in whole pixels");
+            s.referenceWidth = whole(value[0], at + "/0", 1, 65535);
+            s.referenceHeight = whole(value[1], at + "/1", 1, 65535);
         } else if (key == "ignoreCollisions") {
             // Pairs of layers (numbers or names) that never touch: [["Finished", "Ground"], [13, 15]].
             if (!value.is_array()) fail(at, "expected an array of layer pairs");
@@ -184,12 +218,7 @@ bool AssetStore::Exists(std::string_view relative) const {
 }
 
 std::string AssetStore::ReadText(std::string_view relative) const {
-    std::string path = Resolve(relative);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw AssetError("assets/" + std::string(relative) + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadAssetFile(Resolve(relative), "assets/" + std::string(relative));
 }
 
 std::vector<std::uint8_t> AssetStore::ReadBytes(std::string_view relative) const {
@@ -218,6 +247,10 @@ SceneObject& AssetStore::Template(const std::string& name) {
     if (std::find(_loadingTemplates.begin(), _loadingTemplates.end(), name) != _loadingTemplates.end())
         throw AssetError("assets/" + rel + ": the template contains itself");
     if (!Exists(rel)) throw AssetError("there is no template \"" + name + "\" (assets/" + rel + ")");
+    // Each template named inside another is loaded inside its loading: a chain of them is bounded.
+    if (_loadingTemplates.size() >= static_cast<std::size_t>(kMaxAssetNesting))
+        throw AssetError("assets/" + rel + ": templates name templates deeper than " +
+                         std::to_string(kMaxAssetNesting) + " levels");
     _loadingTemplates.push_back(name);
     std::unique_ptr<SceneObject> obj;
     try {

@@ -19,12 +19,27 @@ namespace Pelk {
 class SceneObject;
 class Scene;
 
+/// Asset files nest objects, arrays and records no deeper than this.
+inline constexpr int kMaxAssetNesting = 64;
+/// The largest asset file read, in bytes; a larger one is refused before it is read.
+inline constexpr std::uintmax_t kMaxAssetFileBytes = 16u << 20;
+
 /// A bad asset file: the message names the file and the JSON path ("assets/scenes/Game.json:
 /// /objects/3/components/0/speed: expected a number").
 class AssetError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+/// The physics step a project may set, in seconds, and the longest frame it may simulate.
+inline constexpr double kMinFixedTimestep = 1.0 / 1000.0;
+inline constexpr double kMaxFixedTimestep = 1.0 / 10.0;
+inline constexpr double kMaxDeltaTime = 1.0;
+/// The strongest gravity a project may set, per axis, in m/s².
+inline constexpr double kMaxGravity = 1e3;
+/// Masses (kg) and sizes (m) of bodies and colliders in asset files.
+inline constexpr double kMinBodyMeasure = 1e-4;
+inline constexpr double kMaxBodyMeasure = 1e4;
 
 /// Project settings from assets/project.json.
 struct ProjectSettings {

@@ -53,13 +53,13 @@ struct ComponentType {
 
 /// Gives a component class its type name and registration. Use once inside the class body:
 /// `PELK_COMPONENT(Gate)`.
-#define PELK_COMPONENT(TypeName)                            \
-  public:                                                   \
-    static constexpr const char* kTypeName = #TypeName;     \
-    const ::Pelk::ComponentType& componentType() const override {    \
-        return ::Pelk::ComponentType::Register<TypeName>(); \
-    }                                                       \
-                                                            \
+#define PELK_COMPONENT(TypeName)                                  \
+  public:                                                         \
+    static constexpr const char* kTypeName = #TypeName;           \
+    const ::Pelk::ComponentType& componentType() const override { \
+        return ::Pelk::ComponentType::Register<TypeName>();       \
+    }                                                             \
+                                                                  \
   private:
 
 /// A behaviour attached to a scene object. The engine calls the life events below; a type

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/EnumValues.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"
@@ -43,6 +44,13 @@ struct AssetRef {
     T* operator->() const { return asset.get(); }
     T* Get() const { return asset.get(); }
     explicit operator bool() const { return asset != nullptr; }
+};
+
+/// The range a stored number must lie in, ends included: `v("mass", mass, FieldBounds{1e-4, 1e4})`.
+/// Asset files outside it are refused; a vector's every component is held to it.
+struct FieldBounds {
+    double lo;
+    double hi;
 };
 
 template <class T>
@@ -84,9 +92,15 @@ class FieldVisitor {
     /// Sees an AssetRef's asset after its path; a copier records or sets it and returns true when it
     /// set it.
     virtual bool AssetPointer(std::shared_ptr<void>&) { return false; }
+    /// Sees the value of the field just visited against the range it must lie in; loaders refuse
+    /// a value outside it.
+    virtual void Within(double /*value*/, FieldBounds /*bounds*/) {}
 
     template <class T>
     void operator()(const char* name, T& value);
+    /// A number, or a vector of them, that must lie within `bounds`.
+    template <class T>
+    void operator()(const char* name, T& value, FieldBounds bounds);
 };
 
 namespace detail {
@@ -132,8 +146,12 @@ struct IsAssetRef<AssetRef<T>> : std::true_type {};
 template <class T>
 void FieldVisitor::operator()(const char* name, T& value) {
     if constexpr (std::is_enum_v<T>) {
+        static_assert(
+            requires { ValuesOf(value); }, "a stored enum declares its values with ValuesOf");
+        constexpr EnumValues<T> values = ValuesOf(T{});
         int i = static_cast<int>(value);
         Field(name, i);
+        Within(i, {static_cast<double>(values.first), static_cast<double>(values.last)});
         value = static_cast<T>(i);
     } else if constexpr (std::is_same_v<T, unsigned> || std::is_same_v<T, std::uint8_t>) {
         std::int64_t i = value;
@@ -163,6 +181,22 @@ void FieldVisitor::operator()(const char* name, T& value) {
         EndRecord();
     } else {
         Field(name, value);
+    }
+}
+
+template <class T>
+void FieldVisitor::operator()(const char* name, T& value, FieldBounds bounds) {
+    (*this)(name, value);
+    if constexpr (std::is_same_v<T, Vector3>) {
+        Within(value.x, bounds);
+        Within(value.y, bounds);
+        Within(value.z, bounds);
+    } else if constexpr (std::is_same_v<T, Vector2>) {
+        Within(value.x, bounds);
+        Within(value.y, bounds);
+    } else {
+        static_assert(std::is_arithmetic_v<T>, "bounds hold numbers and vectors of them");
+        Within(static_cast<double>(value), bounds);
     }
 }
 

@@ -1,8 +1,12 @@
 #include "platform/core/SceneLoader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <deque>
 #include <limits>
 #include <set>
+#include <string_view>
 
 #include "platform/core/JsonText.h"
 #include "platform/core/ObjectCopier.h"
@@ -36,6 +40,46 @@ std::string Describe(const json& j) {
     }
 }
 
+// Where a value sits in its file: a chain of keys and indices kept on the stack while the loader
+// walks down. The text ("/objects/3/components/0/speed") is only built for an error.
+struct Place {
+    const Place* up = nullptr;
+    std::string_view key;
+    std::size_t index = 0;
+    bool isIndex = false;
+    int depth = 0;
+
+    [[nodiscard]] Place Key(std::string_view k) const { return {this, k, 0, false, depth + 1}; }
+    [[nodiscard]] Place Index(std::size_t i) const { return {this, {}, i, true, depth + 1}; }
+    // The first place of a chain holds its text as it is: "" for the file itself, or the place
+    // of a component kept for the second pass.
+    [[nodiscard]] std::string Text() const {
+        std::vector<const Place*> chain;
+        const Place* root = this;
+        for (; root->up; root = root->up) chain.push_back(root);
+        std::string out(root->key);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            out += "/" + ((*it)->isIndex ? std::to_string((*it)->index) : std::string((*it)->key));
+        return out.empty() ? "/" : out;
+    }
+};
+
+// Objects nest no deeper than this, counting the objects of the templates they are made from.
+constexpr int kMaxObjectDepth = kMaxAssetNesting;
+
+// The height of an object tree, without recursion (templates are at most kMaxObjectDepth high).
+int TreeHeight(const SceneObject& root) {
+    int height = 0;
+    std::vector<std::pair<const Transform*, int>> todo{{&root.transform(), 1}};
+    while (!todo.empty()) {
+        auto [t, d] = todo.back();
+        todo.pop_back();
+        height = std::max(height, d);
+        for (std::size_t i = 0; i < t->childCount(); ++i) todo.emplace_back(&t->GetChild(i), d + 1);
+    }
+    return height;
+}
+
 }  // namespace
 
 struct SceneLoader::Impl {
@@ -45,6 +89,7 @@ struct SceneLoader::Impl {
     struct PendingRefs {
         Component* component;
         const json* node;
+        // The component's place, kept as text: the chain it came from is gone by the second pass.
         std::string path;
     };
     std::vector<PendingRefs> pending;
@@ -56,27 +101,28 @@ struct SceneLoader::Impl {
     [[noreturn]] void Fail(const std::string& path, const std::string& what) const {
         throw AssetError(file + ": " + (path.empty() ? "/" : path) + ": " + what);
     }
+    [[noreturn]] void Fail(const Place& at, const std::string& what) const { Fail(at.Text(), what); }
 
     void Parse(const std::string& text) { doc = ParseAssetJson(text, file); }
 
-    float Number(const json& j, const std::string& path) const {
-        if (!j.is_number()) Fail(path, "expected a number, found " + Describe(j));
-        double d = j.get<double>();
-        if (!std::isfinite(d)) Fail(path, "expected a finite number");
-        return static_cast<float>(d);
+    // Finite as the float it is kept in: 1e39 is a finite double but an infinite float.
+    float Number(const json& j, const Place& at) const {
+        if (!j.is_number()) Fail(at, "expected a number, found " + Describe(j));
+        auto f = static_cast<float>(j.get<double>());
+        if (!std::isfinite(f)) Fail(at, "expected a finite number (at most about 3.4e38)");
+        return f;
     }
-    Vector3 Vec3(const json& j, const std::string& path) const {
-        if (!j.is_array() || j.size() != 3)
-            Fail(path, "expected an array of 3 numbers, found " + Describe(j));
-        return {Number(j[0], path + "/0"), Number(j[1], path + "/1"), Number(j[2], path + "/2")};
+    Vector3 Vec3(const json& j, const Place& at) const {
+        if (!j.is_array() || j.size() != 3) Fail(at, "expected an array of 3 numbers, found " + Describe(j));
+        return {Number(j[0], at.Index(0)), Number(j[1], at.Index(1)), Number(j[2], at.Index(2))};
     }
 
     // ---- Field reading -----------------------------------------------------------------------
 
     class Reader final : public FieldVisitor {
       public:
-        Reader(Impl& impl, const json& node, std::string path, bool refs) : _impl(impl), _refs(refs) {
-            _frames.push_back({&node, std::move(path), false, 0, {}});
+        Reader(Impl& impl, const json& node, const Place& at, bool refs) : _impl(impl), _refs(refs) {
+            _frames.push_back({&node, at, false, 0, {}});
         }
 
         /// Names the keys of the component entry that no field took.
@@ -84,8 +130,7 @@ struct SceneLoader::Impl {
             Frame& f = _frames.back();
             if (_refs || !f.node || !f.node->is_object()) return;
             for (auto& [key, value] : f.node->items())
-                if (!f.seen.count(key) && !allowed.count(key))
-                    _impl.Fail(f.path + "/" + key, "unknown field");
+                if (!f.seen.count(key) && !allowed.count(key)) _impl.Fail(f.at.Key(key), "unknown field");
         }
 
         void Field(const char* name, bool& v) override {
@@ -111,6 +156,7 @@ struct SceneLoader::Impl {
             if (auto* j = Next(name); j && !_refs) {
                 if (!j->is_number()) Wrong("a number", *j);
                 v = j->get<double>();
+                if (!std::isfinite(v)) _impl.Fail(_at, "expected a finite number");
             }
         }
         void Field(const char* name, std::string& v) override {
@@ -122,7 +168,7 @@ struct SceneLoader::Impl {
         void Field(const char* name, Vector2& v) override {
             if (auto* j = Next(name); j && !_refs) {
                 if (!j->is_array() || j->size() != 2) Wrong("an array of 2 numbers", *j);
-                v = {_impl.Number((*j)[0], _at + "/0"), _impl.Number((*j)[1], _at + "/1")};
+                v = {_impl.Number((*j)[0], _at.Index(0)), _impl.Number((*j)[1], _at.Index(1))};
             }
         }
         void Field(const char* name, Vector3& v) override {
@@ -131,9 +177,7 @@ struct SceneLoader::Impl {
         void Field(const char* name, Vector3Int& v) override {
             if (auto* j = Next(name); j && !_refs) {
                 if (!j->is_array() || j->size() != 3) Wrong("an array of 3 integers", *j);
-                auto at = [&](int i) {
-                    return static_cast<int>(IntegerAt((*j)[i], _at + "/" + std::to_string(i)));
-                };
+                auto at = [&](std::size_t i) { return static_cast<int>(IntegerAt((*j)[i], _at.Index(i))); };
                 v = {at(0), at(1), at(2)};
             }
         }
@@ -156,29 +200,50 @@ struct SceneLoader::Impl {
         std::size_t BeginList(const char* name, std::size_t currentSize) override {
             const json* j = Next(name);
             if (j && !j->is_array()) Wrong("an array", *j);
-            _frames.push_back({j, _at, true, 0, {}});
+            Enter(j, true);
             return j ? j->size() : currentSize;
         }
-        void EndList() override { _frames.pop_back(); }
+        void EndList() override { Leave(); }
         void BeginRecord(const char* name) override {
             const json* j = Next(name);
             if (j && !j->is_object()) Wrong("an object", *j);
-            _frames.push_back({j, _at, false, 0, {}});
+            Enter(j, false);
         }
         void EndRecord() override {
             CheckUnknown({});
-            _frames.pop_back();
+            Leave();
         }
         bool WantsAssets() const override { return !_refs; }
+        void Within(double value, FieldBounds bounds) override {
+            if (_refs || !_frames.back().node) return;
+            if (!(value >= bounds.lo && value <= bounds.hi)) {
+                char text[160];
+                std::snprintf(text, sizeof text, "%.7g is outside the allowed %g to %g", value, bounds.lo,
+                              bounds.hi);
+                _impl.Fail(_at, text);
+            }
+        }
 
       private:
         struct Frame {
             const json* node;
-            std::string path;
+            Place at;
             bool array;
             std::size_t index;
             std::set<std::string, std::less<>> seen;
         };
+
+        // Lists and records inside a field; the frames live in a deque, so a frame's place stays
+        // where the places below it point.
+        void Enter(const json* j, bool array) {
+            if (_at.depth >= kMaxAssetNesting)
+                _impl.Fail(_at, "nested deeper than " + std::to_string(kMaxAssetNesting) + " levels");
+            _frames.push_back({j, _at, array, 0, {}});
+        }
+        void Leave() {
+            _frames.pop_back();
+            _at = _frames.back().at;
+        }
 
         // The JSON value of the next field, or nullptr when the file leaves it at its default.
         const json* Next(const char* name) {
@@ -186,10 +251,10 @@ struct SceneLoader::Impl {
             if (!f.node) return nullptr;
             if (f.array) {
                 std::size_t i = f.index++;
-                _at = f.path + "/" + std::to_string(i);
+                _at = f.at.Index(i);
                 return i < f.node->size() ? &(*f.node)[i] : nullptr;
             }
-            _at = f.path + "/" + name;
+            _at = f.at.Key(name);
             f.seen.insert(name);
             auto it = f.node->find(name);
             return it == f.node->end() ? nullptr : &*it;
@@ -205,7 +270,7 @@ struct SceneLoader::Impl {
             if (v < lo || v > hi) _impl.Fail(_at, "integer out of range");
             return v;
         }
-        std::int64_t IntegerAt(const json& j, const std::string& path) {
+        std::int64_t IntegerAt(const json& j, const Place& path) {
             if (!j.is_number_integer()) _impl.Fail(path, "expected an integer, found " + Describe(j));
             return j.get<std::int64_t>();
         }
@@ -223,46 +288,46 @@ struct SceneLoader::Impl {
             }
             if (!j.is_array() || (j.size() != 3 && j.size() != 4))
                 Wrong("a colour [r, g, b] or [r, g, b, a]", j);
-            Color c{_impl.Number(j[0], _at + "/0"), _impl.Number(j[1], _at + "/1"),
-                    _impl.Number(j[2], _at + "/2"), 1.0f};
-            if (j.size() == 4) c.a = _impl.Number(j[3], _at + "/3");
+            Color c{_impl.Number(j[0], _at.Index(0)), _impl.Number(j[1], _at.Index(1)),
+                    _impl.Number(j[2], _at.Index(2)), 1.0f};
+            if (j.size() == 4) c.a = _impl.Number(j[3], _at.Index(3));
             return c;
         }
 
         Impl& _impl;
         bool _refs;
-        std::vector<Frame> _frames;
-        std::string _at;
+        std::deque<Frame> _frames;
+        Place _at;
     };
 
-    SceneObject* ResolveTarget(const json& j, const std::string& path) {
+    SceneObject* ResolveTarget(const json& j, const Place& path) {
         SceneObject* obj = nullptr;
         for (auto& [key, value] : j.items())
             if (key != "ref" && key != "template" && key != "path")
-                Fail(path + "/" + key, "unknown key in a reference");
+                Fail(path.Key(key), "unknown key in a reference");
         if (auto it = j.find("ref"); it != j.end()) {
-            if (!it->is_string()) Fail(path + "/ref", "expected an object id (a string)");
+            if (!it->is_string()) Fail(path.Key("ref"), "expected an object id (a string)");
             auto found = ids.find(it->get<std::string>());
             if (found == ids.end())
-                Fail(path + "/ref", "no object has the id \"" + it->get<std::string>() + "\"");
+                Fail(path.Key("ref"), "no object has the id \"" + it->get<std::string>() + "\"");
             obj = found->second;
         } else if (auto t = j.find("template"); t != j.end()) {
-            if (!t->is_string()) Fail(path + "/template", "expected a template name (a string)");
-            obj = &TemplateAt(t->get<std::string>(), path + "/template");
+            if (!t->is_string()) Fail(path.Key("template"), "expected a template name (a string)");
+            obj = &TemplateAt(t->get<std::string>(), path.Key("template"));
         } else {
             Fail(path, "a reference needs \"ref\" or \"template\"");
         }
         if (auto p = j.find("path"); p != j.end()) {
-            if (!p->is_string()) Fail(path + "/path", "expected a child path (a string)");
+            if (!p->is_string()) Fail(path.Key("path"), "expected a child path (a string)");
             Transform* t = obj->transform().Find(p->get<std::string>());
             if (!t)
-                Fail(path + "/path", "'" + obj->name + "' has no child \"" + p->get<std::string>() + "\"");
+                Fail(path.Key("path"), "'" + obj->name + "' has no child \"" + p->get<std::string>() + "\"");
             obj = &t->object();
         }
         return obj;
     }
 
-    void BindRef(const json& j, const std::string& path, RefField& ref) {
+    void BindRef(const json& j, const Place& path, RefField& ref) {
         if (j.is_null()) {
             ref.BindTo(nullptr);
             return;
@@ -271,7 +336,7 @@ struct SceneLoader::Impl {
         if (!ref.BindTo(obj)) Fail(path, "'" + obj->name + "' has no " + ref.typeName());
     }
 
-    SceneObject& TemplateAt(const std::string& name, const std::string& path) {
+    SceneObject& TemplateAt(const std::string& name, const Place& path) {
         try {
             return store.Template(name);
         } catch (const AssetError& e) {
@@ -281,57 +346,68 @@ struct SceneLoader::Impl {
 
     // ---- Objects -----------------------------------------------------------------------------
 
-    std::unique_ptr<SceneObject> BuildObject(const json& j, const std::string& path, bool allowParent) {
+    // `depth` counts the objects above this one, with the objects of the templates they copy.
+    std::unique_ptr<SceneObject> BuildObject(const json& j, const Place& path, bool allowParent, int depth) {
         if (!j.is_object()) Fail(path, "expected an object description, found " + Describe(j));
         for (auto& [key, value] : j.items()) {
-            if (!kObjectKeys.count(key)) Fail(path + "/" + key, "unknown key");
+            if (!kObjectKeys.count(key)) Fail(path.Key(key), "unknown key");
             if (key == "parent" && !allowParent)
-                Fail(path + "/parent", "only top-level objects may name a parent");
+                Fail(path.Key("parent"), "only top-level objects may name a parent");
         }
         std::unique_ptr<SceneObject> obj;
+        int height = 1;
         if (auto t = j.find("template"); t != j.end()) {
-            if (!t->is_string()) Fail(path + "/template", "expected a template name (a string)");
-            obj = ObjectCopier::Copy(TemplateAt(t->get<std::string>(), path + "/template"));
+            if (!t->is_string()) Fail(path.Key("template"), "expected a template name (a string)");
+            const SceneObject& source = TemplateAt(t->get<std::string>(), path.Key("template"));
+            height = TreeHeight(source);
+            if (depth + height > kMaxObjectDepth)
+                Fail(path.Key("template"), "objects nest deeper than " + std::to_string(kMaxObjectDepth) +
+                                               " levels with the template's own");
+            obj = ObjectCopier::Copy(source);
         } else {
             obj = std::make_unique<SceneObject>();
         }
         if (auto it = j.find("id"); it != j.end()) {
-            if (!it->is_string()) Fail(path + "/id", "expected a string");
+            if (!it->is_string()) Fail(path.Key("id"), "expected a string");
             if (!ids.emplace(it->get<std::string>(), obj.get()).second)
-                Fail(path + "/id", "the id \"" + it->get<std::string>() + "\" is used twice");
+                Fail(path.Key("id"), "the id \"" + it->get<std::string>() + "\" is used twice");
         }
         if (auto it = j.find("name"); it != j.end()) {
-            if (!it->is_string()) Fail(path + "/name", "expected a string");
+            if (!it->is_string()) Fail(path.Key("name"), "expected a string");
             obj->name = it->get<std::string>();
         }
         if (auto it = j.find("tag"); it != j.end()) {
-            if (!it->is_string()) Fail(path + "/tag", "expected a string");
+            if (!it->is_string()) Fail(path.Key("tag"), "expected a string");
             obj->tag = it->get<std::string>();
         }
-        if (auto it = j.find("layer"); it != j.end()) obj->SetLayer(Layer(*it, path + "/layer"));
+        if (auto it = j.find("layer"); it != j.end()) obj->SetLayer(Layer(*it, path.Key("layer")));
         if (auto it = j.find("active"); it != j.end()) {
-            if (!it->is_boolean()) Fail(path + "/active", "expected a boolean");
+            if (!it->is_boolean()) Fail(path.Key("active"), "expected a boolean");
             obj->SetActive(it->get<bool>());
         }
         if (auto it = j.find("static"); it != j.end()) {
-            if (!it->is_boolean()) Fail(path + "/static", "expected a boolean");
+            if (!it->is_boolean()) Fail(path.Key("static"), "expected a boolean");
             obj->isStatic = it->get<bool>();
         }
         Transform& t = obj->transform();
-        if (auto it = j.find("position"); it != j.end()) t.SetLocalPosition(Vec3(*it, path + "/position"));
+        if (auto it = j.find("position"); it != j.end()) t.SetLocalPosition(Vec3(*it, path.Key("position")));
         if (auto it = j.find("rotation"); it != j.end())
-            t.SetLocalRotation(Quaternion::Euler(Vec3(*it, path + "/rotation")));
-        if (auto it = j.find("scale"); it != j.end()) t.SetLocalScale(Vec3(*it, path + "/scale"));
+            t.SetLocalRotation(Quaternion::Euler(Vec3(*it, path.Key("rotation"))));
+        if (auto it = j.find("scale"); it != j.end()) t.SetLocalScale(Vec3(*it, path.Key("scale")));
 
         if (auto it = j.find("components"); it != j.end()) {
-            if (!it->is_array()) Fail(path + "/components", "expected an array");
-            for (std::size_t i = 0; i < it->size(); ++i)
-                AddComponent(*obj, (*it)[i], path + "/components/" + std::to_string(i));
+            Place list = path.Key("components");
+            if (!it->is_array()) Fail(list, "expected an array");
+            for (std::size_t i = 0; i < it->size(); ++i) AddComponent(*obj, (*it)[i], list.Index(i));
         }
         if (auto it = j.find("children"); it != j.end()) {
-            if (!it->is_array()) Fail(path + "/children", "expected an array");
+            Place list = path.Key("children");
+            if (!it->is_array()) Fail(list, "expected an array");
+            // Checked before going down: a deep file must not run the loader out of stack.
+            if (!it->empty() && depth + height >= kMaxObjectDepth)
+                Fail(list, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
             for (std::size_t i = 0; i < it->size(); ++i) {
-                auto child = BuildObject((*it)[i], path + "/children/" + std::to_string(i), false);
+                auto child = BuildObject((*it)[i], list.Index(i), false, depth + 1);
                 child->_parent = obj.get();
                 obj->_children.push_back(std::move(child));
             }
@@ -339,7 +415,7 @@ struct SceneLoader::Impl {
         return obj;
     }
 
-    int Layer(const json& j, const std::string& path) {
+    int Layer(const json& j, const Place& path) {
         if (j.is_number_integer()) {
             auto v = j.get<std::int64_t>();
             if (v < 0 || v > 31) Fail(path, "a layer is a number from 0 to 31");
@@ -353,17 +429,17 @@ struct SceneLoader::Impl {
         Fail(path, "expected a layer number or name, found " + Describe(j));
     }
 
-    void AddComponent(SceneObject& obj, const json& j, const std::string& path) {
+    void AddComponent(SceneObject& obj, const json& j, const Place& path) {
         if (!j.is_object()) Fail(path, "expected a component description, found " + Describe(j));
         // A component with a stored field named "type" names its own type under "component".
         const bool named = j.contains("component");
         const char* typeKey = named ? "component" : "type";
         auto typeIt = j.find(typeKey);
         if (typeIt == j.end() || !typeIt->is_string())
-            Fail(path + "/" + typeKey, std::string("a component needs a \"") + typeKey + "\" name");
+            Fail(path.Key(typeKey), std::string("a component needs a \"") + typeKey + "\" name");
         const std::string typeName = typeIt->get<std::string>();
         const ComponentType* type = ComponentType::Find(typeName);
-        if (!type) Fail(path + "/" + typeKey, "unknown component type \"" + typeName + "\"");
+        if (!type) Fail(path.Key(typeKey), "unknown component type \"" + typeName + "\"");
         // On a template copy, an entry of a type the copy already has changes that component.
         Component* c = nullptr;
         for (auto& existing : obj.components())
@@ -373,7 +449,7 @@ struct SceneLoader::Impl {
             }
         if (!c) c = &obj.AddComponent(*type);
         if (auto e = j.find("enabled"); e != j.end()) {
-            if (!e->is_boolean()) Fail(path + "/enabled", "expected a boolean");
+            if (!e->is_boolean()) Fail(path.Key("enabled"), "expected a boolean");
             c->SetEnabled(e->get<bool>());
         }
         Reader reader(*this, j, path, false);
@@ -385,12 +461,13 @@ struct SceneLoader::Impl {
             Fail(path, e.what());
         }
         reader.CheckUnknown({typeKey, "enabled"});
-        pending.push_back({c, &j, path});
+        pending.push_back({c, &j, path.Text()});
     }
 
     void BindAll() {
         for (auto& p : pending) {
-            Reader reader(*this, *p.node, p.path, true);
+            Place at{nullptr, p.path, 0, false, 0};
+            Reader reader(*this, *p.node, at, true);
             p.component->Reflect(reader);
         }
         pending.clear();
@@ -412,12 +489,14 @@ std::vector<std::unique_ptr<SceneObject>> SceneLoader::LoadScene(const std::stri
 
     std::vector<std::unique_ptr<SceneObject>> roots;
     std::vector<std::string> parents;
+    const Place file;
+    const Place objects = file.Key("objects");
     for (std::size_t i = 0; i < it->size(); ++i) {
-        std::string path = "/objects/" + std::to_string(i);
-        roots.push_back(m.BuildObject((*it)[i], path, true));
+        Place path = objects.Index(i);
+        roots.push_back(m.BuildObject((*it)[i], path, true, 0));
         auto p = (*it)[i].find("parent");
         if (p != (*it)[i].end() && !p->is_string())
-            m.Fail(path + "/parent", "expected an object id (a string)");
+            m.Fail(path.Key("parent"), "expected an object id (a string)");
         parents.push_back(p != (*it)[i].end() ? p->get<std::string>() : std::string());
     }
     // Top-level objects may name a parent by id; a chain of parents must not loop.
@@ -462,7 +541,7 @@ std::vector<std::unique_ptr<SceneObject>> SceneLoader::LoadScene(const std::stri
 std::unique_ptr<SceneObject> SceneLoader::LoadTemplate(const std::string& text) {
     Impl& m = *_impl;
     m.Parse(text);
-    auto obj = m.BuildObject(m.doc, "", false);
+    auto obj = m.BuildObject(m.doc, Place{}, false, 0);
     m.BindAll();
     return obj;
 }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/core/Assets.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -75,7 +76,7 @@ void Collider::Exit(PhysicsWorld& w) {
 
 void BoxCollider::Reflect(FieldVisitor& v) {
     Collider::Reflect(v);
-    v("size", size);
+    v("size", size, FieldBounds{kMinBodyMeasure, kMaxBodyMeasure});
     if (v.WantsAssets()) Validate();
 }
 ShapeDesc BoxCollider::LocalShape() const {
@@ -91,7 +92,7 @@ void BoxCollider::Validate() const {
 
 void SphereCollider::Reflect(FieldVisitor& v) {
     Collider::Reflect(v);
-    v("radius", radius);
+    v("radius", radius, FieldBounds{kMinBodyMeasure, kMaxBodyMeasure});
     if (v.WantsAssets()) Validate();
 }
 ShapeDesc SphereCollider::LocalShape() const {
@@ -106,8 +107,8 @@ void SphereCollider::Validate() const {
 
 void CapsuleCollider::Reflect(FieldVisitor& v) {
     Collider::Reflect(v);
-    v("radius", radius);
-    v("height", height);
+    v("radius", radius, FieldBounds{kMinBodyMeasure, kMaxBodyMeasure});
+    v("height", height, FieldBounds{kMinBodyMeasure, kMaxBodyMeasure});
     v("direction", direction);
     if (v.WantsAssets()) Validate();
 }

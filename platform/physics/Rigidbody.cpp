@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/core/Assets.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/PhysicsBackend.h"
@@ -28,7 +29,7 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::Reflect(FieldVisitor& v) {
-    v("mass", mass);
+    v("mass", mass, FieldBounds{kMinBodyMeasure, kMaxBodyMeasure});
     v("drag", drag);
     v("angularDrag", angularDrag);
     v("useGravity", useGravity);

@@ -17,6 +17,7 @@ class ParticleBurst : public Component {
     PELK_COMPONENT(ParticleBurst)
   public:
     enum class Kind { Puff, MuzzleFlash, Spark };
+    friend constexpr EnumValues<Kind> ValuesOf(Kind) { return {Kind::Puff, Kind::Spark}; }
 
     Kind kind = Kind::Puff;
     /// Particles per burst; 0 takes the kind's own number.

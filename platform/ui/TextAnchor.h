@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/EnumValues.h"
+
 namespace Pelk {
 
 /// Where a block of text sits in its rectangle (or around a label's point), and how its lines
@@ -15,6 +17,9 @@ enum class TextAnchor {
     LowerCenter,
     LowerRight,
 };
+constexpr EnumValues<TextAnchor> ValuesOf(TextAnchor) {
+    return {TextAnchor::UpperLeft, TextAnchor::LowerRight};
+}
 
 /// 0 left, 0.5 centre, 1 right.
 constexpr float HorizontalFraction(TextAnchor a) {

@@ -24,6 +24,10 @@ class UiImage : public UiGraphic {
     /// Radial180 the edge centre 0 bottom, 1 left, 2 top, 3 right; Radial360 the direction from the
     /// centre 0 down, 1 right, 2 up, 3 left. Radial fills sweep clockwise when `fillClockwise`.
     enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
+    friend constexpr EnumValues<Type> ValuesOf(Type) { return {Type::Simple, Type::Filled}; }
+    friend constexpr EnumValues<FillMethod> ValuesOf(FillMethod) {
+        return {FillMethod::Horizontal, FillMethod::Radial360};
+    }
 
     AssetRef<Sprite> sprite;
     /// (Not `type`: that key names the component in scene files.)

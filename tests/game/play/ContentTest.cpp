@@ -1,6 +1,7 @@
 // What the game's content must hold for the code to work on it: the character's two matching
 // forms, the levels' rows and courses, the layers, and the scene's panels and controls.
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -271,5 +272,56 @@ TEST_F(ContentTest, GateNamesItsComponentTypeBesideItsOperation) {
     } catch (const AssetError& e) {
         EXPECT_NE(std::string(e.what()).find("bad.json: /objects/0/components/0/type"), std::string::npos)
             << e.what();
+    }
+}
+
+TEST_F(ContentTest, EveryShippedSceneAndTemplateLoads) {
+    namespace fs = std::filesystem;
+    int files = 0;
+    for (const char* folder : {"templates", "scenes"})
+        for (const auto& e : fs::directory_iterator(engine.assets().root() + "/" + folder)) {
+            if (e.path().extension() != ".json") continue;
+            std::string name = e.path().stem().string();
+            SCOPED_TRACE(e.path().string());
+            if (std::string(folder) == "templates") {
+                EXPECT_NO_THROW((void)engine.assets().Template(name));
+            } else {
+                Scene scene(name, false);
+                EXPECT_NO_THROW(engine.assets().BuildScene(name, scene));
+            }
+            ++files;
+        }
+    EXPECT_GT(files, 10);
+}
+
+TEST_F(ContentTest, OutOfRangeValuesInGameComponentsAreRefusedWithThePlace) {
+    struct Case {
+        const char* component;
+        const char* want;
+    };
+    const Case cases[] = {
+        {R"({"type": "ParticleBurst", "kind": 3})", "/kind: 3 is outside the allowed 0 to 2"},
+        {R"({"type": "ParticleBurst", "kind": 100000000})", "/kind: 1e+08 is outside the allowed 0 to 2"},
+        {R"({"type": "Level", "charCount": 2147483647})",
+         "/charCount: 2.147484e+09 is outside the allowed 0 to 1000"},
+        {R"({"type": "Level", "charCount": 1001})", "/charCount: 1001 is outside the allowed 0 to 1000"},
+        {R"({"component": "Gate", "type": 2})", "/type: 2 is outside the allowed 0 to 1"},
+        {R"({"type": "UiImage", "fillMethod": 5})", "/fillMethod: 5 is outside the allowed 0 to 4"},
+        {R"({"type": "Rigidbody", "mass": 3e38})", "/mass: 3e+38 is outside the allowed 0.0001 to 10000"},
+        {R"({"type": "SphereCollider", "radius": 3e38})", "/radius: 3e+38 is outside"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.component);
+        Scene target("t", false);
+        std::string text = std::string(R"({"objects": [{"components": [)") + c.component + "]}]}";
+        try {
+            engine.assets().BuildFromText(text, "assets/templates/Level99.json", target);
+            ADD_FAILURE() << "loaded without an error";
+        } catch (const AssetError& e) {
+            std::string what = e.what();
+            EXPECT_NE(what.find("assets/templates/Level99.json: /objects/0/components/0/"), std::string::npos)
+                << what;
+            EXPECT_NE(what.find(c.want), std::string::npos) << what;
+        }
     }
 }

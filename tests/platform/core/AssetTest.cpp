@@ -23,6 +23,12 @@ class Label : public Component {
 class Holder : public Component {
     PELK_COMPONENT(Holder)
   public:
+    enum class Mode { Slow, Fast };
+    friend constexpr EnumValues<Mode> ValuesOf(Mode) { return {Mode::Slow, Mode::Fast}; }
+    struct Step {
+        std::vector<std::vector<float>> values;
+        void Reflect(FieldVisitor& v) { v("values", values); }
+    };
     Ref<SceneObject> other;
     Ref<Label> recorder;
     Ref<Transform> anchor;
@@ -30,7 +36,15 @@ class Holder : public Component {
     float speed = 1.0f;
     int count = 0;
     Vector3 offset;
+    Mode mode = Mode::Slow;
+    double weight = 1.0;
+    Vector3 size{1.0f, 1.0f, 1.0f};
+    std::vector<Step> steps;
     void Reflect(FieldVisitor& v) override {
+        v("mode", mode);
+        v("weight", weight, FieldBounds{0.5, 10.0});
+        v("size", size, FieldBounds{1e-4, 1e4});
+        v("steps", steps);
         v("other", other);
         v("recorder", recorder);
         v("anchor", anchor);
@@ -85,10 +99,24 @@ TEST_F(AssetTest, ASceneLoadsWithReferencesTemplatesAndParents) {
     EXPECT_NEAR(crate.transform().GetChild(0).position().y, 2.0f, 1e-5f);
 }
 
+// Nesting `depth` levels deep: objects in "children", or arrays in a field.
+std::string DeepChildren(int depth) {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+        open += R"({"children": [)";
+        close += "]}";
+    }
+    return R"({"objects": [)" + open + "{}" + close + "]}";
+}
+std::string DeepArrays(int depth) {
+    return R"({"objects": [{"components": [{"type": "Holder", "steps": [{"values": )" +
+           std::string(depth, '[') + std::string(depth, ']') + "}]}]}]}";
+}
+
 TEST_F(AssetTest, BadFilesFailWithTheFileAndThePath) {
     struct Case {
-        const char* text;
-        const char* want;
+        std::string text;
+        std::string want;
     };
     const Case cases[] = {
         {R"({"objects": [{"name": "A"})", "not valid JSON"},
@@ -114,6 +142,30 @@ TEST_F(AssetTest, BadFilesFailWithTheFileAndThePath) {
         {R"({"objects": [{"layer": "Nowhere"}]})", "/objects/0/layer: no layer is named"},
         {R"({"objects": [{"position": [0, 1, "x"]}]})", "/objects/0/position/2: expected a number"},
         {R"({"things": []})", "/things: unknown key"},
+        // Enums hold their declared values only.
+        {R"({"objects": [{"components": [{"type": "Holder", "mode": 2}]}]})",
+         "/objects/0/components/0/mode: 2 is outside the allowed 0 to 1"},
+        {R"({"objects": [{"components": [{"type": "Holder", "mode": -1}]}]})", "/mode: -1 is outside"},
+        {R"({"objects": [{"components": [{"type": "Holder", "mode": 100000000}]}]})",
+         "/mode: 1e+08 is outside"},
+        // Numbers are finite as the field keeps them, and within the field's bounds.
+        {R"({"objects": [{"components": [{"type": "Holder", "speed": 1e39}]}]})",
+         "/objects/0/components/0/speed: expected a finite number"},
+        {R"({"objects": [{"position": [0, 1e39, 0]}]})", "/objects/0/position/1: expected a finite number"},
+        {R"({"objects": [{"components": [{"type": "Holder", "weight": 0.25}]}]})",
+         "/components/0/weight: 0.25 is outside the allowed 0.5 to 10"},
+        {R"({"objects": [{"components": [{"type": "Holder", "size": [1, 3e38, 1]}]}]})",
+         "/components/0/size: 3e+38 is outside"},
+        {R"({"objects": [{"components": [{"type": "Holder", "steps": [{"values": [[1, 1e39]]}]}]}]})",
+         "/components/0/steps/0/values/0/1: expected a finite number"},
+        // What the JSON library would throw, take quietly or recurse on.
+        {R"({"objects": [{"position": [0, 1e400, 0]}]})",
+         "not valid JSON at byte 35: [json.exception.out_of_range.406] number overflow"},
+        {R"({"objects": []} {"objects": []})", "not valid JSON at byte 17"},
+        {std::string(R"({"objects": []})") + '\0' + "anything", "a NUL byte at byte 15"},
+        {DeepChildren(20000), "nested deeper than 64 levels at byte"},
+        {DeepChildren(40), "nested deeper than 64 levels"},
+        {DeepArrays(70), "nested deeper than 64 levels"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -169,8 +221,58 @@ TEST(ProjectSettingsTest, ReadsLayersAndTheCollisionMatrix) {
     EXPECT_FALSE(s.LayersCollide(13, 13));
     EXPECT_TRUE(s.LayersCollide(3, 13));
     EXPECT_FLOAT_EQ(s.gravity.y, -20.0f);
-    std::ofstream(dir + "/bad.json") << R"({"layers": {"40": "X"}})";
-    EXPECT_THROW(ProjectSettings::Load(dir + "/bad.json"), AssetError);
+}
+
+TEST(ProjectSettingsTest, BadSettingsFailWithThePlace) {
+    std::string dir = ::testing::TempDir() + "/project-settings-bad";
+    std::filesystem::create_directories(dir);
+    struct Case {
+        std::string text;
+        std::string want;
+    };
+    const std::vector<Case> cases = {
+        {R"({"layers": {"40": "X"}})", "/layers/40: layer numbers are 0 to 31"},
+        {R"({"gravity": [0, -3e38, 0]})", "/gravity/1: expected a number from -1000 to 1000"},
+        {R"({"gravity": [0, -1e39, 0]})", "/gravity/1: expected a number from -1000 to 1000"},
+        {R"({"fixedTimestep": 1e-7})", "/fixedTimestep: expected a number from 0.001 to 0.1"},
+        {R"({"fixedTimestep": 0.5})", "/fixedTimestep: expected a number from 0.001 to 0.1"},
+        {R"({"maximumDeltaTime": 0})", "/maximumDeltaTime: expected a number from 0.001 to 1"},
+        {R"({"solverIterations": 2000000000})", "/solverIterations: expected a whole number from 1 to 255"},
+        {R"({"solverIterations": 18446744073709551615})", "/solverIterations: expected a whole number"},
+        {R"({"solverIterations": 0})", "/solverIterations: expected a whole number from 1 to 255"},
+        {R"({"bounceThreshold": 1e39})", "/bounceThreshold: expected a number from 0 to 1000"},
+        {R"({"referenceResolution": [4294967297, 1920]})", "/referenceResolution/0: expected a whole number"},
+        {R"({"ignoreCollisions": [[4294967299, 0]]})",
+         "/ignoreCollisions/0/0: expected a whole number from 0 to 31"},
+        {R"({"gravity": [0, 1e400, 0]})", "not valid JSON at byte"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(dir + "/bad.json", std::ios::trunc) << c.text;
+        try {
+            (void)ProjectSettings::Load(dir + "/bad.json");
+            ADD_FAILURE() << "loaded without an error";
+        } catch (const AssetError& e) {
+            std::string what = e.what();
+            EXPECT_NE(what.find(dir + "/bad.json: "), std::string::npos) << what;
+            EXPECT_NE(what.find(c.want), std::string::npos) << what;
+        }
+    }
+    // A file over the limit is refused by its size, before a byte of it is read.
+    std::string huge = dir + "/huge.json";
+    std::ofstream(huge, std::ios::trunc) << "{}";
+    std::filesystem::resize_file(huge, std::uintmax_t{1} << 30);
+    try {
+        (void)ProjectSettings::Load(huge);
+        ADD_FAILURE() << "read a 1 GB file";
+    } catch (const AssetError& e) {
+        EXPECT_NE(std::string(e.what()).find("1073741824 bytes, over the limit of 16777216 bytes"),
+                  std::string::npos)
+            << e.what();
+    }
+    std::filesystem::resize_file(huge, kMaxAssetFileBytes);
+    EXPECT_THROW((void)ProjectSettings::Load(huge), AssetError) << "a NUL byte";
+    std::filesystem::remove(huge);
 }
 
 }  // namespace

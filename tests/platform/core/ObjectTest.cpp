@@ -57,6 +57,9 @@ class Watcher : public Component {
 };
 
 enum class Mode { First, Second, Third };
+constexpr EnumValues<Mode> ValuesOf(Mode) {
+    return {Mode::First, Mode::Third};
+}
 
 class Settings : public Component {
     PELK_COMPONENT(Settings)

@@ -22,6 +22,9 @@ struct Stop {
 };
 
 enum class Mood { Calm, Wild };
+constexpr EnumValues<Mood> ValuesOf(Mood) {
+    return {Mood::Calm, Mood::Wild};
+}
 
 class Probe final : public Component {
     PELK_COMPONENT(Probe)

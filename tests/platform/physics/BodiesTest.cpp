@@ -125,11 +125,16 @@ TEST_F(BodiesTest, BadSizesAndMassesAreAssetErrors) {
         const char* want;
     };
     const Case cases[] = {
-        {R"({"type": "Rigidbody", "mass": 0})", "mass must be above 0"},
-        {R"({"type": "Rigidbody", "mass": -2})", "mass must be above 0"},
-        {R"({"type": "BoxCollider", "size": [1, 0, 1]})", "size must be above 0"},
-        {R"({"type": "SphereCollider", "radius": -0.5})", "radius must be above 0"},
-        {R"({"type": "CapsuleCollider", "height": 0})", "radius and height must be above 0"},
+        {R"({"type": "Rigidbody", "mass": 0})", "mass: 0 is outside the allowed 0.0001 to 10000"},
+        {R"({"type": "Rigidbody", "mass": -2})", "mass: -2 is outside"},
+        {R"({"type": "Rigidbody", "mass": 1e-30})", "mass: 1e-30 is outside"},
+        {R"({"type": "Rigidbody", "mass": 3e38})", "mass: 3e+38 is outside"},
+        {R"({"type": "Rigidbody", "mass": 1e39})", "mass: expected a finite number"},
+        {R"({"type": "BoxCollider", "size": [1, 0, 1]})", "size: 0 is outside"},
+        {R"({"type": "BoxCollider", "size": [1, 3e38, 1]})", "size: 3e+38 is outside"},
+        {R"({"type": "SphereCollider", "radius": -0.5})", "radius: -0.5 is outside"},
+        {R"({"type": "SphereCollider", "radius": 3e38})", "radius: 3e+38 is outside"},
+        {R"({"type": "CapsuleCollider", "height": 0})", "height: 0 is outside"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.component);
