@@ -15,6 +15,9 @@ class SwitchIcon : public Pelk::Component {
     PELK_COMPONENT(SwitchIcon)
   public:
     enum class Setting : int { Vibration = 0, Sound = 1 };
+    friend constexpr Pelk::EnumValues<Setting> ValuesOf(Setting) {
+        return {Setting::Vibration, Setting::Sound};
+    }
 
     Setting setting = Setting::Vibration;
     /// The stroke across the icon.
