@@ -1,5 +1,7 @@
 #include "game/preview/PrivateWorld.h"
 
+#include <vector>
+
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
 #include "platform/physics/Rigidbody.h"
@@ -24,12 +26,25 @@ void ReleaseScene(Scene*& scene) {
     scene = nullptr;
 }
 
+namespace {
+// A ghost touching a copy must change nothing in the game: a gate would count the ghost, a
+// finish would score it, a breakable would break and spawn its pieces in the course. The copies
+// keep their components, with those that react to contacts and triggers switched off.
+void Quieten(SceneObject& copy) {
+    std::vector<Component*> all;
+    copy.GetComponentsInChildren(all, true);
+    for (Component* c : all)
+        if (c->componentType().events & (kEventContact | kEventTrigger)) c->SetEnabled(false);
+}
+}  // namespace
+
 void CopyObstacles(Transform& obstaclesParent, Scene& scene, CopyList* copies) {
     Engine& engine = Engine::Current();
     for (std::size_t i = 0; i < obstaclesParent.childCount(); ++i) {
         Transform& child = obstaclesParent.GetChild(i);
         SceneObject& copy = engine.Instantiate(child.object(), child.position(), child.rotation());
         if (auto* r = copy.GetComponent<Renderer>()) r->SetEnabled(false);
+        Quieten(copy);
         engine.MoveObjectToScene(copy, scene);
         if (copies && !copy.isStatic) copies->emplace_back(&child, &copy.transform());
     }
@@ -46,6 +61,9 @@ void SyncCopies(CopyList& copies) {
         }
         copy->SetPosition(obstacle->position());
         copy->SetRotation(obstacle->rotation());
+        // An obstacle put away (a broken crate) takes its copy out of the world with it.
+        bool shown = obstacle->object().activeInHierarchy();
+        if (copy->object().activeSelf() != shown) copy->object().SetActive(shown);
         ++i;
     }
 }

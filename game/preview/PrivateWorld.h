@@ -25,12 +25,13 @@ Pelk::Scene& CreateScene(const char* name);
 void ReleaseScene(Pelk::Scene*& scene);
 
 /// Copies each direct child of `obstaclesParent`, in order, at its world pose into `scene`, with
-/// the renderer of the copy's root switched off. Each pair of obstacle and copy is appended to
-/// `copies` (when given) for the obstacles not marked static.
+/// the renderer of the copy's root switched off and the components that react to contacts and
+/// triggers disabled (a ghost must not break, count or score anything). Each pair of obstacle and copy is
+/// appended to `copies` (when given) for the obstacles not marked static.
 void CopyObstacles(Pelk::Transform& obstaclesParent, Pelk::Scene& scene, CopyList* copies);
 
-/// Puts every copy where its obstacle is now. A pair whose obstacle has gone is dropped, with its
-/// copy, instead of being followed.
+/// Puts every copy where its obstacle is now, shown or put away as it is. A pair whose obstacle has gone is
+/// dropped, with its copy, instead of being followed.
 void SyncCopies(CopyList& copies);
 
 /// Makes `ghost` (a copy of `original`) as a fresh copy placed at `pos` with no rotation would

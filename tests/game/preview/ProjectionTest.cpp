@@ -63,10 +63,14 @@ TEST_F(ProjectionTest, EachCallDrawsOnePointAStepAndLeavesOnlyTheCopiesAndTheMai
 TEST_F(ProjectionTest, MovingCopiesFollowTheirObstaclesAndStaticOnesStayWhereTheyStarted) {
     Frames(2);
     const auto& pairs = projection().spawnedObjects();
-    ASSERT_EQ(pairs.size(), 2u);
+    // The sliding wall, the lift, the spinner and the crate; in the obstacles' order.
+    ASSERT_EQ(pairs.size(), 4u);
     Transform& wall = Find("Obstacles/Moving Wall").transform();
     EXPECT_EQ(pairs[0].first.Get(), &wall);
+    EXPECT_EQ(pairs[2].first.Get(), &Find("Obstacles/Spinner").transform());
     Transform& wallCopy = *pairs[0].second;
+    Transform& spinner = Find("Obstacles/Spinner").transform();
+    Transform& spinnerCopy = *pairs[2].second;
     EXPECT_EQ(wallCopy.object().scene(), projection().simulationScene());
     EXPECT_FALSE(wallCopy.object().GetComponent<Renderer>()->enabled());
 
@@ -74,6 +78,10 @@ TEST_F(ProjectionTest, MovingCopiesFollowTheirObstaclesAndStaticOnesStayWhereThe
     Frames(40);
     EXPECT_GT(Vector3::Distance(wall.position(), start), 0.5f);
     EXPECT_EQ(wallCopy.position(), wall.position());
+    // The spinner's copy keeps its own turning too: between two syncs it is at most one frame's
+    // turn (70 degrees a second) away.
+    EXPECT_LE(Quaternion::Angle(spinnerCopy.rotation(), spinner.rotation()), 70.0f * kStep + 0.01f);
+    EXPECT_GT(Quaternion::Angle(spinner.rotation(), Quaternion::identity()), 30.0f);
 
     Transform& tower = Find("Obstacles/Tower").transform();
     Vector3 towerAt = tower.position();
@@ -111,9 +119,35 @@ TEST_F(ProjectionTest, AnObstacleRemovedAfterTheWorldWasBuiltIsSkippedAndItsCopy
     const int copies = privateWorld().actorCount();
     Destroy(Find("Obstacles/Moving Wall"));
     Frames(3);
-    EXPECT_EQ(projection().spawnedObjects().size(), 1u);
+    EXPECT_EQ(projection().spawnedObjects().size(), 3u);
     EXPECT_EQ(privateWorld().actorCount(), copies - 1);
     EXPECT_EQ(line().positionCount(), 100);
+}
+
+TEST_F(ProjectionTest, AGhostBreaksNoCopyAndABrokenCrateTakesItsCopyOutOfThePreview) {
+    Frames(2);
+    const int copies = privateWorld().actorCount();
+    SceneObject& crate = Find("Obstacles/Crate");
+    const Ball& ballTemplate = *engine.assets().Template("CannonBall").GetComponent<Ball>();
+    Vector3 from = crate.transform().position() + Vector3{0, 0.1f, -2.5f};
+    Vector3 push{0, 0, 24};
+    projection().SimulateTrajectory(ballTemplate, from, push);
+    // The ghost hit the crate's copy hard, and bounced off it.
+    float furthest = -99;
+    for (Vector3 p : line().positions()) furthest = std::max(furthest, p.z);
+    EXPECT_LT(furthest, crate.transform().position().z);
+    Frames(1);
+    EXPECT_TRUE(crate.activeSelf());
+    EXPECT_EQ(Count("Crate Pieces"), 0);
+    EXPECT_EQ(privateWorld().actorCount(), copies);
+
+    // A real ball breaks the crate; the preview loses it too.
+    Ball& ball = Instantiate(ballTemplate, from, Quaternion::identity());
+    ball.Init(push, false);
+    Frames(15);
+    EXPECT_FALSE(crate.activeSelf());
+    EXPECT_EQ(Count("Crate Pieces"), 1);
+    EXPECT_EQ(privateWorld().actorCount(), copies - 1);
 }
 
 }  // namespace
