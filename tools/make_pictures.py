@@ -255,6 +255,14 @@ def sound():
     return c, None
 
 
+def person():
+    """A waiting character: a round head over a rounded body, white on clear."""
+    c = Canvas(128, 128)
+    c.fill(circle(64, 34, 20), WHITE)
+    c.fill(rounded_box(64, 90, 30, 34, 16), WHITE)
+    return c, None
+
+
 def strike():
     """The stroke across a switch that is off: a rounded bar with a dark edge."""
     c = Canvas(160, 32)
@@ -377,6 +385,7 @@ PICTURES = {
     "vibration": vibration,
     "sound": sound,
     "strike": strike,
+    "person": person,
     "highlight": highlight,
     "icon_play": play_icon,
     "icon_retry": retry_icon,

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "game/course/Gate.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelHandler.h"
 #include "game/flow/SaveLoadManager.h"
 #include "game/flow/Vibrator.h"
 #include "game/launch/CharController.h"
@@ -13,10 +15,12 @@
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
 #include "platform/physics/Contact.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/UiText.h"
 
 using namespace Pelk;
 using Sound = SoundBoard::Sound;
@@ -38,6 +42,7 @@ void GameFeel::Reflect(FieldVisitor& v) {
     v("failMark", failMark);
     v("popupSize", popupSize);
     v("loudImpact", loudImpact);
+    v("rowLeft", rowLeft);
 }
 
 void GameFeel::OnCreate() {
@@ -68,7 +73,7 @@ void GameFeel::OnGatePassed(const Gate& gate, const CharController& c) {
     bool multiplies = gate.type == Gate::opType::Multiply;
     SoundBoard::Play(multiplies ? Sound::GateMultiply : Sound::GateAdd, 0.8f, ChimePitch(c.year));
     Haptic(HapticKind::LightImpact);
-    if (GameFeel* feel = I.Get()) feel->Popup(gate);
+    if (GameFeel* feel = I.Get()) feel->Popup(gate, c);
 }
 
 void GameFeel::OnPartHit(const Contact& contact) {
@@ -82,8 +87,16 @@ void GameFeel::OnPartHit(const Contact& contact) {
     SoundBoard::Play(Sound::Thud, volume, 1.1f - 0.25f * std::min(1.0f, speed / loud));
 }
 
-void GameFeel::OnFinished(const CharController&) {
+void GameFeel::OnFinished(const CharController& c) {
     SoundBoard::Play(Sound::Finish, 0.8f);
+    // A counter lying in the finish has been counted: it fades, so the pile does not stack up
+    // numbers over the course.
+    if (TextLabel* label = c.yearLabel.Get()) {
+        Ref<TextLabel> ref = label;
+        Tweens::Float(label->object(), label->color.a, 0.0f, 0.5f, [ref](float a) {
+            if (ref) ref->color.a = a;
+        }).SetDelay(0.8f);
+    }
 }
 
 void GameFeel::OnCrateBroken() {
@@ -116,15 +129,17 @@ void GameFeel::OnPress() {
     SoundBoard::Play(Sound::Click);
 }
 
-void GameFeel::Popup(const Gate& gate) {
-    Vector3 at = gate.transform().position() + Vector3(0.0f, 0.6f, 0.0f);
-    if (gate.text) at = gate.text->anchorPosition();
+void GameFeel::Popup(const Gate& gate, const CharController& c) {
+    // Where the character went through, just above it.
+    Vector3 at = (c.ragdollHip ? c.ragdollHip->transform().position() : gate.transform().position()) +
+                 Vector3(0.0f, 0.9f, 0.0f);
     SceneObject& pop = object().scene()->CreateObject("Gate Popup");
     pop.transform().SetPosition(at);
     TextLabel& label = pop.AddComponent<TextLabel>();
     bool multiplies = gate.type == Gate::opType::Multiply;
     label.SetText((multiplies ? "x" : "+") + std::to_string(gate.value));
     label.constantScreenSize = true;
+    label.spread = false;
     label.fontSize = popupSize;
     label.color = multiplies ? Color(0.55f, 1.0f, 0.45f, 1.0f) : Color(1.0f, 0.92f, 0.35f, 1.0f);
     Ref<TextLabel> ref = &label;
@@ -152,6 +167,12 @@ void GameFeel::Flash(bool on) {
 }
 
 void GameFeel::OnFrame() {
+    if (UiText* left = rowLeft.Get()) {
+        LevelHandler* handler = LevelHandler::I.Get();
+        Level* level = handler ? handler->GetLevel() : nullptr;
+        std::string text = level ? std::to_string(level->lsChars.size()) : std::string();
+        if (left->text != text) left->SetText(text);
+    }
     float real = Time::unscaledDeltaTime();
     if (_slowLeft > 0.0f) {
         _slowLeft -= real;

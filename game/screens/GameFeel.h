@@ -10,6 +10,7 @@
 namespace Pelk {
 class Contact;
 class Material;
+class UiText;
 class Renderer;
 class SceneObject;
 }  // namespace Pelk
@@ -38,6 +39,8 @@ class GameFeel : public Pelk::Component {
     /// Impact speed (m/s) that plays a thud at full volume; slower hits are quieter, below a fifth
     /// of it silent.
     float loudImpact = 12.0f;
+    /// The in-game counter of characters still waiting in the row.
+    Pelk::Ref<Pelk::UiText> rowLeft;
 
     static void OnSwing();
     static void OnLaunch(CharController& c);
@@ -68,7 +71,7 @@ class GameFeel : public Pelk::Component {
     void Reflect(Pelk::FieldVisitor& v) override;
 
   private:
-    void Popup(const Gate& gate);
+    void Popup(const Gate& gate, const CharController& c);
     void Mark(CharController& c);
     void Flash(bool on);
 

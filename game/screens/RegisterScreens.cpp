@@ -1,4 +1,5 @@
 #include "game/GameComponents.h"
+#include "game/screens/CameraDirector.h"
 #include "game/screens/CanvasFixer.h"
 #include "game/screens/CoinCounter.h"
 #include "game/screens/GameFeel.h"
@@ -23,6 +24,7 @@ void RegisterScreensComponents() {
     ComponentType::Register<GameFeel>();
     ComponentType::Register<SwitchIcon>();
     ComponentType::Register<CoinCounter>();
+    ComponentType::Register<CameraDirector>();
 
     UiActions::Register<UIManager>("UIManager.StartGame",
                                    [](UIManager& ui, const UiActions::Arg&) { ui.StartGame(); });

@@ -416,7 +416,16 @@ void FrameBuilder::BuildScreen(const UiDrawList& ui) {
             const Sprite* page = nullptr;
             std::uint32_t end = std::min<std::uint32_t>(item.firstGlyph + item.glyphCount,
                                                         static_cast<std::uint32_t>(ui.glyphs.size()));
-            for (std::uint32_t i = item.firstGlyph; i < end; ++i) {
+            // A label's shadow is its glyphs again, down and to the right, drawn first: the same
+            // atlas pages, so it joins the text's own draws.
+            const bool shadowed = item.kind == UiDrawItem::Kind::Label && item.shadow.a > 0.0f;
+            const float drop = shadowed ? std::max(1.0f, item.pixelSize * 0.07f) : 0.0f;
+            for (std::uint32_t n = shadowed ? 0u : end - item.firstGlyph; n < 2u * (end - item.firstGlyph);
+                 ++n) {
+                const bool shadow = n < end - item.firstGlyph;
+                const std::uint32_t i = item.firstGlyph + (shadow ? n : n - (end - item.firstGlyph));
+                const Color colour = shadow ? item.shadow : item.color;
+                const Vector2 offset = shadow ? Vector2(drop, -drop) : Vector2(0.0f, 0.0f);
                 const UiGlyph& g = ui.glyphs[i];
                 const GlyphAtlas::Glyph* glyph = _glyphs->Find(g.codepoint);
                 if (!glyph || glyph->width == 0.0f) continue;
@@ -426,14 +435,14 @@ void FrameBuilder::BuildScreen(const UiDrawList& ui) {
                     start = out.size();
                 }
                 page = glyph->region.page;
-                float x0 = g.origin.x + glyph->left * f, x1 = x0 + glyph->width * f;
-                float y1 = g.origin.y + glyph->top * f, y0 = y1 - glyph->height * f;
+                float x0 = g.origin.x + offset.x + glyph->left * f, x1 = x0 + glyph->width * f;
+                float y1 = g.origin.y + offset.y + glyph->top * f, y0 = y1 - glyph->height * f;
                 const auto& r = glyph->region;
                 Vector2 a = r.Map({0, 0}), b = r.Map({1, 1});
-                DrawList::Vertex v00{{x0, y0, 0}, {a.x, a.y}, item.color, 1.0f};
-                DrawList::Vertex v01{{x0, y1, 0}, {a.x, b.y}, item.color, 1.0f};
-                DrawList::Vertex v11{{x1, y1, 0}, {b.x, b.y}, item.color, 1.0f};
-                DrawList::Vertex v10{{x1, y0, 0}, {b.x, a.y}, item.color, 1.0f};
+                DrawList::Vertex v00{{x0, y0, 0}, {a.x, a.y}, colour, 1.0f};
+                DrawList::Vertex v01{{x0, y1, 0}, {a.x, b.y}, colour, 1.0f};
+                DrawList::Vertex v11{{x1, y1, 0}, {b.x, b.y}, colour, 1.0f};
+                DrawList::Vertex v10{{x1, y0, 0}, {b.x, a.y}, colour, 1.0f};
                 out.insert(out.end(), {v00, v01, v11, v00, v11, v10});
             }
             if (page) Emit(out, _list.screenBatches, page, false, start);

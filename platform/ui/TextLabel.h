@@ -28,6 +28,12 @@ class TextLabel : public Component {
     /// How the text block sits around its point.
     TextAnchor alignment = TextAnchor::MiddleCenter;
     Vector3 worldOffset;
+    /// A drop shadow under the letters, so a label reads over bright and busy scenery alike
+    /// (transparent for none).
+    Color shadow{0.05f, 0.06f, 0.12f, 0.7f};
+    /// Moved up out of the way of nearer labels, and in the way of farther ones; a short-lived
+    /// label meant to rise over others (a pop-up) turns it off.
+    bool spread = true;
 
     void SetText(std::string t) { text = std::move(t); }
     /// The label's point in world space.
@@ -44,6 +50,8 @@ class TextLabel : public Component {
         v("color", color);
         v("alignment", alignment);
         v("worldOffset", worldOffset);
+        v("shadow", shadow);
+        v("spread", spread);
     }
     void OnEnable() override;
     void OnDisable() override;

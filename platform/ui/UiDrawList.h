@@ -75,6 +75,10 @@ struct UiDrawItem {
     std::uint32_t glyphCount = 0;
     /// Labels: distance in front of the camera (0 for canvas widgets).
     float depth = 0.0f;
+    /// Labels: the colour of the drop shadow drawn under the glyphs (transparent for none).
+    Color shadow{0.0f, 0.0f, 0.0f, 0.0f};
+    /// Labels: takes part in spreading labels apart (UiModule::SpreadLabels).
+    bool spread = true;
 };
 
 /// Everything the UI draws this frame, in order.

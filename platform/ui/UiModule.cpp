@@ -297,6 +297,9 @@ struct Builder {
         item.pixelSize = size;
         item.alignment = label.alignment;
         item.depth = d.z;
+        item.shadow = label.shadow;
+        item.shadow.a *= label.color.a;
+        item.spread = label.spread;
         item.firstGlyph = static_cast<std::uint32_t>(list.glyphs.size());
         Rect unit;
         for (const UiGlyph& g : label.LaidOutUnit(unit))
@@ -309,6 +312,49 @@ struct Builder {
 };
 
 }  // namespace
+
+namespace {
+
+float OverlapArea(const Rect& a, const Rect& b) {
+    float w = std::min(a.xMax(), b.xMax()) - std::max(a.x, b.x);
+    float h = std::min(a.yMax(), b.yMax()) - std::max(a.y, b.y);
+    return w > 0.0f && h > 0.0f ? w * h : 0.0f;
+}
+
+}  // namespace
+
+void UiModule::SpreadLabels(std::vector<UiDrawItem>& labels, std::vector<UiGlyph>& glyphs) {
+    // Nearest first keeps its place; a farther label that would cover more than a tenth of one
+    // already placed (of the smaller of the two) moves up just past it, as often as it takes.
+    constexpr float kMostShared = 0.1f;
+    constexpr int kMostMoves = 12;
+    for (std::size_t i = labels.size(); i-- > 0;) {
+        UiDrawItem& label = labels[i];
+        if (!label.spread) continue;
+        float area = label.screenRect.width * label.screenRect.height;
+        float moved = 0.0f;
+        for (int move = 0; move < kMostMoves; ++move) {
+            const UiDrawItem* blocking = nullptr;
+            for (std::size_t j = labels.size(); j-- > i + 1;) {
+                if (!labels[j].spread) continue;
+                const Rect& other = labels[j].screenRect;
+                float limit = kMostShared * std::min(area, other.width * other.height);
+                if (OverlapArea(label.screenRect, other) > limit) {
+                    blocking = &labels[j];
+                    break;
+                }
+            }
+            if (!blocking) break;
+            float up = blocking->screenRect.yMax() - label.screenRect.y + 0.02f * label.screenRect.height;
+            label.screenRect.y += up;
+            moved += up;
+        }
+        if (moved == 0.0f) continue;
+        std::uint32_t end = std::min<std::uint32_t>(label.firstGlyph + label.glyphCount,
+                                                    static_cast<std::uint32_t>(glyphs.size()));
+        for (std::uint32_t g = label.firstGlyph; g < end; ++g) glyphs[g].origin.y += moved;
+    }
+}
 
 const UiDrawList& UiModule::BuildDrawList(const CameraView* camera) {
     Layout();
@@ -324,6 +370,7 @@ const UiDrawList& UiModule::BuildDrawList(const CameraView* camera) {
         // Farthest first, so nearer labels cover farther ones.
         std::stable_sort(labels.begin(), labels.end(),
                          [](const UiDrawItem& a, const UiDrawItem& b) { return a.depth > b.depth; });
+        SpreadLabels(labels, _list.glyphs);
         _list.items = std::move(labels);
         sources.assign(_list.items.size(), nullptr);
     }

@@ -59,6 +59,10 @@ class UiModule final : public EngineModule {
     void AddLabel(TextLabel& l);
     void RemoveLabel(TextLabel& l);
 
+    /// Moves labels (back to front, with their glyphs) so that none covers more than a tenth of a
+    /// nearer one: the nearer keeps its place, the farther goes up past it.
+    static void SpreadLabels(std::vector<UiDrawItem>& labels, std::vector<UiGlyph>& glyphs);
+
   private:
     void Prune();
 

@@ -6,6 +6,7 @@
 #include "game/course/Gate.h"
 #include "game/flow/SaveLoadManager.h"
 #include "game/launch/CharController.h"
+#include "game/screens/CameraDirector.h"
 #include "game/screens/CoinCounter.h"
 #include "game/screens/GameFeel.h"
 #include "game/screens/PrizeHandler.h"
@@ -15,6 +16,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Contact.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "platform/services/HapticEngine.h"
 #include "platform/services/PrefsStore.h"
 #include "platform/ui/UiText.h"
@@ -265,6 +268,51 @@ TEST_F(GameFeelTest, NothingLaunchesOnceTheLevelHasEnded) {
     EXPECT_EQ(launched(), before);
     EXPECT_EQ(level().lsChars.size(), row);
     EXPECT_EQ(ui().GetActivePanel(), ui().GetPanel().fail.Get());
+}
+
+TEST_F(GameFeelTest, TheCameraFollowsTheFlightFramesTheFinishAndEasesBackForThePanel) {
+    for (int i = 0; i < 4; ++i) SaveLoadManager::IncreaseLevel();  // level 5: a row of twelve
+    LoadGame();
+    PlayInput("level5");
+    RunFor(0.2f);
+    Transform& camera = Camera::main()->transform();
+    const Vector3 wide = camera.position();
+    float farthest = wide.z;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            farthest = std::max(farthest, camera.position().z);
+            return level().lsChars.empty();
+        },
+        10.0f));
+    EXPECT_GT(farthest, wide.z + 2.0f) << "it went along with the characters";
+    RunFor(1.0f);
+    EXPECT_GT(camera.position().z, wide.z + 6.0f) << "the finish, for the last landings";
+    ASSERT_EQ(PlayOut().result, "success");
+    RunFor(3.0f);
+    EXPECT_LT(Vector3::Distance(camera.position(), wide), 0.1f) << "back to the whole course for the panel";
+}
+
+TEST_F(GameFeelTest, TheFailingContactSlowsTimeForABeatAndFlashesTheBodyThatTouched) {
+    for (int i = 0; i < 2; ++i) SaveLoadManager::IncreaseLevel();
+    LoadGame();
+    StartAutoplay(engine);
+    ASSERT_TRUE(RunUntil([&] { return ui().GetActivePanel() == ui().GetPanel().fail.Get(); }, 20.0f));
+    GameFeel& feel = *GameFeel::I;
+    EXPECT_TRUE(feel.slowMotion());
+    EXPECT_FLOAT_EQ(engine.timeScale(), feel.slowMotionScale);
+    ASSERT_NE(feel.markedCharacter(), nullptr) << "the body on the grass belongs to a character";
+    std::vector<Renderer*> looks;
+    feel.markedCharacter()->ragdollChar->GetComponentsInChildren(looks);
+    ASSERT_FALSE(looks.empty());
+    EXPECT_EQ(looks.front()->drawnMaterial().color, feel.failMark);
+    EXPECT_EQ(Played(HapticKind::Failure), 1);
+    // Real time runs out the beat; the fail panel then comes in at the normal pace.
+    engine.RunFrames(static_cast<int>(feel.slowMotionSeconds * 60.0f) + 2, kFrame);
+    EXPECT_FALSE(feel.slowMotion());
+    EXPECT_FLOAT_EQ(engine.timeScale(), 1.0f);
+    RunFor(1.0f);
+    EXPECT_FLOAT_EQ(ui().GetPanel().fail->alpha, 1.0f);
+    EXPECT_EQ(looks.front()->drawnMaterial().color, feel.failMark) << "it stays marked under the panel";
 }
 
 }  // namespace

@@ -188,4 +188,46 @@ TEST_F(UiTextTest, LabelsFaceTheCameraAboveTheirBody) {
     EXPECT_TRUE(ui().BuildDrawList(&view).items.empty());
 }
 
+TEST_F(UiTextTest, LabelsThatWouldCoverEachOtherAreSpreadApartNearestFirst) {
+    CameraView view;
+    view.position = {0, 0, -10};
+    view.fieldOfView = 60;
+    view.screenWidth = 540;
+    view.screenHeight = 960;
+    // A gate's sign, a second gate's and the finish's, one behind the other on the screen.
+    const struct {
+        const char* text;
+        float z;
+    } signs[] = {{"+2", 0.0f}, {"x3", 2.0f}, {"FINISH", 4.0f}, {"9", 4.1f}};
+    for (const auto& s : signs) {
+        TextLabel& l = scene().CreateObject(s.text).AddComponent<TextLabel>();
+        l.text = s.text;
+        l.constantScreenSize = true;
+        l.fontSize = 90;
+        l.transform().SetPosition({0.1f * s.z, 0, s.z});
+    }
+    const UiDrawList& list = ui().BuildDrawList(&view);
+    ASSERT_EQ(list.items.size(), 4u);
+    auto area = [](const Rect& r) { return r.width * r.height; };
+    for (std::size_t a = 0; a < list.items.size(); ++a)
+        for (std::size_t b = a + 1; b < list.items.size(); ++b) {
+            const Rect &ra = list.items[a].screenRect, &rb = list.items[b].screenRect;
+            float w = std::min(ra.xMax(), rb.xMax()) - std::max(ra.x, rb.x);
+            float h = std::min(ra.yMax(), rb.yMax()) - std::max(ra.y, rb.y);
+            float shared = w > 0 && h > 0 ? w * h : 0.0f;
+            EXPECT_LE(shared, 0.1f * std::min(area(ra), area(rb)) + 1e-3f)
+                << list.items[a].text << " " << list.items[b].text;
+        }
+    // The nearest stays where its point is; the glyphs went along with the moved boxes.
+    const UiDrawItem& nearest = list.items.back();
+    EXPECT_EQ(nearest.text, "+2");
+    EXPECT_NEAR(nearest.screenRect.center().y, 480.0f, 0.5f);
+    for (const UiDrawItem& item : list.items) {
+        float baseline = list.glyphs[item.firstGlyph].origin.y;
+        EXPECT_GT(baseline, item.screenRect.y) << item.text;
+        EXPECT_LT(baseline, item.screenRect.yMax()) << item.text;
+        EXPECT_GT(item.shadow.a, 0.0f) << "labels carry a shadow";
+    }
+}
+
 }  // namespace

@@ -1,0 +1,88 @@
+#include "game/screens/CameraDirector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "game/course/FinishTrigger.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelHandler.h"
+#include "game/launch/CharController.h"
+#include "game/screens/GameFeel.h"
+#include "game/screens/UIManager.h"
+#include "platform/core/SceneObject.h"
+#include "platform/loop/Engine.h"
+#include "platform/physics/Rigidbody.h"
+
+using namespace Pelk;
+
+void CameraDirector::Reflect(FieldVisitor& v) {
+    v("focus", focus);
+    v("cameraTransform", cameraTransform);
+    v("lookAt", lookAt);
+    v("smoothTime", smoothTime);
+    v("followZoom", followZoom);
+    v("lowest", lowest);
+    v("highest", highest);
+}
+
+void CameraDirector::OnStart() {
+    _home = transform().position();
+    _smoothed = _home;
+    if (cameraTransform) _cameraHome = cameraTransform->localPosition();
+}
+
+bool CameraDirector::Following() const {
+    const GameFeel* feel = GameFeel::I.Get();
+    return GameManager::isRunning || (feel && feel->slowMotion());
+}
+
+Vector3 CameraDirector::WantedLook() const {
+    Vector3 wide = _home + lookAt;
+    if (const GameFeel* feel = GameFeel::I.Get(); feel && feel->slowMotion() && feel->markedCharacter()) {
+        const CharController& failing = *feel->markedCharacter();
+        if (failing.ragdollHip) return failing.ragdollHip->transform().position();
+    }
+    LevelHandler* handler = LevelHandler::I.Get();
+    Level* level = handler ? handler->GetLevel() : nullptr;
+    if (!level) return wide;
+    if (level->lsChars.empty()) {
+        // The last ones are on their way: the finish, where they come down.
+        if (auto* finish = level->object().GetComponentInChildren<FinishTrigger>())
+            return finish->transform().position();
+        return wide;
+    }
+    const UIManager* ui = UIManager::I.Get();
+    std::vector<CharController*> row;
+    level->object().GetComponentsInChildren(row);
+    Vector3 sum;
+    int flying = 0;
+    for (CharController* c : row) {
+        if (!c->ragdollChar || !c->ragdollChar->activeSelf() || !c->ragdollHip) continue;
+        if (ui && !ui->FindAndAddList(c)) continue;  // already in the finish
+        sum += c->ragdollHip->transform().position();
+        ++flying;
+    }
+    if (flying == 0) return wide;
+    // Between the flight and the course ahead of it, so where they go stays in view.
+    return Vector3::Lerp(sum / static_cast<float>(flying), wide, 0.3f);
+}
+
+void CameraDirector::OnFrame() {
+    const bool following = Following();
+    if (following && focus) {
+        Vector3 look = WantedLook();
+        look.y = std::clamp(look.y, lowest, highest);
+        focus->SetPosition(look - lookAt);
+    }
+    Transform* rig = transform().parent();
+    Vector3 wanted = following && rig ? rig->position() : _home;
+    // Frame-rate independent easing on game time: the slow beat slows the camera with the rest.
+    float k = smoothTime > 0.0f ? 1.0f - std::exp(-Time::deltaTime() / smoothTime) : 1.0f;
+    _smoothed = _smoothed + (wanted - _smoothed) * k;
+    bool close = following && Vector3::Distance(wanted, _home) > 0.5f;
+    _zoom += ((close ? followZoom : 1.0f) - _zoom) * k;
+    transform().SetPosition(_smoothed);
+    if (cameraTransform) cameraTransform->SetLocalPosition(lookAt + (_cameraHome - lookAt) * _zoom);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Vector3.h"
+
+namespace Pelk {
+class Transform;
+}
+
+/// The smoothing child of the camera rig. While a level runs it picks what the camera looks at
+/// (the characters in flight; the finish once the row is empty, for the last landings; the failing
+/// body during the slow beat) and puts the rig's follow target there; it then trails the rig
+/// smoothly and moves the camera in closer. Once the level has ended it eases back to the wide view
+/// of the whole course for the panels.
+class CameraDirector : public Pelk::Component {
+    PELK_COMPONENT(CameraDirector)
+  public:
+    /// The rig's follow target, which this moves.
+    Pelk::Ref<Pelk::Transform> focus;
+    /// The camera below this object.
+    Pelk::Ref<Pelk::Transform> cameraTransform;
+    /// The point the camera looks at in the wide view, relative to the rig.
+    Pelk::Vector3 lookAt{0.0f, 0.0f, 10.0f};
+    /// Seconds to cover most of the way to where it should be.
+    float smoothTime = 0.45f;
+    /// The camera's distance to what it looks at while it follows, as a share of the wide view's.
+    float followZoom = 0.72f;
+    /// The look point's height stays within this band (metres), so a bouncing body does not shake
+    /// the view.
+    float lowest = -0.5f;
+    float highest = 2.0f;
+
+    /// Where the camera should look now, in world space.
+    [[nodiscard]] Pelk::Vector3 WantedLook() const;
+    /// The zoom now (1 in the wide view).
+    [[nodiscard]] float zoom() const { return _zoom; }
+
+    void OnStart() override;
+    void OnFrame() override;
+    void Reflect(Pelk::FieldVisitor& v) override;
+
+  private:
+    [[nodiscard]] bool Following() const;
+
+    Pelk::Vector3 _home;
+    Pelk::Vector3 _cameraHome;
+    Pelk::Vector3 _smoothed;
+    float _zoom = 1.0f;
+};
