@@ -16,15 +16,18 @@ void FlightFocus::OnStart() {
 }
 
 void FlightFocus::OnFrame() {
-    LevelHandler* handler = LevelHandler::I.Get();
-    Level* level = handler ? handler->GetLevel() : nullptr;
-    if (!level) return;
+    if (_row.empty()) {
+        LevelHandler* handler = LevelHandler::I.Get();
+        Level* level = handler ? handler->GetLevel() : nullptr;
+        if (!level) return;
+        std::vector<CharController*> row;
+        level->object().GetComponentsInChildren(row);
+        _row.assign(row.begin(), row.end());
+    }
     // A character has left the row when its ragdoll shows; the newest one is followed.
-    std::vector<CharController*> row;
-    level->object().GetComponentsInChildren(row);
     int launched = 0;
-    for (CharController* c : row) {
-        if (!c->ragdollChar->activeSelf()) continue;
+    for (const Ref<CharController>& c : _row) {
+        if (!c || !c->ragdollChar->activeSelf()) continue;
         if (++launched > _launched) _followed = c;
     }
     _launched = std::max(_launched, launched);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vector3.h"
@@ -26,6 +28,8 @@ class FlightFocus : public Pelk::Component {
 
   private:
     Pelk::Vector3 _home;
+    // The level's characters, gathered once: a level makes its row when it starts, never later.
+    std::vector<Pelk::Ref<CharController>> _row;
     Pelk::Ref<CharController> _followed;
     int _launched = 0;
 };
