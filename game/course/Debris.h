@@ -19,11 +19,11 @@ class Debris : public Pelk::Component {
     /// World height of the ground: a piece stops there, lying on it.
     float floorHeight = -2.0f;
     /// Metres per second below which a piece counts as still.
-    float speed = 0.25f;
+    float speed = 0.4f;
     /// Seconds a piece must stay still before it stops.
     float seconds = 0.3f;
     /// Seconds after which every piece stops wherever it is.
-    float lifetime = 6.0f;
+    float lifetime = 3.0f;
 
     /// Pieces whose bodies are still on.
     [[nodiscard]] std::size_t moving() const { return _pieces.size(); }

@@ -92,7 +92,8 @@ TEST_F(ContentTest, CharacterHasTwoMatchingFormsAndALinkOnEveryPart) {
 }
 
 TEST_F(ContentTest, EveryCharacterOfARowLooksDifferentFromItsNeighboursInBothForms) {
-    for (int i = 1; i < 5; ++i) SaveLoadManager::IncreaseLevel();
+    // The last level has the longest row.
+    for (int i = 1; i < 15; ++i) SaveLoadManager::IncreaseLevel();
     LoadGame();
     Frames(1);
     auto shown = [](const std::vector<Ref<SceneObject>>& variants) {

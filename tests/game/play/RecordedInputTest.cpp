@@ -1,9 +1,15 @@
 // Every level ships a recorded input (tap play, a drag to aim, a hold) that wins it; a plain hold
-// wins the first level.
+// wins the first level and misses every level from the third on.
 
 #include <string>
+#include <vector>
 
+#include "game/course/Breakable.h"
+#include "game/course/Debris.h"
+#include "game/course/MCollisionHandler.h"
+#include "game/course/Rotator.h"
 #include "game/flow/SaveLoadManager.h"
+#include "platform/render/ParticleBurst.h"
 #include "tests/game/play/PlayFixture.h"
 
 using PlayTesting::PlayTest;
@@ -25,6 +31,11 @@ struct LevelCase {
     int level;
     /// Characters in its row.
     int row;
+    /// Crates and stacks on its course: every one breaks on the way.
+    int breakables = 0;
+    /// Bumpers the characters hit, with a burst each time.
+    bool bumpers = false;
+    bool spinners = false;
 };
 
 class EachLevelTest : public RecordedInputTest, public ::testing::WithParamInterface<LevelCase> {};
@@ -33,20 +44,45 @@ TEST_P(EachLevelTest, ItsRecordedInputWinsIt) {
     const LevelCase c = GetParam();
     StartAtLevel(c.level);
     PlayInput("level" + std::to_string(c.level));
-    GameStatus s = Play();
+    Frames(1);
+    std::vector<Pelk::ParticleBurst*> bursts;
+    for (auto* rule : level().object().GetComponentsInChildren<MCollisionHandler>())
+        bursts.push_back(rule->GetComponent<Pelk::ParticleBurst>());
+    std::vector<Breakable*> breakables = level().object().GetComponentsInChildren<Breakable>();
+    EXPECT_EQ(static_cast<int>(breakables.size()), c.breakables);
+    EXPECT_EQ(!bursts.empty(), c.bumpers);
+    EXPECT_EQ(level().object().GetComponentsInChildren<Rotator>().empty(), !c.spinners);
+    bool burst = false;
+    RunUntil(
+        [&] {
+            for (auto* b : bursts) burst = burst || b->isPlaying();
+            return CurrentGameStatus().finished;
+        },
+        30.0f);
+    GameStatus s = CurrentGameStatus();
     EXPECT_EQ(s.level, std::to_string(c.level));
     EXPECT_EQ(s.result, "success");
     EXPECT_EQ(level().charCount, c.row);
     EXPECT_EQ(static_cast<int>(ui().lsChar.size()), c.row) << "every character reaches the finish";
     // Every character passes at least one gate on the way.
     EXPECT_GT(std::stoi(s.score), c.row);
+    for (Breakable* b : breakables) EXPECT_TRUE(b->broken()) << b->object().name;
+    EXPECT_EQ(burst, c.bumpers);
+    // The pieces have come to rest, and cost the physics nothing more.
+    for (auto& root : engine.activeScene().roots()) {
+        if (auto* pieces = root->GetComponent<Debris>()) {
+            EXPECT_EQ(pieces->moving(), 0u) << root->name;
+        }
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, EachLevelTest,
-                         ::testing::Values(LevelCase{1, 3}, LevelCase{2, 5}, LevelCase{3, 6}, LevelCase{4, 8},
-                                           LevelCase{5, 12}, LevelCase{6, 7}, LevelCase{7, 8},
-                                           LevelCase{8, 9}, LevelCase{9, 10}, LevelCase{10, 12}),
-                         [](const auto& test) { return "Level" + std::to_string(test.param.level); });
+INSTANTIATE_TEST_SUITE_P(
+    Levels, EachLevelTest,
+    ::testing::Values(LevelCase{1, 3}, LevelCase{2, 5}, LevelCase{3, 6}, LevelCase{4, 6, 4}, LevelCase{5, 8},
+                      LevelCase{6, 7, 0, false, true}, LevelCase{7, 11}, LevelCase{8, 8, 0, true},
+                      LevelCase{9, 7}, LevelCase{10, 8}, LevelCase{11, 9}, LevelCase{12, 10, 4, false, true},
+                      LevelCase{13, 10}, LevelCase{14, 11}, LevelCase{15, 12, 3, true, true}),
+    [](const auto& test) { return "Level" + std::to_string(test.param.level); });
 
 TEST_F(RecordedInputTest, PlainHoldWinsTheFirstLevel) {
     StartAtLevel(1);
@@ -65,7 +101,8 @@ TEST_F(RecordedInputTest, PlainHoldMissesALevelThatNeedsAim) {
 
 class AimedLevelTest : public RecordedInputTest, public ::testing::WithParamInterface<int> {};
 
-// The later levels put the finish to one side, far, or behind a low back wall: each needs a drag.
+// The later levels put the finish to one side, far, behind a low back wall or past a windmill: each
+// needs a drag.
 TEST_P(AimedLevelTest, PlainHoldMissesIt) {
     StartAtLevel(GetParam());
     StartAutoplay(engine);
@@ -74,5 +111,5 @@ TEST_P(AimedLevelTest, PlainHoldMissesIt) {
     EXPECT_EQ(s.result, "fail");
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, AimedLevelTest, ::testing::Values(6, 7, 8, 9, 10),
+INSTANTIATE_TEST_SUITE_P(Levels, AimedLevelTest, ::testing::Range(4, 16),
                          [](const auto& test) { return "Level" + std::to_string(test.param); });
