@@ -7,9 +7,10 @@
 using namespace Pelk;
 
 void PlaneHandler::OnContact(const Contact& contact) {
-    if (!isActive) return;
+    // Only a contact that fails a running level uses the plane up: one before the start (a
+    // character settling on the grass) leaves it for the real fall.
+    if (!isActive || !GameManager::isRunning) return;
     isActive = false;
-    bool running = GameManager::isRunning;
     GameManager::OnLevelFailed();
-    if (running) GameFeel::OnFailingContact(contact.object());
+    GameFeel::OnFailingContact(contact.object());
 }

@@ -2,7 +2,7 @@
 
 #include "platform/core/Component.h"
 
-/// The ground plane: its first contact with anything fails the level.
+/// The ground plane: its first contact with anything while a level runs fails the level.
 class PlaneHandler : public Pelk::Component {
     PELK_COMPONENT(PlaneHandler)
   public:

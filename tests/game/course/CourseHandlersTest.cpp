@@ -121,5 +121,26 @@ TEST_F(GroundTest, TheGroundFailsTheLevelAtItsFirstContactOnly) {
     EXPECT_TRUE(GameManager::isRunning);
 }
 
+TEST_F(GroundTest, AContactBeforeTheRunLeavesThePlaneForTheRealFall) {
+    Build({});
+    auto& plane = scene().CreateObject("Ground").AddComponent<PlaneHandler>();
+    Contact contact;
+    contact.collider = &scene().CreateObject("Crate").AddComponent<BoxCollider>();
+    contact.contactCount = 1;
+    // Armed, then idle: neither contact fails anything or uses the plane up.
+    ASSERT_TRUE(GameManager::canStart);
+    plane.OnContact(contact);
+    GameManager::canStart = false;
+    plane.OnContact(contact);
+    EXPECT_EQ(UIManager::I->GetActivePanel(), UIManager::I->GetPanel().mainMenu.Get());
+
+    GameManager::canStart = true;
+    StartPlay();
+    ASSERT_TRUE(GameManager::isRunning);
+    plane.OnContact(contact);
+    EXPECT_FALSE(GameManager::isRunning);
+    EXPECT_EQ(UIManager::I->GetActivePanel(), UIManager::I->GetPanel().fail.Get());
+}
+
 }  // namespace
 }  // namespace GameTesting
