@@ -23,9 +23,7 @@ void GameManager::OnStartGame() {
     Pelk::Analytics::LevelStarted(ShownLevelText());
     UIManager::I->OnGameStarted();
     TouchHandler::I->OnGameStarted();
-    // The player component does nothing when the game starts; a scene may leave
-    // it out.
-    if (PlayerController* player = PlayerController::I.Get()) player->OnGameStarted();
+    PlayerController::I->OnGameStarted();
     isRunning = true;
 }
 

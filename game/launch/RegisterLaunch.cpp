@@ -4,6 +4,7 @@
 #include "game/launch/PlayerController.h"
 #include "game/launch/RagdollChar.h"
 #include "game/launch/TouchHandler.h"
+#include "platform/core/Assets.h"
 #include "platform/ui/UiActions.h"
 
 using namespace Pelk;
@@ -14,6 +15,9 @@ void RegisterLaunchComponents() {
     ComponentType::Register<GetParent>();
     ComponentType::Register<RagdollChar>();
     ComponentType::Register<PlayerController>();
+    // Every launch pushes from the player component's arm: a Game scene without one is refused
+    // when it loads, not when the first character flies.
+    AssetStore::RequireComponent("Game", PlayerController::kTypeName);
     // A scene control may switch touch input on or off.
     UiActions::Register<TouchHandler>("TouchHandler.Enable",
                                       [](TouchHandler& t, const UiActions::Arg& a) { t.Enable(a.flag); });

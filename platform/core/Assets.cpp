@@ -10,6 +10,7 @@
 #include "platform/core/JsonText.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
 
 namespace Pelk {
@@ -266,11 +267,43 @@ SceneObject& AssetStore::Template(const std::string& name) {
     return ref;
 }
 
+namespace {
+
+std::map<std::string, std::vector<std::string>>& RequiredComponents() {
+    static std::map<std::string, std::vector<std::string>> required;
+    return required;
+}
+
+bool HoldsActive(const SceneObject& obj, const std::string& typeName) {
+    if (!obj.activeSelf()) return false;
+    for (const auto& c : obj.components())
+        if (c->componentType().name == typeName) return true;
+    for (const auto& child : obj.children())
+        if (HoldsActive(*child, typeName)) return true;
+    return false;
+}
+
+}  // namespace
+
+void AssetStore::RequireComponent(const std::string& scene, const std::string& typeName) {
+    std::vector<std::string>& types = RequiredComponents()[scene];
+    if (std::find(types.begin(), types.end(), typeName) == types.end()) types.push_back(typeName);
+}
+
 void AssetStore::BuildScene(const std::string& name, Scene& into) {
     if (!HasScene(name))
         throw AssetError("there is no scene \"" + name + "\" (assets/scenes/" + name + ".json)");
     std::string rel = "scenes/" + name + ".json";
     BuildFromText(ReadText(rel), "assets/" + rel, into);
+    auto required = RequiredComponents().find(name);
+    if (required == RequiredComponents().end()) return;
+    for (const std::string& type : required->second) {
+        bool held = std::any_of(into.roots().begin(), into.roots().end(),
+                                [&](const auto& root) { return HoldsActive(*root, type); });
+        if (!held)
+            throw AssetError("assets/" + rel + ": /objects: no active object has a " + type +
+                             ", which this scene needs");
+    }
 }
 
 void AssetStore::BuildFromText(const std::string& text, const std::string& file, Scene& into) {

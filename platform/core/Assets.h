@@ -102,6 +102,9 @@ class AssetStore {
     [[nodiscard]] bool HasTemplate(const std::string& name) const;
     /// Builds assets/scenes/NAME.json into an empty scene; throws AssetError.
     void BuildScene(const std::string& name, Scene& into);
+    /// Makes the scene NAME a load error when none of its active objects holds a component of the
+    /// named type: for a one-instance component that other code reaches without a check.
+    static void RequireComponent(const std::string& scene, const std::string& typeName);
     [[nodiscard]] bool HasScene(const std::string& name) const;
     /// Builds objects from a JSON text (tests and tools); `file` names it in errors.
     void BuildFromText(const std::string& text, const std::string& file, Scene& into);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "game/GameComponents.h"
@@ -10,6 +12,7 @@
 #include "game/launch/CharController.h"
 #include "game/launch/TouchHandler.h"
 #include "game/screens/UIManager.h"
+#include "platform/core/Assets.h"
 #include "platform/core/SceneObject.h"
 #include "platform/services/PrefsStore.h"
 #include "tests/game/flow/FlowFixture.h"
@@ -175,6 +178,43 @@ TEST_F(GameFlow, AtThe32BitLimitTheShownAndReportedLevelWraps) {
         Frames(2);
         EXPECT_EQ(CurrentGameStatus().level, c.statusAfterReload);
     }
+}
+
+TEST_F(GameFlow, AGameSceneWithoutAnActivePlayerComponentIsALoadError) {
+    struct Case {
+        const char* what;
+        const char* objects;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"none", R"([{"name": "Launcher"}])", false},
+        {"on a hidden object", R"([{"name": "Launcher", "active": false,
+             "children": [{"name": "Arm", "components": [{"type": "PlayerController"}]}]}])",
+         false},
+        {"present", R"([{"name": "Launcher", "components": [{"type": "PlayerController"}]}])", true},
+    };
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "player-scene";
+    std::filesystem::create_directories(dir / "scenes");
+    Pelk::EngineOptions o = Options();
+    o.assetsDir = dir.string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(dir / "scenes" / "Game.json") << R"({"objects": )" << c.objects << "}";
+        Pelk::Engine fresh(o);
+        if (c.loads) {
+            EXPECT_NO_THROW(fresh.LoadSceneNow("Game"));
+            continue;
+        }
+        try {
+            fresh.LoadSceneNow("Game");
+            ADD_FAILURE() << "loaded a Game scene without a player component";
+        } catch (const Pelk::AssetError& e) {
+            EXPECT_STREQ(e.what(),
+                         "assets/scenes/Game.json: /objects: no active object has a PlayerController, "
+                         "which this scene needs");
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(GameFlow, TheRowRunsFromTheStartTowardsMinusXInStepsOfTwo) {
