@@ -13,7 +13,7 @@ FrameTask Wait(std::function<void()> action, float delay) {
 }  // namespace
 
 void DelayedAction::Execute(Component& parent) const {
-    parent.StartTask(Wait(_action, _delay));
+    parent.StartTask(Wait(action, delay));
 }
 
 }  // namespace Pelk::Toolkit

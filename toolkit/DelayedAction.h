@@ -12,14 +12,14 @@ namespace Pelk::Toolkit {
 /// `DelayedAction([this] { isActive = true; }, 0.3f).Execute(*this);`
 class DelayedAction {
   public:
-    DelayedAction(std::function<void()> action, float delay) : _action(std::move(action)), _delay(delay) {}
+    DelayedAction(std::function<void()> run, float seconds) : action(std::move(run)), delay(seconds) {}
 
     /// Starts the wait on `parent`; the task keeps its own copy of the action.
     void Execute(Component& parent) const;
 
   private:
-    std::function<void()> _action;
-    float _delay;
+    std::function<void()> action;
+    float delay;
 };
 
 }  // namespace Pelk::Toolkit

@@ -22,10 +22,10 @@ class ColorHSV {
     /// The hexcone conversion of `c`'s r, g and b; `c`'s alpha is kept as it is, unclamped.
     explicit ColorHSV(Color c);
 
-    [[nodiscard]] float h() const { return _hue; }
-    [[nodiscard]] float s() const { return _saturation; }
-    [[nodiscard]] float v() const { return _value; }
-    [[nodiscard]] float a() const { return _alpha; }
+    [[nodiscard]] float h() const { return hue; }
+    [[nodiscard]] float s() const { return saturation; }
+    [[nodiscard]] float v() const { return value; }
+    [[nodiscard]] float a() const { return alpha; }
     /// Wrapped into [0, 1].
     void SetH(float h);
     /// Clamped to [0, 1].
@@ -45,10 +45,10 @@ class ColorHSV {
     [[nodiscard]] static ColorHSV Lerp(Color c1, Color c2, float t);
 
   private:
-    float _hue = 0.0f;
-    float _saturation = 0.0f;
-    float _value = 0.0f;
-    float _alpha = 1.0f;
+    float hue = 0.0f;
+    float saturation = 0.0f;
+    float value = 0.0f;
+    float alpha = 1.0f;
 };
 
 }  // namespace Pelk::Extentions::Colors
