@@ -49,6 +49,27 @@ CLI::Validator Seed() {
         "");
 }
 
+bool ParseLevelRange(const std::string& text, int& from, int& to) {
+    auto dash = text.find('-');
+    if (dash == std::string::npos || dash == 0) return false;
+    const char* end = text.data() + text.size();
+    auto a = std::from_chars(text.data(), text.data() + dash, from);
+    auto b = std::from_chars(text.data() + dash + 1, end, to);
+    return a.ec == std::errc{} && a.ptr == text.data() + dash && b.ec == std::errc{} && b.ptr == end &&
+           from >= 1 && to >= from && to <= 1'000'000;
+}
+
+CLI::Validator LevelRange() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            int from = 0, to = 0;
+            if (!ParseLevelRange(text, from, to))
+                return "expected two levels A-B with 1 <= A <= B, got " + text;
+            return {};
+        },
+        "");
+}
+
 CLI::Validator InputFile() {
     return CLI::Validator(
         [](std::string& path) -> std::string {
@@ -67,7 +88,7 @@ CLI::Validator InputFile() {
 }
 
 /// The program's options, written into `o`; `manPage` receives the hidden --man-page target.
-void Describe(CLI::App& cli, Options& o, std::string& manPage) {
+void Describe(CLI::App& cli, Options& o, std::string& manPage, std::string& levels) {
     cli.set_help_flag("-h,--help", "Show this help and exit")->group("Information");
     cli.add_flag("--version", o.version, "Show the version, the commit and the assets folder")
         ->group("Information");
@@ -83,6 +104,22 @@ void Describe(CLI::App& cli, Options& o, std::string& manPage) {
     cli.add_flag("--autoplay", o.autoplay, "Play the saved level by itself: hold until the row is empty")
         ->group(play);
     cli.add_option("--input", o.inputScript, "Play a recorded input file")
+        ->type_name("FILE")
+        ->check(InputFile())
+        ->group(play);
+
+    cli.add_option("--level", o.level, "Play level N at once; progress stays untouched unless --data-dir")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1'000'000).description(""))
+        ->group(play);
+    cli.add_option("--levels", levels, "With --autoplay: play levels A to B in a row, a line each")
+        ->type_name("A-B")
+        ->check(LevelRange())
+        ->group(play);
+    cli.add_option("--record", o.record, "Write the run (input, frame times, seed) to FILE")
+        ->type_name("FILE")
+        ->group(play);
+    cli.add_option("--replay", o.replay, "Play a run written by --record (or an older input file)")
         ->type_name("FILE")
         ->check(InputFile())
         ->group(play);
@@ -148,9 +185,9 @@ std::string Roff(const std::string& text) {
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
     CommandLine result;
-    std::string manPage;
+    std::string manPage, levels;
     CLI::App cli{kSummary, "pelk-launch"};
-    Describe(cli, result.options, manPage);
+    Describe(cli, result.options, manPage, levels);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::Success& e) {
@@ -161,11 +198,23 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         result.exitNow = kExitUsage;
         return result;
     }
+    Options& o = result.options;
+    if (!levels.empty()) ParseLevelRange(levels, o.levelsFrom, o.levelsTo);
+    const char* clash = nullptr;
     // Autoplay holds the pointer itself; a recorded input on top would never let the row go.
-    if (result.options.autoplay && !result.options.inputScript.empty()) {
-        std::fprintf(stderr,
-                     "pelk-launch: --autoplay and --input cannot be used together\n"
-                     "Run pelk-launch --help for the options.\n");
+    if (o.autoplay && !o.inputScript.empty())
+        clash = "--autoplay and --input cannot be used together";
+    else if (!levels.empty() && !o.autoplay)
+        clash = "--levels needs --autoplay";
+    else if (!levels.empty() && o.level > 0)
+        clash = "--level and --levels cannot be used together";
+    else if (!levels.empty() && !o.record.empty())
+        clash = "--record keeps one level: not with --levels";
+    // A replay brings its own input, seed and level.
+    else if (!o.replay.empty() && (o.autoplay || !o.inputScript.empty() || o.level > 0 || !o.record.empty()))
+        clash = "--replay plays a recording as it is: no --autoplay, --input, --level or --record with it";
+    if (clash) {
+        std::fprintf(stderr, "pelk-launch: %s\nRun pelk-launch --help for the options.\n", clash);
         result.exitNow = kExitUsage;
         return result;
     }
@@ -181,9 +230,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 
 std::string ManualPage() {
     Options unused;
-    std::string manPage;
+    std::string manPage, levels;
     CLI::App cli{kSummary, "pelk-launch"};
-    Describe(cli, unused, manPage);
+    Describe(cli, unused, manPage, levels);
 
     std::string m;
     m += ".TH PELK\\-LAUNCH 6 \"\" \"pelk\\-launch " + Roff(kPelkVersion) + "\" \"Games\"\n";

@@ -21,6 +21,15 @@ struct Options {
     int height = 960;
     std::string assets;
     bool version = false;
+    /// The level to play (1-based, as shown); 0: the saved one.
+    int level = 0;
+    /// With autoplay, the levels played in a row (1-based, both included); 0: one level.
+    int levelsFrom = 0;
+    int levelsTo = 0;
+    /// Writes the run to this file.
+    std::string record;
+    /// Plays a recorded run.
+    std::string replay;
 };
 
 /// Largest recorded input file the program reads.

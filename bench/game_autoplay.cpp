@@ -19,6 +19,7 @@
 #include "platform/Install.h"
 #include "platform/core/Assets.h"
 #include "platform/input/Input.h"
+#include "platform/input/Recording.h"
 #include "platform/loop/Engine.h"
 
 using namespace Pelk;
@@ -39,7 +40,7 @@ int LargestLevel(Engine& engine) {
 }
 
 std::string ReadInput(Engine& engine, int level) {
-    std::ifstream in(engine.assets().Resolve("inputs/level" + std::to_string(level) + ".txt"));
+    std::ifstream in(engine.assets().Resolve("inputs/level" + std::to_string(level) + ".rec"));
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -63,8 +64,7 @@ void BM_AutoplayLargestLevel(benchmark::State& state) {
         const int level = LargestLevel(engine);
         for (int i = 1; i < level; ++i) SaveLoadManager::IncreaseLevel();
         engine.LoadSceneNow("Game");
-        engine.input().AddSource(
-            std::make_unique<ScriptedInput>(ScriptedInput::Parse(ReadInput(engine, level))));
+        engine.input().AddSource(MakeInputSource(Recording::Parse(ReadInput(engine, level))));
         while (!CurrentGameStatus().finished && engine.time() < 60.0) engine.Step(1.0f / 60.0f);
         won = won && CurrentGameStatus().result == "success";
         gameSeconds = engine.time();

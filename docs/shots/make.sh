@@ -12,5 +12,5 @@ shot() { xvfb-run -a -s "-screen 0 1280x1024x24" "$game" --data-dir "$data/$1" "
 shot fresh --screenshot docs/main-menu.png --at 1.0
 "$game" --headless --data-dir "$data/two" --input docs/shots/level1-next.txt --seconds 9
 cp -r "$data/two" "$data/two-b"
-shot two --input assets/inputs/level2.txt --screenshot docs/in-flight.png --at 3.3
+shot two --replay assets/inputs/level2.rec --screenshot docs/in-flight.png --at 3.3
 shot two-b --input docs/shots/level2-away.txt --screenshot docs/success-prize.png --at 10.3

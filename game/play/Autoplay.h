@@ -16,6 +16,8 @@ class Autoplay final : public Pelk::EngineModule {
     [[nodiscard]] Stage stage() const { return _stage; }
 
     void OnFrameEnd() override;
+    /// Plays the next level shown from its main menu on, as the first.
+    void Restart() { _stage = Stage::WaitingForMenu; }
 
   private:
     void Push(Pelk::InputEvent::Kind kind);

@@ -70,7 +70,10 @@ void Input::Sample(double now) {
     _scratch.clear();
     _scratch.swap(_queued);
     for (auto& s : _sources) s->Poll(now, _scratch);
-    for (const InputEvent& e : _scratch) Apply(e);
+    for (const InputEvent& e : _scratch) {
+        if (_recorder) _recorder(e);
+        Apply(e);
+    }
     _scratch.clear();
 }
 

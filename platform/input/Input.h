@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -70,6 +71,8 @@ class Input {
     void Push(InputEvent e) { _queued.push_back(e); }
     /// Applies the events due by `now`. Called by the frame loop.
     void Sample(double now);
+    /// Sees every event as it is applied, from any source (recording a run); empty: none.
+    void SetRecorder(std::function<void(const InputEvent&)> recorder) { _recorder = std::move(recorder); }
 
     /// Pointer position in pixels from the bottom-left corner.
     [[nodiscard]] Vector2 pointerPosition() const { return _pointer; }
@@ -89,6 +92,7 @@ class Input {
     std::vector<std::unique_ptr<InputSource>> _sources;
     std::vector<InputEvent> _queued;
     std::vector<InputEvent> _scratch;
+    std::function<void(const InputEvent&)> _recorder;
     Vector2 _pointer;
     bool _held = false;
     bool _down = false;

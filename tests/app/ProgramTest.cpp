@@ -197,3 +197,60 @@ TEST_F(ProgramTest, HelpIsGroupedAndListsTheExitCodes) {
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
     EXPECT_EQ(r.out.find("--man-page"), std::string::npos) << "the build's own option stays hidden";
 }
+
+TEST_F(ProgramTest, AChosenLevelPlaysOnAScratchStore) {
+    // The user data folder of this run: nothing may be written there.
+    const std::string home = "XDG_DATA_HOME=" + (dir / "home").string();
+    Outcome r = Launch({"--headless", "--autoplay", "--level", "7"}, {home});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("level=7 result=", 0), 0u) << r.out;
+    EXPECT_FALSE(fs::exists(dir / "home" / "pelk-launch")) << "the saved progress was touched";
+
+    // With a data folder the level is played there, and the store keeps it (a win counts once its
+    // next-level control is pressed).
+    const std::string data = (dir / "data").string();
+    Outcome chosen = Launch({"--headless", "--autoplay", "--level", "2", "--data-dir", data}, {home});
+    EXPECT_EQ(chosen.out.rfind("level=2 result=success", 0), 0u) << chosen.out;
+    Outcome after = Launch({"--headless", "--autoplay", "--data-dir", data}, {home});
+    EXPECT_EQ(after.out.rfind("level=2 ", 0), 0u) << after.out;
+}
+
+TEST_F(ProgramTest, ARowOfLevelsGivesALineEach) {
+    Outcome r =
+        Launch({"--headless", "--autoplay", "--levels", "1-3"}, {"XDG_DATA_HOME=" + (dir / "home").string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::vector<std::string> got;
+    for (std::string l; std::getline(lines, l);) got.push_back(l);
+    ASSERT_EQ(got.size(), 3u) << r.out;
+    // A plain hold wins the first two levels and misses the third, which needs aim.
+    EXPECT_EQ(got[0].rfind("level=1 result=success score=18 ", 0), 0u) << got[0];
+    EXPECT_EQ(got[1].rfind("level=2 result=success ", 0), 0u) << got[1];
+    EXPECT_EQ(got[2].rfind("level=3 result=fail ", 0), 0u) << got[2];
+
+    for (const auto& bad :
+         std::vector<std::vector<std::string>>{{"--autoplay", "--levels", "3-1"},
+                                               {"--autoplay", "--levels", "0-2"},
+                                               {"--levels", "1-2"},
+                                               {"--autoplay", "--levels", "1-2", "--level", "1"},
+                                               {"--level", "0"}})
+        EXPECT_EQ(Launch(bad).code, 64) << bad[1];
+}
+
+TEST_F(ProgramTest, AReplayOnOtherContentWarns) {
+    const std::string rec = (dir / "run.rec").string();
+    Outcome made = Launch({"--headless", "--autoplay", "--level", "1", "--record", rec});
+    ASSERT_EQ(made.code, 0) << made.err;
+    Outcome same = Launch({"--headless", "--replay", rec});
+    EXPECT_EQ(same.err.find("other content"), std::string::npos) << same.err;
+    EXPECT_EQ(same.out.substr(0, same.out.find(" wall=")), made.out.substr(0, made.out.find(" wall=")));
+
+    std::string text = Slurp(rec);
+    auto at = text.find("content ");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at + 8, 16, "0123456789abcdef");
+    std::ofstream(rec, std::ios::binary) << text;
+    Outcome other = Launch({"--headless", "--replay", rec});
+    EXPECT_EQ(other.code, 0);
+    EXPECT_NE(other.err.find("recorded on other content"), std::string::npos) << other.err;
+}

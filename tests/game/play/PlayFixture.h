@@ -15,6 +15,7 @@
 #include "platform/Install.h"
 #include "platform/core/Assets.h"
 #include "platform/input/Input.h"
+#include "platform/input/Recording.h"
 #include "platform/loop/Engine.h"
 #include "platform/services/DeviceServices.h"
 #include "platform/ui/RectLayout.h"
@@ -48,13 +49,12 @@ class PlayTest : public ::testing::Test {
     }
 
     void LoadGame() { engine.LoadSceneNow("Game"); }
-    /// Plays assets/inputs/NAME.txt from now on (its times count from the engine's start).
+    /// Plays the recorded run assets/inputs/NAME.rec from the next frame on, frame by frame.
     void PlayInput(const std::string& name) {
-        std::ifstream in(engine.assets().Resolve("inputs/" + name + ".txt"));
+        std::ifstream in(engine.assets().Resolve("inputs/" + name + ".rec"));
         std::stringstream text;
         text << in.rdbuf();
-        engine.input().AddSource(
-            std::make_unique<Pelk::ScriptedInput>(Pelk::ScriptedInput::Parse(text.str())));
+        engine.input().AddSource(Pelk::MakeInputSource(Pelk::Recording::Parse(text.str())));
     }
     /// Pointer events as a finger makes them; each is seen by the next frame.
     void Pointer(Pelk::InputEvent::Kind kind, Pelk::Vector2 at) {

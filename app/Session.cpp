@@ -1,0 +1,287 @@
+#include "app/Session.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/BuildInfo.h"
+#include "app/ContentHash.h"
+#include "app/ExitCodes.h"
+#include "app/RunSummary.h"
+#include "game/GameComponents.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/SaveLoadManager.h"
+#include "game/flow/WrappingAdd.h"
+#include "game/play/Autoplay.h"
+#include "game/screens/UIManager.h"
+#include "platform/Install.h"
+#include "platform/core/Assets.h"
+#include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
+#include "platform/input/Recording.h"
+#include "platform/loop/Engine.h"
+#include "platform/services/Log.h"
+#include "platform/services/PrefsStore.h"
+#include "platform/ui/RectLayout.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiGroup.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+std::string WithWall(const std::string& line, double wall) {
+    char text[32];
+    std::snprintf(text, sizeof text, " wall=%.3fs", wall);
+    return line + text;
+}
+
+/// A tap on a control as a finger makes it, through the engine's input (so a recording keeps it).
+void Tap(Pelk::Engine& engine, const Pelk::UiButton& button) {
+    const auto* layout = button.GetComponent<Pelk::RectLayout>();
+    if (!layout) return;
+    Pelk::Rect r = layout->screenRect();
+    Pelk::InputEvent e;
+    e.position = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    e.kind = Pelk::InputEvent::Kind::PointerDown;
+    engine.input().Push(e);
+    e.kind = Pelk::InputEvent::Kind::PointerUp;
+    engine.input().Push(e);
+}
+
+bool Reachable(const Pelk::UiButton* b) {
+    return b && b->object().activeInHierarchy() && b->IsReachable();
+}
+
+/// The retry control of the fail panel.
+Pelk::UiButton* RetryButton(UIManager& ui) {
+    Pelk::UiGroup* fail = ui.GetPanel().fail.Get();
+    if (!fail) return nullptr;
+    for (auto& child : fail->object().children())
+        if (auto* b = child->GetComponent<Pelk::UiButton>()) return b;
+    return nullptr;
+}
+
+/// Moves on from a decided level to the next as a player would: the next-level control after a
+/// win (the prize first when it is offered); after a loss the progress is set to the next level
+/// and the retry control pressed. True once a control was pressed.
+bool PressOnToNextLevel(int shownNext) {
+    UIManager* ui = UIManager::I.Get();
+    if (!ui) return false;
+    GameStatus s = CurrentGameStatus();
+    if (s.result == "success") {
+        auto& buttons = ui->GetButtons();
+        if (Reachable(buttons.nextLevel.Get())) {
+            buttons.nextLevel->Press();
+            return true;
+        }
+        if (Reachable(buttons.getPrize.Get())) buttons.getPrize->Press();
+        return false;
+    }
+    Pelk::UiButton* retry = RetryButton(*ui);
+    if (!Reachable(retry)) return false;
+    Pelk::Prefs::SetInt(SaveLoadManager::KEY_LEVEL, shownNext - 1);
+    retry->Press();
+    return true;
+}
+
+}  // namespace
+
+int PlayGame(const Options& given, const AssetsFolder& assets,
+             const std::function<void(const std::string&)>& line) {
+    Options o = given;
+    Pelk::Recording replay;
+    const bool replaying = !o.replay.empty();
+    try {
+        if (replaying) replay = Pelk::Recording::Parse(ReadFile(o.replay));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pelk-launch: %s: %s\n", o.replay.c_str(), e.what());
+        return kExitFailure;
+    }
+    const bool framed = replaying && !replay.timed;
+    if (framed) {
+        o.seed = replay.seed;
+        if (!replay.scene.empty()) o.scene = replay.scene;
+        o.level = replay.level;
+        o.autoplay = replay.autoplay;
+        if (replay.screenWidth > 0) {
+            o.width = replay.screenWidth;
+            o.height = replay.screenHeight;
+        }
+    }
+    const bool levelRun = o.level > 0 || o.levelsFrom > 0;
+
+    bool headless = o.headless || (!HasDisplay() && o.screenshot.empty());
+    if (!o.headless && headless) std::fprintf(stderr, "pelk-launch: no display, running headless\n");
+
+    Pelk::EngineOptions eo;
+    eo.headless = headless;
+    eo.assetsDir = assets.path;
+    eo.dataDir = o.dataDir;
+    // A chosen level plays on a scratch store: the saved progress stays as it was.
+    eo.inMemoryPrefs = levelRun && o.dataDir.empty();
+    eo.seed = o.seed;
+    eo.locale = o.locale;
+    eo.screenWidth = o.width;
+    eo.screenHeight = o.height;
+
+    auto wallStart = Clock::now();
+    try {
+        GameManager::ResetForTests();
+        Pelk::Engine engine(eo);
+        engine.log().Write("pelk-launch " + std::string(kPelkVersion) + ": assets from " + assets.path +
+                           " (" + assets.from + ")");
+        Pelk::InstallDefaultModules(engine);
+        RegisterGameComponents();
+        const int firstLevel = o.levelsFrom > 0 ? o.levelsFrom : o.level;
+        if (firstLevel > 0) Pelk::Prefs::SetInt(SaveLoadManager::KEY_LEVEL, firstLevel - 1);
+
+        Pelk::Recording record;
+        if (!o.record.empty() || (framed && !replay.contentHash.empty())) {
+            std::string hash = ContentHash(assets.path);
+            if (framed && !replay.contentHash.empty() && hash != replay.contentHash)
+                std::fprintf(
+                    stderr,
+                    "pelk-launch: warning: %s was recorded on other content (%s, these assets are %s); "
+                    "it may play out differently\n",
+                    o.replay.c_str(), replay.contentHash.c_str(), hash.c_str());
+            record.contentHash = hash;
+        }
+
+        std::string scene = o.scene;
+        if (scene.empty()) scene = engine.assets().HasScene("Game") ? "Game" : "Demo";
+        engine.LoadSceneNow(scene);
+        if (!o.inputScript.empty())
+            engine.input().AddSource(
+                std::make_unique<Pelk::ScriptedInput>(Pelk::ScriptedInput::Parse(ReadFile(o.inputScript))));
+        if (replaying) engine.input().AddSource(Pelk::MakeInputSource(replay));
+
+        if (!o.record.empty()) {
+            record.seed = o.seed;
+            record.scene = scene;
+            record.level = WrappingAdd(SaveLoadManager::GetLevel(), 1);
+            record.screenWidth = o.width;
+            record.screenHeight = o.height;
+            record.autoplay = o.autoplay;
+            // Autoplay's presses come again on replay: only the others are kept.
+            if (!o.autoplay)
+                engine.input().SetRecorder([&](const Pelk::InputEvent& e) {
+                    record.events.push_back({engine.frameCount() - 1, e});
+                });
+        }
+
+        RunSummary summary(engine, o.autoplay);
+        if (!o.screenshot.empty()) summary.ScreenshotAt(o.screenshot, o.screenshotAt);
+
+        const float frame = 1.0f / 60.0f;
+        double limit = o.seconds > 0.0 ? o.seconds : (headless ? 60.0 : 0.0);
+        // A screenshot the run would never reach is refused before playing it.
+        if (!o.screenshot.empty() && !(std::isfinite(o.screenshotAt) && o.screenshotAt >= 0.0 &&
+                                       (limit <= 0.0 || o.screenshotAt <= limit))) {
+            std::fprintf(stderr,
+                         "pelk-launch: no screenshot: --at %g is not a time within the run (0 to %g s)\n",
+                         o.screenshotAt, limit > 0.0 ? limit : HUGE_VAL);
+            return kExitFailure;
+        }
+
+        // A chosen level starts at once in a window too: its play control is tapped when it takes taps.
+        // A recording ends with its level's outcome (unless it waits for a screenshot).
+        const bool endAtOutcome = !o.record.empty() && o.screenshot.empty();
+        bool tapPlay = levelRun && !o.autoplay && !replaying && o.inputScript.empty();
+        // A row of levels: each gets its line and its own time limit.
+        int level = firstLevel;
+        bool decided = false;
+        double levelStart = 0.0;
+        auto levelWall = Clock::now();
+
+        auto last = Clock::now();
+        std::size_t replayFrame = 0;
+        while (!engine.quitRequested()) {
+            float dt = frame;
+            if (framed) {
+                if (replayFrame >= replay.frameTimes.size()) break;
+                dt = replay.frameTimes[replayFrame++];
+            } else if (!headless) {
+                auto now = Clock::now();
+                dt = std::chrono::duration<float>(now - last).count();
+                last = now;
+            }
+            if (!o.record.empty()) record.frameTimes.push_back(dt);
+            engine.Step(dt);
+            summary.AfterFrame();
+            if (tapPlay && UIManager::I && Reachable(UIManager::I->GetButtons().play.Get())) {
+                Tap(engine, *UIManager::I->GetButtons().play);
+                tapPlay = false;
+            }
+
+            if (o.levelsFrom > 0) {
+                bool timedOut = engine.unscaledTime() - levelStart >= limit;
+                if (!decided && (summary.finished() || timedOut)) {
+                    line(WithWall(summary.Line(), Seconds(levelWall)));
+                    decided = true;
+                    if (level >= o.levelsTo || timedOut) break;
+                }
+                if (decided && PressOnToNextLevel(level + 1)) {
+                    ++level;
+                    decided = false;
+                    levelStart = engine.unscaledTime();
+                    levelWall = Clock::now();
+                    if (auto* autoplay = engine.Module<Autoplay>()) autoplay->Restart();
+                }
+                continue;
+            }
+            if (framed) continue;
+            if (summary.finished() || (endAtOutcome && CurrentGameStatus().finished)) break;
+            if (limit > 0.0 && engine.unscaledTime() >= limit) break;
+        }
+        std::string lastLine = summary.Line();
+        if (o.levelsFrom == 0) line(WithWall(lastLine, Seconds(wallStart)));
+
+        int code = kExitOk;
+        if (std::string why = summary.ScreenshotError(); !why.empty()) {
+            std::fprintf(stderr, "pelk-launch: no screenshot: %s\n", why.c_str());
+            code = kExitFailure;
+        }
+        if (framed && !replay.result.empty() && replay.result != lastLine)
+            std::fprintf(stderr, "pelk-launch: warning: the replay ended as '%s', its recording as '%s'\n",
+                         lastLine.c_str(), replay.result.c_str());
+        if (!o.record.empty()) {
+            record.result = lastLine;
+            std::ofstream out(o.record, std::ios::binary);
+            out << record.Write();
+            out.close();
+            if (!out) {
+                std::fprintf(stderr, "pelk-launch: cannot write the recording %s\n", o.record.c_str());
+                code = kExitFailure;
+            }
+        }
+        return code;
+    } catch (const Pelk::AssetError& e) {
+        std::fprintf(stderr, "pelk-launch: %s\n", e.what());
+        return kExitBadAssets;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pelk-launch: %s\n", e.what());
+        return kExitFailure;
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/input/Input.h"
+
+namespace Pelk {
+
+/// A played run as a file: every input event with the frame it was applied in, each frame's time,
+/// and what the run started from (seed, content, scene, level, screen). Played back frame by frame
+/// it gives the same run again.
+///
+/// The text, one item a line ('#' starts a comment):
+///   pelk-recording 1
+///   seed N | content HEX | scene NAME | level N | screen W H | autoplay
+///   frames COUNT SECONDS        COUNT frames of that length, in order
+///   at FRAME down|move|up X Y   or   at FRAME keydown|keyup CODE
+///   result SUMMARY              the summary line of the run that made it
+/// Files of the older timeline ("TIME down X Y" a line) read too: their events carry times and
+/// `timed` is set.
+struct Recording {
+    struct Event {
+        std::int64_t frame = 0;
+        InputEvent event;
+    };
+
+    std::uint64_t seed = 0;
+    std::string contentHash;
+    std::string scene;
+    /// The level shown at the start (1-based); 0: whatever the store held.
+    int level = 0;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    /// The run played itself (its presses are not in `events`: they come again on replay).
+    bool autoplay = false;
+    std::vector<float> frameTimes;
+    std::vector<Event> events;
+    std::string result;
+    /// Read from the older timeline: the events' times count, not their frames.
+    bool timed = false;
+
+    /// Throws std::runtime_error naming the line of a bad item.
+    static Recording Parse(const std::string& text);
+    [[nodiscard]] std::string Write() const;
+};
+
+/// Feeds a recording's events to the game, each in the frame it was recorded in (one poll a frame).
+class RecordedInput final : public InputSource {
+  public:
+    explicit RecordedInput(std::vector<Recording::Event> events) : _events(std::move(events)) {}
+    void Poll(double now, std::vector<InputEvent>& out) override;
+    [[nodiscard]] bool finished() const { return _next >= _events.size(); }
+
+  private:
+    std::vector<Recording::Event> _events;
+    std::size_t _next = 0;
+    std::int64_t _frame = 0;
+};
+
+/// The input source for a recording: frame by frame, or by time for the older timeline.
+std::unique_ptr<InputSource> MakeInputSource(const Recording& recording);
+
+}  // namespace Pelk
