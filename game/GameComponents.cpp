@@ -8,6 +8,7 @@
 #include "game/flow/WrappingAdd.h"
 #include "game/launch/CharController.h"
 #include "game/play/Autoplay.h"
+#include "game/play/CounterAnchor.h"
 #include "game/play/IdleSway.h"
 #include "game/play/RestingRagdoll.h"
 #include "game/screens/UIManager.h"
@@ -21,6 +22,7 @@ void RegisterGameComponents() {
     RegisterCourseComponents();
     RegisterScreensComponents();
     RegisterPreviewComponents();
+    Pelk::ComponentType::Register<CounterAnchor>();
     Pelk::ComponentType::Register<IdleSway>();
     Pelk::ComponentType::Register<RestingRagdoll>();
 }

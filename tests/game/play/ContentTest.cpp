@@ -16,6 +16,7 @@
 #include "game/launch/CharController.h"
 #include "game/launch/GetParent.h"
 #include "game/launch/PlayerController.h"
+#include "game/play/CounterAnchor.h"
 #include "game/screens/PrizeRule.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
@@ -84,8 +85,12 @@ TEST_F(ContentTest, CharacterHasTwoMatchingFormsAndALinkOnEveryPart) {
     for (Collider* col : c->ragdollChar->GetComponentsInChildren<Collider>(true))
         EXPECT_NE(col->GetComponent<GetParent>(), nullptr) << col->object().name;
 
-    // The counter rides above the flying body; the waiting form has no physics at all.
-    EXPECT_EQ(&c->yearLabel->object(), &c->ragdollHip->object());
+    // The counter stands outside both forms and rides on the ragdoll's hips (which wait hidden in
+    // the animated form's pose); the waiting form has no physics at all.
+    auto* anchor = c->yearLabel->GetComponent<CounterAnchor>();
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_EQ(anchor->target.Get(), &c->ragdollHip->transform());
+    EXPECT_EQ(c->yearLabel->transform().parent(), &root.transform());
     EXPECT_GT(c->yearLabel->worldOffset.y, 0.5f);
     EXPECT_TRUE(c->animatedChar->GetComponentsInChildren<Rigidbody>(true).empty());
     EXPECT_TRUE(c->animatedChar->GetComponentsInChildren<Collider>(true).empty());

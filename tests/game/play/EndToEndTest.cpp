@@ -10,6 +10,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/services/AnalyticsOutbox.h"
+#include "platform/ui/TextLabel.h"
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/UiText.h"
 #include "tests/game/play/PlayFixture.h"
@@ -46,6 +47,34 @@ class EndToEndTest : public PlayTest {
         return n;
     }
 };
+
+TEST_F(EndToEndTest, EveryCounterShowsAboveItsCharacterWaitingAndInFlight) {
+    LoadGame();
+    Frames(1);
+    std::vector<CharController*> row;
+    for (auto& c : level().lsChars) row.push_back(c.Get());
+    // The label stands on the hips of the form that is shown, whichever it is.
+    auto check = [&](const char* when) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            CharController& c = *row[i];
+            const bool flying = c.ragdollChar->activeSelf();
+            Transform& hips = (flying ? c.ragdollChar : c.animatedChar)->transform().GetChild(0);
+            ASSERT_TRUE(c.yearLabel->isActiveAndEnabled()) << when << ", character " << i;
+            ASSERT_LT(Vector3::Distance(c.yearLabel->transform().position(), hips.position()), 0.05f)
+                << when << ", character " << i << (flying ? " flying" : " waiting");
+        }
+    };
+    check("in the menu");
+    RunFor(0.25f);
+    Tap(*ui().GetButtons().play);
+    check("at the start");
+    Down(kMiddle);
+    for (int frame = 0; frame < 120; ++frame) {
+        Frames(1);
+        check("while the row is thrown");
+    }
+    EXPECT_EQ(Launched(row), static_cast<int>(row.size()));
+}
 
 TEST_F(EndToEndTest, FirstLevelFromMenuToNextLevel) {
     LoadGame();
