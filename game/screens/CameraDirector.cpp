@@ -71,15 +71,19 @@ Vector3 CameraDirector::WantedLook() const {
 
 void CameraDirector::OnFrame() {
     const bool following = Following();
-    if (following && focus) {
+    Vector3 wanted = _home;
+    if (following) {
         Vector3 look = WantedLook();
         look.y = std::clamp(look.y, lowest, highest);
-        focus->SetPosition(look - lookAt);
+        if (focus) focus->SetPosition(look - lookAt);
+        // The rig follows only while the level runs; the slow beat after the failing contact
+        // comes when it has stopped, so the camera goes to the failing body by itself.
+        Transform* rig = transform().parent();
+        wanted = GameManager::isRunning && rig ? rig->position() : look - lookAt;
     }
-    Transform* rig = transform().parent();
-    Vector3 wanted = following && rig ? rig->position() : _home;
-    // Frame-rate independent easing on game time: the slow beat slows the camera with the rest.
-    float k = smoothTime > 0.0f ? 1.0f - std::exp(-Time::deltaTime() / smoothTime) : 1.0f;
+    // Frame-rate independent easing on real time: in the slow beat the camera still swings to the
+    // failing body while everything else crawls.
+    float k = smoothTime > 0.0f ? 1.0f - std::exp(-Time::unscaledDeltaTime() / smoothTime) : 1.0f;
     _smoothed = _smoothed + (wanted - _smoothed) * k;
     bool close = following && Vector3::Distance(wanted, _home) > 0.5f;
     _zoom += ((close ? followZoom : 1.0f) - _zoom) * k;

@@ -11,6 +11,7 @@
 #include "game/flow/Vibrator.h"
 #include "game/launch/CharController.h"
 #include "game/launch/GetParent.h"
+#include "game/screens/Confetti.h"
 #include "game/screens/SoundBoard.h"
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
@@ -106,6 +107,7 @@ void GameFeel::OnCrateBroken() {
 void GameFeel::OnSuccess() {
     SoundBoard::Play(Sound::Success);
     Haptic(HapticKind::Success);
+    Confetti::Burst();
 }
 
 void GameFeel::OnFail() {

@@ -2,6 +2,7 @@
 #include "game/screens/CameraDirector.h"
 #include "game/screens/CanvasFixer.h"
 #include "game/screens/CoinCounter.h"
+#include "game/screens/Confetti.h"
 #include "game/screens/GameFeel.h"
 #include "game/screens/PrizeCanvas.h"
 #include "game/screens/PrizeHandler.h"
@@ -25,6 +26,7 @@ void RegisterScreensComponents() {
     ComponentType::Register<SwitchIcon>();
     ComponentType::Register<CoinCounter>();
     ComponentType::Register<CameraDirector>();
+    ComponentType::Register<Confetti>();
 
     UiActions::Register<UIManager>("UIManager.StartGame",
                                    [](UIManager& ui, const UiActions::Arg&) { ui.StartGame(); });

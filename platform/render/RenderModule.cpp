@@ -86,7 +86,7 @@ void RenderModule::OnInputSampled() {
 void RenderModule::OnDraw() {
     bool shoot = _shotPath && _engine.unscaledTime() + 1e-9 >= _shotAt;
     // A hidden window shows nothing: skip the work unless a screenshot is due.
-    if (!_window->visible() && !shoot) return;
+    if ((!_window->visible() || drawOnlyScreenshots) && !shoot) return;
     int w = _window->pixelWidth(), h = _window->pixelHeight();
     if (w != _engine.screenWidth() || h != _engine.screenHeight()) _engine.SetScreenSize(w, h);
     const DrawList& list = _builder.Build();

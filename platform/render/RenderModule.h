@@ -69,6 +69,10 @@ class RenderModule final : public EngineModule {
     /// The debug overlay, or nullptr until it is first shown.
     [[nodiscard]] DebugOverlay* debugOverlay() const;
 
+    /// Draws only the frames a screenshot is due on (tests and recordings that step a long way
+    /// to one picture); the window shows nothing new in between.
+    bool drawOnlyScreenshots = false;
+
     /// Passes a closed window on as Engine::Quit.
     void OnInputSampled() override;
     void OnDraw() override;

@@ -1,0 +1,250 @@
+// The game as a player sees it, in a real window under Xvfb: the main menu at two aspects, level 8
+// in flight, the fail moment and the success panel. Each test checks what it shows on the frame it
+// draws and writes the picture; with PELK_DOCS_SHOTS=DIR the pictures go to DIR (docs/ for the README).
+//
+// Without an X display (PELK_EXPECT_VIDEO_DRIVER unset) the tests are skipped: CTest runs them again
+// under xvfb-run.
+
+#include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "game/GameComponents.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelHandler.h"
+#include "game/flow/SaveLoadManager.h"
+#include "game/launch/CharController.h"
+#include "game/screens/CoinCounter.h"
+#include "game/screens/Confetti.h"
+#include "game/screens/GameFeel.h"
+#include "game/screens/UIManager.h"
+#include "platform/Install.h"
+#include "platform/core/Assets.h"
+#include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
+#include "platform/loop/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderModule.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/RectLayout.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiModule.h"
+#include "platform/ui/UiText.h"
+
+using namespace Pelk;
+
+namespace {
+
+bool OnXDisplay() {
+    const char* want = std::getenv("PELK_EXPECT_VIDEO_DRIVER");
+    return want && std::string(want) == "x11";
+}
+
+std::string ShotPath(const std::string& name) {
+    const char* docs = std::getenv("PELK_DOCS_SHOTS");
+    std::filesystem::path dir =
+        docs && *docs ? std::filesystem::path(docs) : std::filesystem::temp_directory_path() / "pelk-shots";
+    std::filesystem::create_directories(dir);
+    return (dir / (name + ".png")).string();
+}
+
+float SharedArea(const Rect& a, const Rect& b) {
+    float w = std::min(a.xMax(), b.xMax()) - std::max(a.x, b.x);
+    float h = std::min(a.yMax(), b.yMax()) - std::max(a.y, b.y);
+    return w > 0.0f && h > 0.0f ? w * h : 0.0f;
+}
+
+class GameScreenshot : public ::testing::Test {
+  protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    void SetUp() override {
+        if (!OnXDisplay()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    }
+    void Open(int width = 540, int height = 960) {
+        EngineOptions o = EngineOptions::Headless();
+        o.headless = false;
+        o.screenWidth = width;
+        o.screenHeight = height;
+        engine = std::make_unique<Engine>(o);
+        InstallDefaultModules(*engine);
+        RegisterGameComponents();
+        GameManager::ResetForTests();
+        ASSERT_NE(RenderModule::Of(*engine), nullptr);
+        ASSERT_EQ(RenderModule::Of(*engine)->videoDriver(), "x11");
+        // The software renderer takes tens of milliseconds a frame: only the pictures are drawn.
+        RenderModule::Of(*engine)->drawOnlyScreenshots = true;
+    }
+    /// The UI's list for the main camera as the frame would draw it (labels placed and spread).
+    const UiDrawList& BuildUi() {
+        CameraView cv;
+        const Camera& camera = *Camera::main();
+        cv.position = camera.transform().position();
+        cv.rotation = camera.transform().rotation();
+        cv.fieldOfView = camera.fieldOfView;
+        cv.nearClip = camera.nearClipPlane;
+        cv.screenWidth = engine->screenWidth();
+        cv.screenHeight = engine->screenHeight();
+        return UiModule::Of(*engine).BuildDrawList(&cv);
+    }
+    void StartAt(int shownLevel) {
+        for (int i = 1; i < shownLevel; ++i) SaveLoadManager::IncreaseLevel();
+        engine->LoadSceneNow("Game");
+    }
+    void PlayInput(const std::string& name) {
+        std::ifstream in(engine->assets().Resolve("inputs/" + name + ".txt"));
+        std::stringstream text;
+        text << in.rdbuf();
+        engine->input().AddSource(std::make_unique<ScriptedInput>(ScriptedInput::Parse(text.str())));
+    }
+    void RunFor(float seconds) { engine->RunFor(seconds, kFrame); }
+    template <class F>
+    bool RunUntil(F done, float seconds) {
+        for (double end = engine->time() + seconds; engine->time() < end;) {
+            if (done()) return true;
+            engine->Step(kFrame);
+        }
+        return done();
+    }
+    /// Draws the next frame into the picture NAME and checks that it was written at the window's size.
+    void Shot(const std::string& name) {
+        std::string path = ShotPath(name);
+        std::filesystem::remove(path);
+        RenderModule& render = *RenderModule::Of(*engine);
+        render.RequestScreenshot(path);
+        engine->Step(kFrame);
+        ASSERT_TRUE(render.lastScreenshot().has_value());
+        EXPECT_TRUE(render.lastScreenshot()->ok) << render.lastScreenshot()->error;
+        EXPECT_EQ(render.lastScreenshot()->width, engine->screenWidth());
+        EXPECT_TRUE(std::filesystem::exists(path));
+    }
+    const UiDrawList& Drawn() { return UiModule::Of(*engine).drawList(); }
+    /// The screen rectangle of a named widget as drawn on the last frame, or an empty one.
+    Rect DrawnRect(const std::string& objectName) {
+        for (const UiDrawItem& item : Drawn().items)
+            if (item.object && item.object->name == objectName) return item.screenRect;
+        return {};
+    }
+    static Rect ScreenRect(const UiButton& b) { return b.GetComponent<RectLayout>()->screenRect(); }
+    UIManager& ui() { return *UIManager::I; }
+
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler mesaKeepsItsOwn;
+#endif
+    std::unique_ptr<Engine> engine;
+};
+
+struct Aspect {
+    const char* name;
+    int width, height;
+};
+
+class MainMenuShot : public GameScreenshot, public ::testing::WithParamInterface<Aspect> {};
+
+TEST_P(MainMenuShot, LeavesTheCourseInViewBetweenTheTitleAndThePlayButton) {
+    const Aspect a = GetParam();
+    Open(a.width, a.height);
+    StartAt(1);
+    RunFor(1.0f);
+    Shot(std::string("main-menu-") + a.name);
+    const float h = static_cast<float>(a.height);
+    Rect title = DrawnRect("Title");
+    Rect play = DrawnRect("Play Button");
+    ASSERT_GT(title.height, 0.0f);
+    ASSERT_GT(play.height, 0.0f);
+    EXPECT_GT(title.y, 0.75f * h) << "the title keeps to the top band";
+    EXPECT_LT(play.yMax(), 0.35f * h) << "the play button keeps to the bottom";
+    // Between them, nothing of the menu covers the course but the 3D labels of the course itself.
+    Rect course = Rect::MinMax({0.0f, play.yMax()}, {static_cast<float>(a.width), title.y});
+    for (const UiDrawItem& item : Drawn().items) {
+        if (item.kind == UiDrawItem::Kind::Label || !item.object || item.object->name == "Hand") continue;
+        EXPECT_LE(SharedArea(item.screenRect, course), 0.02f * course.width * course.height)
+            << item.object->name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Aspects, MainMenuShot,
+                         ::testing::Values(Aspect{"9x16", 540, 960}, Aspect{"20x9", 432, 960},
+                                           Aspect{"3x4", 720, 960}),
+                         [](const auto& test) { return std::string("Aspect") + test.param.name; });
+
+TEST_F(GameScreenshot, LevelEightInFlightHasEveryLabelReadable) {
+    Open();
+    StartAt(8);
+    PlayInput("level8");
+    int worst = 0;
+    // Every frame of the flight, not only the one in the picture.
+    for (int frame = 0; frame < 60 * 5; ++frame) {
+        engine->Step(kFrame);
+        const auto& items = BuildUi().items;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i].kind != UiDrawItem::Kind::Label || !items[i].spread) continue;
+            for (std::size_t j = i + 1; j < items.size(); ++j) {
+                if (items[j].kind != UiDrawItem::Kind::Label || !items[j].spread) continue;
+                const Rect &a = items[i].screenRect, &b = items[j].screenRect;
+                if (SharedArea(a, b) > 0.1f * std::min(a.width * a.height, b.width * b.height) + 1e-3f)
+                    ++worst;
+            }
+        }
+    }
+    EXPECT_EQ(worst, 0) << "label pairs sharing more than a tenth of the smaller box";
+    Shot("in-flight-level8");
+    int labels = 0;
+    for (const UiDrawItem& item : Drawn().items) labels += item.kind == UiDrawItem::Kind::Label;
+    EXPECT_GE(labels, 4) << "the gates' signs, the finish and the counters in flight";
+}
+
+TEST_F(GameScreenshot, TheFailMomentMarksTheBodyThatTouchedTheGround) {
+    Open();
+    StartAt(3);
+    StartAutoplay(*engine);
+    ASSERT_TRUE(RunUntil([&] { return ui().GetActivePanel() == ui().GetPanel().fail.Get(); }, 20.0f));
+    // Inside the slow beat, once the camera has swung to the marked body.
+    engine->RunFrames(24, kFrame);
+    ASSERT_TRUE(GameFeel::I->slowMotion());
+    const CharController* failing = GameFeel::I->markedCharacter();
+    ASSERT_NE(failing, nullptr);
+    std::vector<Renderer*> looks;
+    failing->ragdollChar->GetComponentsInChildren(looks);
+    ASSERT_FALSE(looks.empty());
+    // The flash shows its mark on the first half of each period; step to one.
+    ASSERT_TRUE(
+        RunUntil([&] { return looks.front()->drawnMaterial().color == GameFeel::I->failMark; }, 1.0f));
+    Shot("fail-moment");
+}
+
+TEST_F(GameScreenshot, TheSuccessPanelShowsNextClaimCoinsAndConfetti) {
+    Open();
+    StartAt(2);  // level 2 fills the first prize
+    PlayInput("level2");
+    UIManager::Buttons* buttons = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            buttons = &ui().GetButtons();
+            return buttons->nextLevel->object().activeInHierarchy() &&
+                   buttons->getPrize->object().activeInHierarchy();
+        },
+        20.0f));
+    RunFor(0.2f);
+    Confetti::Burst();  // a second shower, so the picture has it at its fullest
+    RunFor(1.1f);
+    Shot("success-prize");
+    Rect next = ScreenRect(*buttons->nextLevel), claim = ScreenRect(*buttons->getPrize);
+    EXPECT_EQ(SharedArea(next, claim), 0.0f) << "NEXT and CLAIM side by side, neither behind the other";
+    for (const Rect& r : {next, claim}) {
+        EXPECT_GE(r.y, 0.0f);
+        EXPECT_LE(r.yMax(), static_cast<float>(engine->screenHeight()));
+    }
+    EXPECT_GT(Confetti::I->falling(), 20);
+    EXPECT_EQ(CoinCounter::I->successBalance->text, std::to_string(SaveLoadManager::GetCoin()));
+    EXPECT_GT(SaveLoadManager::GetCoin(), 0);
+}
+
+}  // namespace
