@@ -141,7 +141,6 @@ void GameFeel::Popup(const Gate& gate, const CharController& c) {
     bool multiplies = gate.type == Gate::opType::Multiply;
     label.SetText((multiplies ? "x" : "+") + std::to_string(gate.value));
     label.constantScreenSize = true;
-    label.spread = false;
     label.fontSize = popupSize;
     label.color = multiplies ? Color(0.55f, 1.0f, 0.45f, 1.0f) : Color(1.0f, 0.92f, 0.35f, 1.0f);
     Ref<TextLabel> ref = &label;

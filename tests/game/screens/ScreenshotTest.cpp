@@ -29,6 +29,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
+#include "platform/input/Recording.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderModule.h"
@@ -99,10 +100,10 @@ class GameScreenshot : public ::testing::Test {
         engine->LoadSceneNow("Game");
     }
     void PlayInput(const std::string& name) {
-        std::ifstream in(engine->assets().Resolve("inputs/" + name + ".txt"));
+        std::ifstream in(engine->assets().Resolve("inputs/" + name + ".rec"));
         std::stringstream text;
         text << in.rdbuf();
-        engine->input().AddSource(std::make_unique<ScriptedInput>(ScriptedInput::Parse(text.str())));
+        engine->input().AddSource(MakeInputSource(Recording::Parse(text.str())));
     }
     void RunFor(float seconds) { engine->RunFor(seconds, kFrame); }
     template <class F>
