@@ -2,7 +2,8 @@
 """Draws the game's UI pictures (buttons, panels, icons, prizes) into assets/pictures/, and its desktop icon.
 
 Every picture is drawn here from shapes, so nothing is downloaded and the output is the same on
-every run. Sliced pictures get a NAME.png.json beside them with the border that stays unscaled.
+every run. Each picture gets a NAME.png.json beside it with its pixels per unit in the scene, and
+sliced ones the border that stays unscaled.
 Run it again after changing a shape and commit the results:
 
     tools/make_pictures.py            # writes assets/pictures/*.png and packaging/pelk-launch.png
@@ -397,6 +398,10 @@ PICTURES = {
     "prize_rocket": prize_rocket,
 }
 
+# Metres the longer side of a game picture spans where it stands in the scene (a sprite renderer, the
+# Sprites viewer's grid of 1.2 by 1.7): written beside each picture as its pixels per unit.
+WORLD_SIZE = 1.1
+
 # Pictures that live outside the assets, by their path from the repository root.
 OTHER_PICTURES = {
     "packaging/pelk-launch.png": app_icon,
@@ -418,8 +423,11 @@ def main():
             continue
         canvas, border = draw()
         files = {target: canvas.png()}
-        if border:
-            files[target + ".json"] = (json.dumps({"border": border}) + "\n").encode()
+        meta = {"border": border} if border else {}
+        if name in PICTURES:
+            meta["pixelsPerUnit"] = round(max(canvas.w, canvas.h) / WORLD_SIZE, 2)
+        if meta:
+            files[target + ".json"] = (json.dumps(meta) + "\n").encode()
         for path, data in files.items():
             file = os.path.relpath(path, ROOT)
             if args.check:

@@ -2,9 +2,20 @@
 # Takes the game's screenshots under docs/ from a build in build/ (or the folder given as $1): the
 # screenshot tests of tests/game/screens play each moment in a real window under Xvfb, with fixed
 # frames, and write their pictures here (main menu at 9:16, 20:9 and 3:4, level 8 in flight, the
-# fail moment, the success panel with a full prize).
+# fail moment, the success panel with a full prize); then new levels in flight and the Sprites viewer.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 tests="${1:-build}/tests/test_game_screens"
 PELK_DOCS_SHOTS="$PWD/docs" PELK_EXPECT_VIDEO_DRIVER=x11 SDL_AUDIODRIVER=dummy \
   xvfb-run -a -s "-screen 0 1280x1024x24" "$tests" --gtest_filter='*Screenshot*:*MainMenuShot*'
+
+# New levels in flight (a breaking crate, a windmill, a windmill and a paddle), each a recorded
+# win replayed in a window, and the Sprites viewer.
+game="${1:-build}/app/pelk-launch"
+data="$(mktemp -d)"
+trap 'rm -rf "$data"' EXIT
+shot() { xvfb-run -a -s "-screen 0 1280x1024x24" "$game" --data-dir "$data/$1" "${@:2}"; }
+shot crates --replay assets/inputs/level4.rec --screenshot docs/level4-crates.png --at 3.6
+shot windmill --replay assets/inputs/level6.rec --screenshot docs/level6-windmill.png --at 2.9
+shot finale --replay assets/inputs/level15.rec --screenshot docs/level15-spinners.png --at 3.5
+shot sprites --scene Sprites --screenshot docs/sprites.png --at 0.3

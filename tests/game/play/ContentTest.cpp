@@ -24,6 +24,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiGroup.h"
 #include "tests/game/play/PlayFixture.h"
@@ -238,6 +239,25 @@ TEST_F(ContentTest, SceneStartsWithHiddenPanelsAndBoundControls) {
     ASSERT_GT(pivot->transform().childCount(), 0u);
     EXPECT_EQ(PlayerController::I->hammer.Get(), &pivot->transform().GetChild(0));
     EXPECT_FLOAT_EQ(pivot->transform().GetChild(0).localPosition().x, 1.0f) << "the arm rests at local x 1.0";
+}
+
+TEST_F(ContentTest, TheSpritesSceneLaysOutEveryPictureEachInsideItsCell) {
+    engine.LoadSceneNow("Sprites");
+    Frames(1);
+    int shown = 0;
+    for (auto& root : engine.activeScene().roots()) {
+        auto* r = root->GetComponent<SpriteRenderer>();
+        if (!r) continue;
+        ++shown;
+        ASSERT_TRUE(r->sprite) << root->name;
+        EXPECT_EQ(root->name, r->sprite->name);
+        EXPECT_LE(r->size().x, 1.2f) << root->name;
+        EXPECT_LE(r->size().y, 1.7f) << root->name;
+    }
+    int pictures = 0;
+    for (const auto& f : std::filesystem::directory_iterator(engine.assets().Resolve("pictures")))
+        pictures += f.path().extension() == ".png";
+    EXPECT_EQ(shown, pictures);
 }
 
 TEST_F(ContentTest, PrizeTrackHasFourPicturedPrizes) {
