@@ -3,8 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/core/FrameTask.h"
 #include "platform/loop/Engine.h"
-#include "platform/loop/FrameTask.h"
+#include "platform/loop/Time.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/tween/Tweens.h"

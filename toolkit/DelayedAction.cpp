@@ -1,6 +1,6 @@
 #include "toolkit/DelayedAction.h"
 
-#include "platform/loop/FrameTask.h"
+#include "platform/core/FrameTask.h"
 
 namespace Pelk::Toolkit {
 

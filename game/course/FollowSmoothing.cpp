@@ -4,6 +4,7 @@
 
 #include "platform/core/Transform.h"
 #include "platform/loop/Engine.h"
+#include "platform/loop/Time.h"
 
 using namespace Pelk;
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/services/Log.h"
 
 using namespace Pelk;
 

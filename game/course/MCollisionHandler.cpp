@@ -1,8 +1,8 @@
 #include "game/course/MCollisionHandler.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Contact.h"
-#include "platform/services/Log.h"
 
 using namespace Pelk;
 

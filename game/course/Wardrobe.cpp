@@ -3,10 +3,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/SkinnedMeshRenderer.h"
-#include "platform/services/Log.h"
-#include "platform/services/Random.h"
 
 using namespace Pelk;
 

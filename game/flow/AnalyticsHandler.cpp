@@ -1,6 +1,7 @@
 #include "game/flow/AnalyticsHandler.h"
 
-#include "platform/loop/Engine.h"
+#include "platform/loop/Objects.h"
+#include "platform/loop/Time.h"
 #include "platform/window/Application.h"
 
 void AnalyticsHandler::OnCreate() {

@@ -2,7 +2,8 @@
 
 #include "game/launch/CharController.h"
 #include "game/launch/TouchHandler.h"
-#include "platform/loop/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/loop/Objects.h"
 #include "platform/tween/Tweens.h"
 #include "toolkit/extentions/vector/VectorExtentions.h"
 

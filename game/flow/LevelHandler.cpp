@@ -4,7 +4,8 @@
 #include "game/flow/Level.h"
 #include "game/flow/SaveLoadManager.h"
 #include "game/launch/TouchHandler.h"
-#include "platform/loop/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/loop/Objects.h"
 
 void LevelHandler::OnStart() {
     CreateLevel();

@@ -2,9 +2,10 @@
 
 #include <string>
 
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-#include "platform/loop/Engine.h"
-#include "platform/services/Log.h"
+#include "platform/loop/Objects.h"
 
 void PoolManager::OnStart() {
     CreatePools();

@@ -1,7 +1,8 @@
 #include "game/flow/Vibrator.h"
 
 #include "game/flow/SaveLoadManager.h"
-#include "platform/loop/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/loop/Objects.h"
 
 using Pelk::Haptics;
 

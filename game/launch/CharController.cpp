@@ -5,9 +5,9 @@
 
 #include "game/flow/WrappingAdd.h"
 #include "game/launch/PlayerController.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/services/Log.h"
 #include "platform/ui/TextLabel.h"
 #include "toolkit/DelayedAction.h"
 

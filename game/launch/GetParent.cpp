@@ -2,10 +2,10 @@
 
 #include "game/launch/CharController.h"
 #include "game/screens/GameFeel.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/loop/Engine.h"
+#include "platform/loop/Objects.h"
 #include "platform/physics/Contact.h"
-#include "platform/services/Log.h"
 
 using namespace Pelk;
 

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "game/flow/Singleton.h"
+#include "platform/core/FrameTask.h"
 #include "platform/core/Ref.h"
-#include "platform/loop/FrameTask.h"
 #include "platform/math/Vector3.h"
 
 class CharController;

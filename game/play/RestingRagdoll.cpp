@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/SceneObject.h"
-#include "platform/loop/Engine.h"
+#include "platform/loop/Time.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/Rigidbody.h"
 

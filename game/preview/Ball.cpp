@@ -1,11 +1,12 @@
 #include "game/preview/Ball.h"
 
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
+#include "platform/loop/Objects.h"
 #include "platform/physics/Contact.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/services/Random.h"
 
 using namespace Pelk;
 

@@ -6,6 +6,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/loop/Engine.h"
+#include "platform/loop/Objects.h"
+#include "platform/loop/Time.h"
 #include "platform/render/ParticleBurst.h"
 
 using namespace Pelk;

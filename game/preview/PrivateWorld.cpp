@@ -34,7 +34,9 @@ void Quieten(SceneObject& copy) {
     std::vector<Component*> all;
     copy.GetComponentsInChildren(all, true);
     for (Component* c : all)
-        if (c->componentType().events & (kEventContact | kEventTrigger)) c->SetEnabled(false);
+        if (const ComponentType& type = c->componentType();
+            type.Implements(ComponentEvent::Contact) || type.Implements(ComponentEvent::Trigger))
+            c->SetEnabled(false);
 }
 }  // namespace
 

@@ -7,6 +7,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
+#include "platform/loop/Objects.h"
+#include "platform/loop/Time.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/LineRenderer.h"
 

@@ -2,6 +2,8 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
+#include "platform/loop/Objects.h"
+#include "platform/loop/Time.h"
 #include "platform/physics/Rigidbody.h"
 
 using namespace Pelk;

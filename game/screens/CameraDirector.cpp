@@ -13,6 +13,7 @@
 #include "game/screens/UIManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
+#include "platform/loop/Time.h"
 #include "platform/physics/Rigidbody.h"
 
 using namespace Pelk;

@@ -1,6 +1,7 @@
 #include "game/screens/CanvasFixer.h"
 
-#include "platform/loop/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/loop/Time.h"
 #include "platform/render/Camera.h"
 
 void CanvasFixer::OnStart() {

@@ -8,6 +8,7 @@
 #include "game/screens/SoundBoard.h"
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
+#include "platform/loop/Objects.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/UiText.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/FrameTask.h"
 #include "platform/core/Ref.h"
-#include "platform/loop/FrameTask.h"
 
 namespace Pelk {
 class SceneObject;

@@ -5,6 +5,8 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
+#include "platform/loop/Objects.h"
+#include "platform/loop/Time.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/UiImage.h"
 

@@ -15,6 +15,8 @@
 #include "game/screens/SoundBoard.h"
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
+#include "platform/loop/Objects.h"
+#include "platform/loop/Time.h"
 #include "platform/physics/Contact.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"

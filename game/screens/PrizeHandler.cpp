@@ -4,8 +4,9 @@
 #include "game/screens/CoinCounter.h"
 #include "game/screens/PrizeCanvas.h"
 #include "game/screens/UIManager.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-#include "platform/loop/Engine.h"
+#include "platform/loop/Objects.h"
 
 void PrizeHandler::OnStart() {
     if (!prizeRule) return;

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "game/flow/Singleton.h"
+#include "platform/core/FrameTask.h"
 #include "platform/core/Ref.h"
-#include "platform/loop/FrameTask.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiGroup.h"

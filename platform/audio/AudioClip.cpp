@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/core/Assets.h"
-#include "platform/loop/Engine.h"
+#include "platform/core/EngineContext.h"
 #include "platform/math/Mathf.h"
 
 namespace Pelk {
@@ -160,7 +160,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::vector<std::uint8_t>& b
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadAsset(const std::string& path) {
-    AssetStore& store = Engine::Current().assets();
+    AssetStore& store = *EngineContext::Current().assets;
     return store.Cached<AudioClip>(path, [&]() -> std::shared_ptr<AudioClip> {
         if (std::string_view(path).starts_with(kSynthPrefix)) {
             if (auto clip = Synthesize(std::string_view(path).substr(kSynthPrefix.size()))) return clip;

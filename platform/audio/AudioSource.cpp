@@ -11,9 +11,9 @@ namespace {
 
 std::atomic<std::uint32_t> gNextSource{1};
 
-AudioMixer* MixerIfAny() {
-    if (!Engine::HasCurrent()) return nullptr;
-    auto* audio = Engine::Current().Module<AudioSystem>();
+AudioMixer* MixerIfAny(const Component& source) {
+    Engine* engine = Engine::Find(source);
+    auto* audio = engine ? engine->Module<AudioSystem>() : nullptr;
     return audio ? &audio->mixer() : nullptr;
 }
 
@@ -22,13 +22,13 @@ AudioMixer* MixerIfAny() {
 AudioSource::AudioSource() : _id(gNextSource++) {}
 
 void AudioSource::Play() {
-    AudioMixer& mixer = AudioSystem::Of(Engine::Current()).mixer();
+    AudioMixer& mixer = AudioSystem::Of(Engine::Of(*this)).mixer();
     mixer.Stop(_id, false);
     mixer.Play(_id, clip.asset, mute ? 0.0f : volume, loop, false);
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> c, float volumeScale) {
-    AudioSystem::Of(Engine::Current())
+    AudioSystem::Of(Engine::Of(*this))
         .mixer()
         .Play(_id, std::move(c), mute ? 0.0f : volume * volumeScale, false, true);
 }
@@ -40,11 +40,11 @@ void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> c, float volumeSc
     desc.oneShot = true;
     desc.pitch = pitch;
     desc.maxVoicesOfClip = maxVoicesOfClip;
-    AudioSystem::Of(Engine::Current()).mixer().Play(_id, std::move(c), desc);
+    AudioSystem::Of(Engine::Of(*this)).mixer().Play(_id, std::move(c), desc);
 }
 
 void AudioSource::Stop() {
-    if (AudioMixer* mixer = MixerIfAny()) mixer->Stop(_id, true);
+    if (AudioMixer* mixer = MixerIfAny(*this)) mixer->Stop(_id, true);
 }
 
 bool AudioSource::isPlaying() const {
@@ -52,21 +52,21 @@ bool AudioSource::isPlaying() const {
 }
 
 float AudioSource::time() const {
-    if (AudioMixer* mixer = MixerIfAny())
+    if (AudioMixer* mixer = MixerIfAny(*this))
         for (const auto& v : mixer->VoicesOf(_id))
             if (!v.oneShot) return v.time;
     return 0.0f;
 }
 
 const AudioClip* AudioSource::playingClip() const {
-    if (AudioMixer* mixer = MixerIfAny())
+    if (AudioMixer* mixer = MixerIfAny(*this))
         for (const auto& v : mixer->VoicesOf(_id))
             if (!v.oneShot) return v.clip;
     return nullptr;
 }
 
 int AudioSource::voiceCount() const {
-    AudioMixer* mixer = MixerIfAny();
+    AudioMixer* mixer = MixerIfAny(*this);
     return mixer ? static_cast<int>(mixer->VoicesOf(_id).size()) : 0;
 }
 

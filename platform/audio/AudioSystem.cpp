@@ -4,7 +4,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/sdl/SdlAudioDevice.h"
-#include "platform/services/Log.h"
+#include "platform/core/Log.h"
 
 namespace Pelk {
 

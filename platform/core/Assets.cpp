@@ -7,11 +7,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/EngineContext.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/SceneObject.h"
-#include "platform/loop/Engine.h"
 
 namespace Pelk {
 
@@ -49,8 +49,6 @@ std::string ReadAssetFile(const std::string& path, const std::string& shown) {
 }
 
 }  // namespace
-
-// ---- Project settings ------------------------------------------------------------------------
 
 ProjectSettings::ProjectSettings() {
     layers[0] = "Default";
@@ -175,12 +173,12 @@ ProjectSettings ProjectSettings::Load(const std::string& path) {
 }
 
 int LayerMask::NameToLayer(std::string_view name) {
-    return Engine::Current().settings().NameToLayer(name);
+    return EngineContext::Current().settings->NameToLayer(name);
 }
 
 std::string LayerMask::LayerToName(int layer) {
     if (layer < 0 || layer > 31) return {};
-    return Engine::Current().settings().layers[static_cast<std::size_t>(layer)];
+    return EngineContext::Current().settings->layers[static_cast<std::size_t>(layer)];
 }
 
 std::uint32_t LayerMask::GetMask(std::initializer_list<std::string_view> names) {
@@ -190,9 +188,10 @@ std::uint32_t LayerMask::GetMask(std::initializer_list<std::string_view> names) 
     return mask;
 }
 
-// ---- The asset store -------------------------------------------------------------------------
-
-AssetStore::AssetStore(std::string root) : _root(std::move(root)) {}
+AssetStore::AssetStore(std::string root) : _root(std::move(root)) {
+    std::string projectFile = _root + "/project.json";
+    if (std::filesystem::exists(projectFile)) _settings = ProjectSettings::Load(projectFile);
+}
 AssetStore::~AssetStore() = default;
 
 std::string AssetStore::Resolve(std::string_view relative) const {

@@ -89,6 +89,8 @@ class AssetStore {
     ~AssetStore();
 
     [[nodiscard]] const std::string& root() const { return _root; }
+    /// The project settings of assets/project.json (the defaults when there is none).
+    [[nodiscard]] const ProjectSettings& settings() const { return _settings; }
     /// The full path of a file below the assets folder; throws AssetError for a path that is
     /// absolute, climbs out with "..", or resolves (through links) outside the folder.
     [[nodiscard]] std::string Resolve(std::string_view relative) const;
@@ -127,6 +129,7 @@ class AssetStore {
 
   private:
     std::string _root;
+    ProjectSettings _settings;
     std::map<std::string, std::unique_ptr<SceneObject>> _templates;
     std::vector<std::string> _loadingTemplates;
     std::map<std::pair<std::type_index, std::string>, std::any> _cache;

@@ -4,9 +4,11 @@
 #include <map>
 #include <mutex>
 
+#include "platform/core/EngineContext.h"
+#include "platform/core/FrameTask.h"
+#include "platform/core/Lifetime.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-#include "platform/loop/Engine.h"
-#include "platform/loop/FrameTask.h"
 
 namespace Pelk {
 
@@ -70,19 +72,29 @@ void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
     if (!_object || !_object->activeInHierarchy()) return;
+    Lifetime* life = _object->lifetime();
+    if (!life) return;
     if (enabled) {
-        Engine::Current().NotifyActivated(*this);
+        life->NotifyActivated(*this);
     } else {
-        Engine::Current().NotifyDeactivated(*this);
+        life->NotifyDeactivated(*this);
     }
 }
 
+namespace {
+TaskScheduler* TasksOf(const SceneObject* obj) {
+    EngineContext* context = obj && obj->scene() ? obj->scene()->context() : nullptr;
+    return context ? context->tasks : nullptr;
+}
+}  // namespace
+
 void Component::StartTask(FrameTask task) {
-    Engine::Current().tasks().Start(*this, std::move(task));
+    // Outside a running scene a host cannot run tasks: the task ends before its first step.
+    if (TaskScheduler* tasks = TasksOf(_object)) tasks->Start(*this, std::move(task));
 }
 
 void Component::StopAllTasks() {
-    Engine::Current().tasks().StopAll(*this);
+    if (TaskScheduler* tasks = TasksOf(_object)) tasks->StopAll(*this);
 }
 
 }  // namespace Pelk

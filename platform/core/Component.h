@@ -21,13 +21,13 @@ class FrameTask;
 struct Contact;
 class Collider;
 
-/// Which life events a component type implements, so the frame loop only walks those that do.
-enum ComponentEvents : std::uint32_t {
-    kEventFrame = 1u << 0,
-    kEventLateFrame = 1u << 1,
-    kEventPhysicsStep = 1u << 2,
-    kEventContact = 1u << 3,
-    kEventTrigger = 1u << 4,
+/// The life events that a component type may implement, so the frame loop only walks those that do.
+enum class ComponentEvent : std::uint32_t {
+    Frame = 1u << 0,
+    LateFrame = 1u << 1,
+    PhysicsStep = 1u << 2,
+    Contact = 1u << 3,
+    Trigger = 1u << 4,
 };
 
 /// What the engine knows of a component type: its name in asset files, how to make one, and the
@@ -35,7 +35,11 @@ enum ComponentEvents : std::uint32_t {
 struct ComponentType {
     std::string name;
     std::function<std::unique_ptr<Component>()> create;
+    /// The ComponentEvent bits of the events it implements.
     std::uint32_t events = 0;
+    [[nodiscard]] bool Implements(ComponentEvent e) const {
+        return (events & static_cast<std::uint32_t>(e)) != 0;
+    }
     /// The C++ type, so that two classes registering one name are caught.
     const std::type_info* cppType = nullptr;
 
@@ -116,7 +120,7 @@ class Component : public Object {
 
   private:
     friend class SceneObject;
-    friend class Engine;
+    friend class Lifetime;
     SceneObject* _object = nullptr;
     bool _enabled = true;
     bool _created = false;
@@ -133,14 +137,15 @@ const ComponentType& ComponentType::Register() {
         t.cppType = &typeid(T);
         t.create = [] { return std::unique_ptr<Component>(new T()); };
         // A type implements an event when its member is not the base's own.
-        if (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) t.events |= kEventFrame;
-        if (!std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>) t.events |= kEventLateFrame;
+        auto add = [&t](ComponentEvent e) { t.events |= static_cast<std::uint32_t>(e); };
+        if (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) add(ComponentEvent::Frame);
+        if (!std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>) add(ComponentEvent::LateFrame);
         if (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>)
-            t.events |= kEventPhysicsStep;
+            add(ComponentEvent::PhysicsStep);
         if (!std::is_same_v<decltype(&T::OnContact), void (Component::*)(const Contact&)>)
-            t.events |= kEventContact;
+            add(ComponentEvent::Contact);
         if (!std::is_same_v<decltype(&T::OnTriggerEntered), void (Component::*)(Collider&)>)
-            t.events |= kEventTrigger;
+            add(ComponentEvent::Trigger);
         return Add(std::move(t));
     }();
     return entry;

@@ -34,7 +34,7 @@ class Object {
     [[nodiscard]] bool destroyPending() const { return _destroyPending; }
 
   protected:
-    friend class Engine;
+    friend class Lifetime;
     friend class SceneObject;
     void MarkDead() { _life->alive = false; }
     bool _destroyPending = false;

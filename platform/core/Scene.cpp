@@ -4,7 +4,8 @@
 
 namespace Pelk {
 
-Scene::Scene(std::string name, bool live) : _name(std::move(name)), _live(live) {}
+Scene::Scene(std::string name, bool live, EngineContext* context)
+    : _name(std::move(name)), _context(context), _live(live) {}
 
 Scene::~Scene() {
     // Objects before the physics world: their bodies leave it as they go.

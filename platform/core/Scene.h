@@ -8,6 +8,8 @@
 
 namespace Pelk {
 
+struct EngineContext;
+
 /// A scene's physics world, as the frame loop and scene moves see it. The physics layer
 /// implements it; a scene without physics has none.
 class ScenePhysics {
@@ -24,7 +26,9 @@ struct SceneOptions {
 /// A set of root objects with, optionally, a physics world. The engine owns its scenes.
 class Scene {
   public:
-    Scene(std::string name, bool live);
+    /// A scene of the engine whose context is given; one without a context (a scene that is only
+    /// built, as in tests of the loader) never goes live.
+    Scene(std::string name, bool live, EngineContext* context = nullptr);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -41,18 +45,22 @@ class Scene {
     /// The first root object with this name, or nullptr.
     [[nodiscard]] SceneObject* Find(const std::string& name) const;
 
+    /// The engine that runs this scene, or nullptr for a scene that is only built.
+    [[nodiscard]] EngineContext* context() const { return _context; }
+
     [[nodiscard]] ScenePhysics* physics() const { return _physics.get(); }
     void SetPhysics(std::unique_ptr<ScenePhysics> p) { _physics = std::move(p); }
     /// True for the scene whose physics world the frame loop steps.
     [[nodiscard]] bool steppedByLoop() const { return _steppedByLoop; }
 
   private:
-    friend class Engine;
+    friend class Lifetime;
     friend class Transform;
     friend class SceneObject;
     std::unique_ptr<SceneObject> Release(SceneObject& root);
 
     std::string _name;
+    EngineContext* _context;
     std::vector<std::unique_ptr<SceneObject>> _roots;
     std::unique_ptr<ScenePhysics> _physics;
     bool _live;

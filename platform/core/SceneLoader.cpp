@@ -11,7 +11,6 @@
 #include "platform/core/JsonText.h"
 #include "platform/core/ObjectCopier.h"
 #include "platform/core/Scene.h"
-#include "platform/loop/Engine.h"
 
 namespace Pelk {
 
@@ -116,8 +115,6 @@ struct SceneLoader::Impl {
         if (!j.is_array() || j.size() != 3) Fail(at, "expected an array of 3 numbers, found " + Describe(j));
         return {Number(j[0], at.Index(0)), Number(j[1], at.Index(1)), Number(j[2], at.Index(2))};
     }
-
-    // ---- Field reading -----------------------------------------------------------------------
 
     class Reader final : public FieldVisitor {
       public:
@@ -344,8 +341,6 @@ struct SceneLoader::Impl {
         }
     }
 
-    // ---- Objects -----------------------------------------------------------------------------
-
     // `depth` counts the objects above this one, with the objects of the templates they copy.
     std::unique_ptr<SceneObject> BuildObject(const json& j, const Place& path, bool allowParent, int depth) {
         if (!j.is_object()) Fail(path, "expected an object description, found " + Describe(j));
@@ -422,7 +417,7 @@ struct SceneLoader::Impl {
             return static_cast<int>(v);
         }
         if (j.is_string()) {
-            int l = Engine::Current().settings().NameToLayer(j.get<std::string>());
+            int l = store.settings().NameToLayer(j.get<std::string>());
             if (l < 0) Fail(path, "no layer is named \"" + j.get<std::string>() + "\"");
             return l;
         }

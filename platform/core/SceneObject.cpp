@@ -1,7 +1,8 @@
 #include "platform/core/SceneObject.h"
 
+#include "platform/core/EngineContext.h"
+#include "platform/core/Lifetime.h"
 #include "platform/core/Scene.h"
-#include "platform/loop/Engine.h"
 
 namespace Pelk {
 
@@ -30,18 +31,24 @@ void SceneObject::RefreshActive(bool parentActive) {
     bool now = _activeSelf && parentActive && !_destroyPending;
     if (now != _activeInHierarchy) {
         _activeInHierarchy = now;
-        Engine& engine = Engine::Current();
+        Lifetime* life = lifetime();
         // Indexes, not iterators: a life event may add components or children.
         for (std::size_t i = 0; i < _components.size(); ++i) {
             Component& c = *_components[i];
+            if (!life) break;
             if (now && _activeInHierarchy) {
-                engine.NotifyActivated(c);
+                life->NotifyActivated(c);
             } else if (!now) {
-                engine.NotifyDeactivated(c);
+                life->NotifyDeactivated(c);
             }
         }
     }
     for (std::size_t i = 0; i < _children.size(); ++i) _children[i]->RefreshActive(_activeInHierarchy);
+}
+
+Lifetime* SceneObject::lifetime() const {
+    EngineContext* context = _scene ? _scene->context() : nullptr;
+    return context ? context->lifetime : nullptr;
 }
 
 void SceneObject::AssignScene(Scene* scene) {
@@ -63,7 +70,8 @@ void SceneObject::AttachComponent(std::unique_ptr<Component> c) {
     c->_object = this;
     Component& ref = *c;
     _components.push_back(std::move(c));
-    if (_activeInHierarchy) Engine::Current().NotifyActivated(ref);
+    if (_activeInHierarchy)
+        if (Lifetime* life = lifetime()) life->NotifyActivated(ref);
 }
 
 }  // namespace Pelk

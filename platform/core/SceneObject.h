@@ -12,6 +12,7 @@
 
 namespace Pelk {
 
+class Lifetime;
 class Scene;
 
 /// An object of the scene graph: name, tag, layer, active flag, static mark, a transform and
@@ -100,7 +101,7 @@ class SceneObject final : public Object {
   private:
     friend class Transform;
     friend class Scene;
-    friend class Engine;
+    friend class Lifetime;
     friend class Component;
     friend class ObjectCopier;
     friend class SceneLoader;
@@ -108,6 +109,8 @@ class SceneObject final : public Object {
     void RefreshActive(bool parentActive);
     /// Sets the scene of this subtree; components hear of a change of scene.
     void AssignScene(Scene* scene);
+    /// The object lifetime of the engine that runs this object's scene, or nullptr.
+    [[nodiscard]] Lifetime* lifetime() const;
     /// Whether objects under a parent in this state are active in the hierarchy.
     [[nodiscard]] bool ChildrenLive() const { return _activeInHierarchy; }
 

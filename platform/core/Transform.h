@@ -69,7 +69,7 @@ class Transform {
 
   private:
     friend class SceneObject;
-    friend class Engine;
+    friend class Lifetime;
     void MarkDirty();
     void MarkDirtyForce();
     void Refresh() const;

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "platform/core/Assets.h"
+#include "platform/core/FrameTask.h"
 #include "platform/core/SceneObject.h"
 #include "platform/debug/InspectorVisitor.h"
 #include "platform/loop/Engine.h"
-#include "platform/loop/FrameTask.h"
 #include "platform/tween/TweenSystem.h"
 
 namespace Pelk {

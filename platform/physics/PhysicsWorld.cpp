@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "platform/core/Assets.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Contact.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/services/Log.h"
 
 namespace Pelk {
 
@@ -341,9 +341,9 @@ void Deliver(SceneObject& to, const Contact* contact, Collider* other) {
         Component* c = list[i].get();
         if (!c->alive() || !c->isActiveAndEnabled()) continue;
         if (!other->alive()) return;
-        std::uint32_t events = c->componentType().events;
-        if (contact && (events & kEventContact)) c->OnContact(*contact);
-        if (!contact && (events & kEventTrigger)) c->OnTriggerEntered(*other);
+        const ComponentType& type = c->componentType();
+        if (contact && type.Implements(ComponentEvent::Contact)) c->OnContact(*contact);
+        if (!contact && type.Implements(ComponentEvent::Trigger)) c->OnTriggerEntered(*other);
     }
 }
 

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "platform/core/Assets.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/PhysicsBackend.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/services/Log.h"
 
 namespace Pelk {
 

@@ -41,10 +41,10 @@ Camera* Camera::main() {
 }
 
 int Camera::pixelWidth() const {
-    return std::max(1, Engine::Current().screenWidth());
+    return std::max(1, Engine::Of(*this).screenWidth());
 }
 int Camera::pixelHeight() const {
-    return std::max(1, Engine::Current().screenHeight());
+    return std::max(1, Engine::Of(*this).screenHeight());
 }
 float Camera::aspect() const {
     return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());

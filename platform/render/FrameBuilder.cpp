@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/Camera.h"
@@ -13,7 +14,6 @@
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/services/Log.h"
 #include "platform/ui/FontMetrics.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiModule.h"

@@ -1,8 +1,8 @@
 #include "platform/render/Material.h"
 
 #include "platform/core/Assets.h"
+#include "platform/core/EngineContext.h"
 #include "platform/core/JsonText.h"
-#include "platform/loop/Engine.h"
 
 namespace Pelk {
 
@@ -41,7 +41,7 @@ std::shared_ptr<Material> Material::FromJson(const std::string& text, const std:
 }
 
 std::shared_ptr<Material> Material::LoadAsset(const std::string& path) {
-    AssetStore& store = Engine::Current().assets();
+    AssetStore& store = *EngineContext::Current().assets;
     return store.Cached<Material>(path, [&] { return FromJson(store.ReadText(path), path); });
 }
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "platform/core/Assets.h"
+#include "platform/core/EngineContext.h"
 #include "platform/core/JsonText.h"
-#include "platform/loop/Engine.h"
 #include "platform/render/PrimitiveMeshes.h"
 
 namespace Pelk {
@@ -112,7 +112,7 @@ std::shared_ptr<Mesh> Mesh::LoadAsset(const std::string& path) {
     for (auto& [name, type] : builtins)
         if (path == name) return Primitive(type);
     if (path.rfind("builtin/", 0) == 0) throw AssetError(path + ": no built-in mesh of this name");
-    AssetStore& store = Engine::Current().assets();
+    AssetStore& store = *EngineContext::Current().assets;
     return store.Cached<Mesh>(path, [&] { return FromJson(store.ReadText(path), path); });
 }
 

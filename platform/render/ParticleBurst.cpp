@@ -99,7 +99,8 @@ void ParticleBurst::Play() {
 }
 
 void ParticleBurst::OnFrame() {
-    float dt = Engine::Current().deltaTime();
+    Engine& engine = Engine::Of(*this);
+    float dt = engine.deltaTime();
     const KindLook& look = LookOf(kind);
     float damping = std::exp(-look.drag * dt);
     for (Particle& p : _particles) {
@@ -112,7 +113,7 @@ void ParticleBurst::OnFrame() {
                      _particles.end());
     if (_played && _particles.empty() && removeWhenDone) {
         _played = false;
-        Engine::Current().Destroy(object());
+        engine.Destroy(object());
     }
 }
 

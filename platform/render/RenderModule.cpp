@@ -1,10 +1,10 @@
 #include "platform/render/RenderModule.h"
 
+#include "platform/core/Log.h"
 #include "platform/debug/OverlayWindow.h"
 #include "platform/input/Input.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/gl/GlRenderer.h"
-#include "platform/services/Log.h"
 #include "platform/window/Application.h"
 #include "platform/window/Window.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "platform/services/Log.h"
+#include "platform/core/Log.h"
 
 namespace Pelk {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/loop/FrameTask.h"
+#include "platform/core/FrameTask.h"
 #include "platform/tween/Ease.h"
 
 namespace Pelk {

@@ -2,14 +2,14 @@
 
 #include <utility>
 
-#include "platform/loop/Engine.h"
+#include "platform/core/EngineContext.h"
 #include "platform/tween/TweenSystem.h"
 
 namespace Pelk {
 
 namespace {
 TweenSystem& System() {
-    return Engine::Current().tweens();
+    return *EngineContext::Current().tweens;
 }
 }  // namespace
 

@@ -16,7 +16,7 @@ float Canvas::scaleFactor() const {
 }
 
 Vector2 Canvas::size() const {
-    const Engine& engine = Engine::Current();
+    const Engine& engine = Engine::Of(*this);
     float s = scaleFactor();
     return {static_cast<float>(engine.screenWidth()) / s, static_cast<float>(engine.screenHeight()) / s};
 }
@@ -27,7 +27,7 @@ Rect Canvas::rect() const {
 }
 
 void Canvas::ApplyLayout() {
-    const Engine& engine = Engine::Current();
+    const Engine& engine = Engine::Of(*this);
     float s = scaleFactor();
     Vector3 centre{static_cast<float>(engine.screenWidth()) * 0.5f,
                    static_cast<float>(engine.screenHeight()) * 0.5f, 0.0f};
@@ -39,13 +39,13 @@ void Canvas::ApplyLayout() {
 }
 
 void Canvas::OnEnable() {
-    UiModule::Of(Engine::Current()).AddCanvas(*this);
+    UiModule::Of(Engine::Of(*this)).AddCanvas(*this);
     ApplyLayout();
 }
 
 void Canvas::OnDisable() {
-    if (!Engine::HasCurrent()) return;
-    if (auto* ui = Engine::Current().Module<UiModule>()) ui->RemoveCanvas(*this);
+    Engine* engine = Engine::Find(*this);
+    if (auto* ui = engine ? engine->Module<UiModule>() : nullptr) ui->RemoveCanvas(*this);
 }
 
 }  // namespace Pelk

@@ -17,7 +17,7 @@ float CanvasScaler::ScaleFor(Vector2 screen, Vector2 reference, float match) {
 }
 
 float CanvasScaler::scaleFactor() const {
-    const Engine& engine = Engine::Current();
+    const Engine& engine = Engine::Of(*this);
     return ScaleFor({static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight())},
                     referenceResolution, matchWidthOrHeight);
 }

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "platform/core/Assets.h"
+#include "platform/core/EngineContext.h"
 #include "platform/core/JsonText.h"
-#include "platform/loop/Engine.h"
 
 // The picture decoder stays private to this file: the renderer may build its own copy.
 #define STB_IMAGE_STATIC
@@ -70,7 +70,7 @@ std::shared_ptr<Sprite> Sprite::FromImageBytes(const std::vector<std::uint8_t>& 
 }
 
 std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& path) {
-    AssetStore& store = Engine::Current().assets();
+    AssetStore& store = *EngineContext::Current().assets;
     return store.Cached<Sprite>(path, [&]() -> std::shared_ptr<Sprite> {
         if (!store.Exists(path)) throw AssetError(path + ": no such picture below the assets folder");
         auto sprite = FromImageBytes(store.ReadBytes(path), path);

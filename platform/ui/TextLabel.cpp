@@ -27,12 +27,12 @@ const std::vector<UiGlyph>& TextLabel::LaidOutUnit(Rect& bounds) const {
 }
 
 void TextLabel::OnEnable() {
-    UiModule::Of(Engine::Current()).AddLabel(*this);
+    UiModule::Of(Engine::Of(*this)).AddLabel(*this);
 }
 
 void TextLabel::OnDisable() {
-    if (!Engine::HasCurrent()) return;
-    if (auto* ui = Engine::Current().Module<UiModule>()) ui->RemoveLabel(*this);
+    Engine* engine = Engine::Find(*this);
+    if (auto* ui = engine ? engine->Module<UiModule>() : nullptr) ui->RemoveLabel(*this);
 }
 
 }  // namespace Pelk

@@ -2,8 +2,8 @@
 
 #include <map>
 
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/services/Log.h"
 
 namespace Pelk {
 

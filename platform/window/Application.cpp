@@ -31,7 +31,7 @@ class VisibilitySignal final : public EngineModule {
 };
 
 int Add(Application::VisibilityHandler h, Component* owner) {
-    auto& s = VisibilitySignal::Of(Engine::Current());
+    auto& s = VisibilitySignal::Of(owner ? Engine::Of(*owner) : Engine::Current());
     int id = s.nextId++;
     s.entries.push_back({id, std::move(h), owner != nullptr, Ref<Component>(owner)});
     return id;

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "platform/loop/Engine.h"
+#include "platform/loop/Objects.h"
+#include "platform/loop/Time.h"
 
 namespace Pelk::Testing {
 

@@ -8,10 +8,10 @@
 #include "game/course/LayoutCursor.h"
 #include "game/course/Wardrobe.h"
 #include "platform/core/Assets.h"
+#include "platform/core/Random.h"
 #include "platform/debug/InspectorVisitor.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/services/Random.h"
 #include "tests/game/launch/CharacterFixture.h"
 
 namespace GameTesting {

@@ -9,9 +9,11 @@
 #include "game/flow/GameManager.h"
 #include "platform/Install.h"
 #include "platform/core/Assets.h"
+#include "platform/core/Log.h"
 #include "platform/loop/Engine.h"
+#include "platform/loop/Objects.h"
+#include "platform/loop/Time.h"
 #include "platform/services/DeviceServices.h"
-#include "platform/services/Log.h"
 #include "tests/support/EngineTest.h"
 
 namespace FlowTesting {

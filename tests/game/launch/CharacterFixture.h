@@ -9,12 +9,12 @@
 #include "game/launch/GetParent.h"
 #include "game/launch/PlayerController.h"
 #include "platform/Install.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/services/Log.h"
 #include "platform/ui/TextLabel.h"
 #include "tests/support/EngineTest.h"
 

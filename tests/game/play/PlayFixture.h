@@ -17,6 +17,8 @@
 #include "platform/input/Input.h"
 #include "platform/input/Recording.h"
 #include "platform/loop/Engine.h"
+#include "platform/loop/Objects.h"
+#include "platform/loop/Time.h"
 #include "platform/services/DeviceServices.h"
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/UiButton.h"

@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Assets.h"
+#include "platform/loop/Objects.h"
 #include "platform/physics/Contact.h"
 #include "platform/render/ParticleBurst.h"
 #include "tests/game/preview/PreviewFixture.h"

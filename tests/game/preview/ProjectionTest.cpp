@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "platform/core/Assets.h"
+#include "platform/loop/Objects.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
 #include "tests/game/launch/FieldSetter.h"

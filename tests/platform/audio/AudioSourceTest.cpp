@@ -10,8 +10,8 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Assets.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/services/Log.h"
 #include "platform/ui/UiActions.h"
 #include "tests/support/EngineTest.h"
 

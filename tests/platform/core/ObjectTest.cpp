@@ -5,7 +5,7 @@
 
 #include "platform/core/Assets.h"
 #include "platform/core/SceneObject.h"
-#include "platform/loop/Engine.h"
+#include "platform/loop/Objects.h"
 #include "tests/support/EngineTest.h"
 
 using namespace Pelk;

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/FrameTask.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
 #include "platform/input/Input.h"
-#include "platform/loop/Engine.h"
-#include "platform/loop/FrameTask.h"
-#include "platform/services/Log.h"
-#include "platform/services/Random.h"
 #include "tests/support/EngineTest.h"
 
 using namespace Pelk;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/FrameTask.h"
 #include "platform/loop/Engine.h"
-#include "platform/loop/FrameTask.h"
 #include "tests/support/EngineTest.h"
 
 using namespace Pelk;

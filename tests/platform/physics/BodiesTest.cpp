@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "platform/core/Assets.h"
-#include "platform/services/Log.h"
+#include "platform/core/Log.h"
 #include "tests/platform/physics/PhysicsFixture.h"
 
 namespace Pelk::Testing {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -14,7 +15,6 @@
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/services/Log.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectLayout.h"

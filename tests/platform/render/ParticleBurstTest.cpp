@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
-#include "platform/services/Random.h"
 #include "tests/support/EngineTest.h"
 
 namespace Pelk {

@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "platform/Install.h"
-#include "platform/services/Log.h"
+#include "platform/core/Log.h"
 #include "tests/support/EngineTest.h"
 
 namespace Pelk {

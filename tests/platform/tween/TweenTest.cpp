@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/FrameTask.h"
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
-#include "platform/loop/FrameTask.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/tween/Tweens.h"
 #include "tests/support/EngineTest.h"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-#include "platform/loop/Engine.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/UiImage.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/loop/Engine.h"
+#include "platform/loop/Objects.h"
 #include "tests/platform/ui/UiFixture.h"
 
 using namespace Pelk;

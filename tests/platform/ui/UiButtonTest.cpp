@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Assets.h"
-#include "platform/services/Log.h"
+#include "platform/core/Log.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/UiImage.h"

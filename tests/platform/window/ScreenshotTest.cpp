@@ -6,11 +6,11 @@
 #include <set>
 
 #include "platform/Install.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderModule.h"
-#include "platform/services/Log.h"
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/Sprite.h"
 

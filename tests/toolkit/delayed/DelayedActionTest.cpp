@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/loop/FrameTask.h"
+#include "platform/core/FrameTask.h"
 #include "tests/support/EngineTest.h"
 
 using namespace Pelk;

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
-#include "platform/services/Log.h"
 #include "tests/toolkit/rays/RaysFixture.h"
 
 using namespace Pelk;

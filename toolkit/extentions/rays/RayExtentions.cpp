@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Assets.h"
+#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/loop/Engine.h"
@@ -10,7 +11,6 @@
 #include "platform/physics/RaycastHit.h"
 #include "platform/render/Camera.h"
 #include "platform/services/Culture.h"
-#include "platform/services/Log.h"
 
 namespace Pelk::Extentions::Rays {
 
@@ -90,8 +90,6 @@ std::vector<SceneObject*> TaggedHits(const Ray& r, std::string_view tag, std::ui
 
 }  // namespace
 
-// ---- Hit points ----------------------------------------------------------------------------------
-
 Vector3 RayExtentions::GetRayHitPoint(const Ray&, std::string_view _tag, const SceneObject* go,
                                       const Camera* cam) {
     return HitPointOfCamera(_tag, go, Given(cam));
@@ -112,8 +110,6 @@ Vector3 RayExtentions::GetRayHitPoint(const Ray&, const SceneObject* go, const C
     return HitPointOfCamera({}, go, Given(cam));
 }
 
-// ---- Pointer over an object ----------------------------------------------------------------------
-
 bool RayExtentions::IsMouseOverObject(const Ray&, std::string_view _tag, const SceneObject* go,
                                       const Camera* cam) {
     return MouseOver(_tag, go, Given(cam));
@@ -133,8 +129,6 @@ bool RayExtentions::IsMouseOverObject(const Ray&, const SceneObject* go) {
 bool RayExtentions::IsMouseOverObject(const Ray&, const SceneObject* go, const Camera* cam) {
     return MouseOver({}, go, Given(cam));
 }
-
-// ---- Lines of sight and the pointer --------------------------------------------------------------
 
 Vector3 RayExtentions::GetRayHitPointToObject(const Ray&, std::string_view _tag, const Transform* target) {
     RaycastHit hit;
@@ -205,8 +199,6 @@ RayExtentions::HitInfo RayExtentions::GetRayHitInfo(const Ray& ray, std::string_
     return GetRayHitInfo(ray, _tag, NamedDefaultMask());
 }
 
-// ---- Component picking ---------------------------------------------------------------------------
-
 SceneObject* RayExtentions::MouseHitObject(const Ray&, std::string_view _tag, std::uint32_t layer) {
     if (!Camera::main()) Debug::Log("ITS NULL");
     RaycastHit hit;
@@ -230,8 +222,6 @@ std::vector<SceneObject*> RayExtentions::TargetHitObjects(const Ray&, std::strin
                                                           const Transform* target, std::uint32_t layer) {
     return TaggedHits(CameraToTargetRay(target), _tag, layer);
 }
-
-// ---- Plane picking -------------------------------------------------------------------------------
 
 namespace {
 
@@ -292,8 +282,6 @@ Vector3 RayExtentions::GetWorlPositionOnYLocal(const Ray&, const Transform* t) {
 Vector3 RayExtentions::GetWorlPositionOnZLocal(const Ray&, const Transform* t) {
     return OnAxisPlane(Axis::Z, Given(t).position().z, true);
 }
-
-// ---- Masks ---------------------------------------------------------------------------------------
 
 std::uint32_t RayExtentions::NamedDefaultMask() {
     // The lookup's answer for "Everything" is taken as the mask itself: -1, every layer, in a

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "platform/core/Transform.h"
-#include "platform/loop/Engine.h"
+#include "platform/loop/Time.h"
 #include "platform/math/Quaternion.h"
 
 namespace Pelk::Extentions::Transforms {

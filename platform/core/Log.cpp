@@ -1,9 +1,9 @@
-#include "platform/services/Log.h"
+#include "platform/core/Log.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/loop/Engine.h"
+#include "platform/core/EngineContext.h"
 
 namespace Pelk {
 
@@ -35,19 +35,19 @@ bool Log::Contains(std::string_view part) const {
 }
 
 void Debug::Log(std::string_view line) {
-    Engine::Current().log().Write(line);
+    EngineContext::Current().log->Write(line);
 }
 void Debug::LogWarning(std::string_view line) {
-    Engine::Current().log().Warning(line);
+    EngineContext::Current().log->Warning(line);
 }
 void Debug::LogError(std::string_view line) {
-    Engine::Current().log().Error(line);
+    EngineContext::Current().log->Error(line);
 }
 void Debug::DrawLine(Vector3 from, Vector3 to, Color color) {
-    Engine::Current().log().DrawLine(from, to, color);
+    EngineContext::Current().log->DrawLine(from, to, color);
 }
 void Debug::DrawRay(Vector3 from, Vector3 dir, Color color) {
-    Engine::Current().log().DrawRay(from, dir, color);
+    EngineContext::Current().log->DrawRay(from, dir, color);
 }
 
 }  // namespace Pelk

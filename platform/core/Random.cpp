@@ -1,6 +1,6 @@
-#include "platform/services/Random.h"
+#include "platform/core/Random.h"
 
-#include "platform/loop/Engine.h"
+#include "platform/core/EngineContext.h"
 
 namespace Pelk {
 
@@ -20,10 +20,10 @@ float Random::Range(float min, float max) {
 }
 
 int Random::RangeInt(int min, int max) {
-    return Engine::Current().random().Range(min, max);
+    return EngineContext::Current().random->Range(min, max);
 }
 float Random::RangeFloat(float min, float max) {
-    return Engine::Current().random().Range(min, max);
+    return EngineContext::Current().random->Range(min, max);
 }
 
 }  // namespace Pelk

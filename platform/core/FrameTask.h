@@ -12,6 +12,7 @@
 namespace Pelk {
 
 class Component;
+struct FrameClock;
 
 /// A routine that runs across frames: a C++20 coroutine started on a host component with
 /// Component::StartTask. It can `co_await` WaitSeconds{s}, NextFrame{}, WaitUntil{pred} or
@@ -99,7 +100,8 @@ struct WaitUntil {
 /// Runs the frame tasks of one engine, in the order they were started.
 class TaskScheduler {
   public:
-    TaskScheduler() = default;
+    /// `clock` gives the game time and frame at which a wait begins.
+    explicit TaskScheduler(const FrameClock& clock) : _clock(&clock) {}
     ~TaskScheduler();
     TaskScheduler(const TaskScheduler&) = delete;
     TaskScheduler& operator=(const TaskScheduler&) = delete;
@@ -134,6 +136,7 @@ class TaskScheduler {
     void Run(std::size_t index);
     void Finish(std::size_t index);
 
+    const FrameClock* _clock;
     std::vector<Entry> _entries;
     std::ptrdiff_t _running = -1;
     std::vector<std::size_t> _stack;

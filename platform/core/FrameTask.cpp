@@ -1,21 +1,22 @@
-#include "platform/loop/FrameTask.h"
+#include "platform/core/FrameTask.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Component.h"
+#include "platform/core/EngineContext.h"
 #include "platform/core/SceneObject.h"
-#include "platform/loop/Engine.h"
 
 namespace Pelk {
 
 void WaitSeconds::await_suspend(std::coroutine_handle<> h) {
-    Engine::Current().tasks().SuspendForSeconds(h, seconds);
+    EngineContext::Current().tasks->SuspendForSeconds(h, seconds);
 }
 void NextFrame::await_suspend(std::coroutine_handle<> h) {
-    Engine::Current().tasks().SuspendForFrame(h);
+    EngineContext::Current().tasks->SuspendForFrame(h);
 }
 void WaitUntil::await_suspend(std::coroutine_handle<> h) {
-    Engine::Current().tasks().SuspendUntil(h, std::move(condition));
+    EngineContext::Current().tasks->SuspendUntil(h, std::move(condition));
 }
 
 TaskScheduler::~TaskScheduler() {
@@ -135,8 +136,8 @@ void TaskScheduler::SuspendForSeconds(std::coroutine_handle<> h, float seconds) 
     e.resumeAt = h;
     e.wait = WaitKind::Seconds;
     double s = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0;
-    e.deadline = Engine::Current().time() + s;
-    e.waitFrame = Engine::Current().frameCount();
+    e.deadline = _clock->time + s;
+    e.waitFrame = _clock->frame;
 }
 
 void TaskScheduler::SuspendForFrame(std::coroutine_handle<> h) {
@@ -144,7 +145,7 @@ void TaskScheduler::SuspendForFrame(std::coroutine_handle<> h) {
     Entry& e = _entries[static_cast<std::size_t>(_running)];
     e.resumeAt = h;
     e.wait = WaitKind::Frame;
-    e.waitFrame = Engine::Current().frameCount();
+    e.waitFrame = _clock->frame;
 }
 
 void TaskScheduler::SuspendUntil(std::coroutine_handle<> h, std::function<bool()> condition) {
@@ -153,7 +154,7 @@ void TaskScheduler::SuspendUntil(std::coroutine_handle<> h, std::function<bool()
     e.resumeAt = h;
     e.wait = WaitKind::Condition;
     e.condition = std::move(condition);
-    e.waitFrame = Engine::Current().frameCount();
+    e.waitFrame = _clock->frame;
 }
 
 }  // namespace Pelk

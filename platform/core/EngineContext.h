@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Pelk {
+
+class Engine;
+class AssetStore;
+class Lifetime;
+class Log;
+class Random;
+class TaskScheduler;
+class TweenSystem;
+struct ProjectSettings;
+
+/// The game clock as the frame loop advances it; read by frame tasks and delayed destroys.
+struct FrameClock {
+    /// Seconds of game time since the engine started.
+    double time = 0.0;
+    std::int64_t frame = 0;
+};
+
+/// What the objects of a scene reach of the engine that runs them. The engine fills one and
+/// hands it to each scene it makes; code below the frame loop reaches the engine only this way.
+/// The static facades that game code calls (Debug, Random, LayerMask, Tweens) route through the
+/// current one.
+struct EngineContext {
+    Engine* engine = nullptr;
+    Lifetime* lifetime = nullptr;
+    TaskScheduler* tasks = nullptr;
+    AssetStore* assets = nullptr;
+    TweenSystem* tweens = nullptr;
+    Log* log = nullptr;
+    Random* random = nullptr;
+    const ProjectSettings* settings = nullptr;
+    const FrameClock* clock = nullptr;
+
+    /// The context of the engine that the static facades route to (the last one made and still
+    /// alive); throws std::logic_error when none runs.
+    static EngineContext& Current();
+    static bool HasCurrent();
+
+    /// Makes `context` the current one until the matching Pop (engines nest in tests).
+    static void Push(EngineContext& context);
+    static void Pop(EngineContext& context);
+
+  private:
+    EngineContext* _previous = nullptr;
+};
+
+}  // namespace Pelk

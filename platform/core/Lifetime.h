@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/fwd.h"
+
+namespace Pelk {
+
+/// The life of the objects of one engine: placing copies in a scene, the creation, enable and
+/// disable notices as objects switch on and off, the queue of pending starts, the lists of
+/// components that take frame events, and destroys carried out at the end of the frame.
+class Lifetime {
+  public:
+    Lifetime(TaskScheduler& tasks, const FrameClock& clock);
+    Lifetime(const Lifetime&) = delete;
+    Lifetime& operator=(const Lifetime&) = delete;
+
+    /// Puts a new object tree under `parent`, or at the roots of `scene`, then switches it on
+    /// (so every field of every copy is in place before the first creation event runs).
+    SceneObject& Place(std::unique_ptr<SceneObject> obj, Transform* parent, Scene& scene,
+                       const Vector3* position, const Quaternion* rotation);
+    /// Marks an object tree to go at the end of the frame, or `delay` seconds of game time later.
+    void Destroy(SceneObject& obj, float delay = 0.0f);
+    void Destroy(Component& c);
+    /// Destroys now (outside frame walks only).
+    void DestroyImmediate(SceneObject& obj);
+    /// Destroys every object of a scene now (the scene is about to go).
+    void DestroyAll(Scene& scene);
+    /// Moves a root object (with everything below it) into another scene.
+    void MoveToScene(SceneObject& obj, Scene& scene);
+    /// Marks a scene that was built while not live as live; `steppedByLoop` for the one whose
+    /// physics the frame loop steps.
+    void MarkLive(Scene& scene, bool steppedByLoop);
+    /// Switches on the roots of a scene just marked live: every component is created (and
+    /// enabled) before any starts.
+    void ActivateRoots(Scene& scene);
+
+    void NotifyActivated(Component& c);
+    void NotifyDeactivated(Component& c);
+    void QueueStart(Component& c);
+
+    /// Runs the pending starts; starts may create objects whose components start in the same pass.
+    void RunStarts();
+    /// Sends one frame event to the components that take it, in the order they started.
+    void RunFrameEvent(ComponentEvent event);
+    /// Carries out the destroys that are due.
+    void RunDestroys();
+
+  private:
+    void DestroyNow(SceneObject& obj);
+    void DestroyComponentNow(Component& c);
+    void CompactLists();
+    std::vector<Component*>& ListOf(ComponentEvent event);
+
+    TaskScheduler& _tasks;
+    const FrameClock& _clock;
+
+    // Components that implement an event, in the order they started. Entries of destroyed
+    // components are cleared to null during a frame and compacted at its end.
+    std::vector<Component*> _frameList;
+    std::vector<Component*> _lateList;
+    std::vector<Component*> _physicsList;
+    std::vector<Ref<Component>> _startQueue;
+    struct PendingDestroy {
+        Ref<SceneObject> obj;
+        Ref<Component> comp;
+        double at = 0.0;
+    };
+    std::vector<PendingDestroy> _pendingDestroys;
+};
+
+}  // namespace Pelk

@@ -1,0 +1,66 @@
+#pragma once
+
+// The engine layer's public types, declared, for headers that name them without needing them whole.
+
+#include <cstdint>
+
+namespace Pelk {
+
+// Math.
+struct Color;
+struct Quaternion;
+struct Ray;
+struct Vector2;
+struct Vector3;
+struct Vector3Int;
+
+// Objects, scenes and assets.
+class AssetStore;
+class Component;
+struct ComponentType;
+enum class ComponentEvent : std::uint32_t;
+struct EngineContext;
+class FieldVisitor;
+class FrameTask;
+struct FrameClock;
+class Lifetime;
+class Log;
+class Object;
+struct ProjectSettings;
+class Random;
+template <class T>
+class Ref;
+class Scene;
+class SceneObject;
+struct SceneOptions;
+class TaskScheduler;
+class Transform;
+
+// The frame loop.
+class Engine;
+class EngineModule;
+struct EngineOptions;
+
+// Input and tweens.
+class Input;
+class Tween;
+class TweenSystem;
+
+// Physics.
+class Collider;
+struct Contact;
+class Joint;
+class PhysicsWorld;
+struct RaycastHit;
+class Rigidbody;
+
+// Drawing, UI and audio.
+class AudioClip;
+class AudioSource;
+class Camera;
+class Canvas;
+class Material;
+class Mesh;
+class Sprite;
+
+}  // namespace Pelk

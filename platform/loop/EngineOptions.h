@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Pelk {
+
+/// How an engine is made: the app fills it from the command line, tests use Headless().
+struct EngineOptions {
+    /// No window and no GPU calls.
+    bool headless = true;
+    /// Where asset files live; defaults to the repository's assets/.
+    std::string assetsDir;
+    /// Where the preferences store and the analytics outbox live; empty: the user data directory.
+    std::string dataDir;
+    /// Keeps preferences in memory only (tests).
+    bool inMemoryPrefs = false;
+    /// Culture name such as "de-DE"; empty: from the environment.
+    std::string locale;
+    std::uint64_t seed = 0;
+    int screenWidth = 540;
+    int screenHeight = 960;
+    /// Log lines are kept in memory as well as written to standard error.
+    bool captureLog = false;
+    /// Log lines go to standard error.
+    bool echoLog = true;
+
+    static EngineOptions Headless() {
+        EngineOptions o;
+        o.inMemoryPrefs = true;
+        // Tests read numbers the same on every machine, whatever its LANG.
+        o.locale = "en-US";
+        o.captureLog = true;
+        o.echoLog = false;
+        return o;
+    }
+};
+
+}  // namespace Pelk
