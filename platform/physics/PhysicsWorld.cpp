@@ -82,9 +82,15 @@ void PhysicsWorld::SetQueriesHitTriggers(bool hit) {
     _world->SetQueriesHitTriggers(hit);
 }
 
+PhysicsWorld::Members* PhysicsWorld::MembersOf(const SceneObject& obj) {
+    auto it = _members.find(&obj);
+    return it == _members.end() ? nullptr : &it->second;
+}
+
 void PhysicsWorld::Enlist(Rigidbody& rb) {
     rb._world = this;
     _bodies.push_back(&rb);
+    _members[&rb.object()].bodies.push_back(&rb);
     _bodiesDirty = true;
     MarkDirty(rb.object());
 }
@@ -92,6 +98,7 @@ void PhysicsWorld::Enlist(Rigidbody& rb) {
 void PhysicsWorld::Enlist(Collider& c) {
     c._world = this;
     _statics.push_back(&c);
+    _members[&c.object()].colliders.push_back(&c);
     MarkDirty(c.object());
 }
 
@@ -104,6 +111,7 @@ void PhysicsWorld::Enlist(Joint& j) {
 void PhysicsWorld::Withdraw(Rigidbody& rb) {
     DropActors(rb.object());
     Erase(_bodies, &rb);
+    Unlist(rb.object(), &rb, nullptr);
     _bodiesDirty = true;
     rb._world = nullptr;
     // Its colliders stay, now static.
@@ -119,6 +127,7 @@ void PhysicsWorld::Withdraw(Collider& c) {
     c._actor = {};
     c._inBody = false;
     Erase(_statics, &c);
+    Unlist(c.object(), nullptr, &c);
     c._world = nullptr;
     MarkDirty(c.object());
 }
@@ -130,23 +139,37 @@ void PhysicsWorld::Withdraw(Joint& j) {
     j._world = nullptr;
 }
 
+void PhysicsWorld::Unlist(const SceneObject& obj, Rigidbody* rb, Collider* c) {
+    auto it = _members.find(&obj);
+    if (it == _members.end()) return;
+    if (rb) Erase(it->second.bodies, rb);
+    if (c) Erase(it->second.colliders, c);
+    if (it->second.bodies.empty() && it->second.colliders.empty()) _members.erase(it);
+}
+
 void PhysicsWorld::MarkDirty(SceneObject& obj) {
-    for (auto& r : _dirty)
-        if (r.Get() == &obj) return;
+    auto [it, added] = _dirtyIndex.try_emplace(&obj, _dirty.size());
+    // An entry whose object has gone may name a new object at the same address.
+    if (!added && _dirty[it->second].Get() == &obj) return;
+    it->second = _dirty.size();
     _dirty.emplace_back(&obj);
 }
 
 void PhysicsWorld::DropActors(SceneObject& obj) {
-    for (Rigidbody* rb : _bodies) {
-        if (&rb->object() != &obj || !rb->_actor.valid()) continue;
+    Members* members = MembersOf(obj);
+    if (!members) {
+        MarkDirty(obj);
+        return;
+    }
+    for (Rigidbody* rb : members->bodies) {
+        if (!rb->_actor.valid()) continue;
         rb->_velocity = _world->GetVelocity(rb->_actor);
         rb->_angularVelocity = _world->GetAngularVelocity(rb->_actor);
         _world->DestroyActor(rb->_actor);
         rb->_actor = {};
         _jointsDirty = true;
     }
-    for (Collider* c : _statics) {
-        if (&c->object() != &obj) continue;
+    for (Collider* c : members->colliders) {
         if (c->_actor.valid()) _world->DestroyActor(c->_actor);
         c->_actor = {};
         c->_inBody = false;
@@ -157,9 +180,11 @@ void PhysicsWorld::DropActors(SceneObject& obj) {
 void PhysicsWorld::Rebuild(SceneObject& obj) {
     DropActors(obj);
     if (!obj.activeInHierarchy()) return;
+    Members* members = MembersOf(obj);
+    if (!members) return;
     Rigidbody* rb = nullptr;
-    for (Rigidbody* b : _bodies)
-        if (&b->object() == &obj && b->isActiveAndEnabled()) rb = b;
+    for (Rigidbody* b : members->bodies)
+        if (b->isActiveAndEnabled()) rb = b;
     ShapeDesc solids[8];
     Collider* solidColliders[8];
     int solidCount = 0;
@@ -169,8 +194,8 @@ void PhysicsWorld::Rebuild(SceneObject& obj) {
     d.rotation = t.rotation();
     d.layer = obj.layer();
     d.name = obj.name;
-    for (Collider* c : _statics) {
-        if (&c->object() != &obj || !c->isActiveAndEnabled()) continue;
+    for (Collider* c : members->colliders) {
+        if (!c->isActiveAndEnabled()) continue;
         ShapeDesc s = c->Shape();
         if (rb && !c->isTrigger && solidCount < 8) {
             if (solidCount == 0) {
@@ -215,8 +240,8 @@ void PhysicsWorld::Rebuild(SceneObject& obj) {
         }
     }
     if (rb)
-        for (Collider* c : _statics)
-            if (&c->object() == &obj && c->_actor.valid()) _world->SetFollow(c->_actor, rb->_actor);
+        for (Collider* c : members->colliders)
+            if (c->_actor.valid()) _world->SetFollow(c->_actor, rb->_actor);
     _jointsDirty = true;
 }
 
@@ -227,16 +252,17 @@ void PhysicsWorld::SortBodies() {
     auto shallower = [](const Rigidbody* a, const Rigidbody* b) { return a->_depth < b->_depth; };
     if (!std::is_sorted(_bodies.begin(), _bodies.end(), shallower))
         std::stable_sort(_bodies.begin(), _bodies.end(), shallower);
-    for (std::size_t i = 0; i < _bodies.size(); ++i) {
-        Rigidbody* rb = _bodies[i];
+    _bodyIndex.clear();
+    for (std::size_t i = 0; i < _bodies.size(); ++i)
+        _bodyIndex.try_emplace(&_bodies[i]->object(), static_cast<int>(i));
+    // Each body's nearest ancestor with a body; ancestors sort first, being shallower.
+    for (Rigidbody* rb : _bodies) {
         rb->_parentBody = -1;
         for (const SceneObject* p = rb->object().parentObject(); p && rb->_parentBody < 0;
-             p = p->parentObject())
-            for (std::size_t j = 0; j < i; ++j)
-                if (&_bodies[j]->object() == p) {
-                    rb->_parentBody = static_cast<int>(j);
-                    break;
-                }
+             p = p->parentObject()) {
+            auto it = _bodyIndex.find(p);
+            if (it != _bodyIndex.end()) rb->_parentBody = it->second;
+        }
     }
     _bodiesDirty = false;
 }
@@ -276,6 +302,7 @@ void PhysicsWorld::Flush() {
         for (std::size_t i = 0; i < _dirty.size(); ++i)
             if (SceneObject* o = _dirty[i].Get()) Rebuild(*o);
         _dirty.clear();
+        _dirtyIndex.clear();
         _bodiesDirty = true;
     }
     if (_bodiesDirty) SortBodies();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -74,6 +75,7 @@ class PhysicsWorld final : public ScenePhysics {
   private:
     void Rebuild(SceneObject& obj);
     void DropActors(SceneObject& obj);
+    void Unlist(const SceneObject& obj, Rigidbody* rb, Collider* c);
     void BuildJoints();
     void SortBodies();
     void PushMoves();
@@ -82,7 +84,19 @@ class PhysicsWorld final : public ScenePhysics {
 
     std::unique_ptr<PhysicsBackend> _world;
     Log* _log = nullptr;
+    /// The bodies and colliders an object carries in this world, in the order they joined it.
+    struct Members {
+        std::vector<Rigidbody*> bodies;
+        std::vector<Collider*> colliders;
+    };
+    Members* MembersOf(const SceneObject& obj);
+
     std::vector<Ref<SceneObject>> _dirty;
+    /// Where each object waits in _dirty.
+    std::unordered_map<const SceneObject*, std::size_t> _dirtyIndex;
+    std::unordered_map<const SceneObject*, Members> _members;
+    /// The first body on each object, by its place in _bodies.
+    std::unordered_map<const SceneObject*, int> _bodyIndex;
     std::vector<Rigidbody*> _bodies;
     std::vector<Collider*> _statics;
     std::vector<Joint*> _joints;

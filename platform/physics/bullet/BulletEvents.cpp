@@ -11,28 +11,51 @@ constexpr float kContactOffset = 0.01f;
 
 }  // namespace
 
+void BulletWorld::SortManifolds() {
+    // Last step left the list sorted; since then the dispatcher has appended new manifolds and
+    // moved its last one into each hole a removed one left. So the entries on either side of every
+    // descent are set aside, the rest (still in order) kept, and the few set aside sorted and merged
+    // back in: the same order a stable sort gives (equal keys stay in list order), without sorting
+    // the whole list every step. Should what is kept not be in order, the whole list is sorted.
+    auto before = [](const ManifoldEntry& a, const ManifoldEntry& b) {
+        return a.key != b.key ? a.key < b.key : a.position < b.position;
+    };
+    std::size_t n = _manifoldOrder.size();
+    _manifoldKept.clear();
+    _manifoldMoved.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        bool descentBefore = i > 0 && _manifoldOrder[i - 1].key > _manifoldOrder[i].key;
+        bool descentAfter = i + 1 < n && _manifoldOrder[i].key > _manifoldOrder[i + 1].key;
+        (descentBefore || descentAfter ? _manifoldMoved : _manifoldKept).push_back(_manifoldOrder[i]);
+    }
+    bool keptInOrder = true;
+    for (std::size_t i = 1; i < _manifoldKept.size() && keptInOrder; ++i)
+        keptInOrder = _manifoldKept[i - 1].key <= _manifoldKept[i].key;
+    if (!keptInOrder) {
+        std::sort(_manifoldOrder.begin(), _manifoldOrder.end(), before);
+        return;
+    }
+    std::sort(_manifoldMoved.begin(), _manifoldMoved.end(), before);
+    std::merge(_manifoldKept.begin(), _manifoldKept.end(), _manifoldMoved.begin(), _manifoldMoved.end(),
+               _manifoldOrder.begin(), before);
+}
+
 void BulletWorld::BeforeSolve(btScalar dt) {
     // Contacts in the order of the actors' serial numbers: the broadphase finds pairs in an order
     // that depends on its history, and the solver's result depends on the order it is given.
     int n = _dispatcher->getNumManifolds();
     btPersistentManifold** m = _dispatcher->getInternalManifoldPointer();
     _manifoldOrder.resize(static_cast<std::size_t>(n));
+    bool sorted = true;
     for (int i = 0; i < n; ++i) {
         auto s0 = static_cast<std::uint32_t>(m[i]->getBody0()->getUserIndex2());
         auto s1 = static_cast<std::uint32_t>(m[i]->getBody1()->getUserIndex2());
-        _manifoldOrder[static_cast<std::size_t>(i)] = {PairKey(s0, s1), m[i]};
+        std::uint64_t key = PairKey(s0, s1);
+        if (i > 0 && key < _manifoldOrder[static_cast<std::size_t>(i) - 1].key) sorted = false;
+        _manifoldOrder[static_cast<std::size_t>(i)] = {key, static_cast<std::uint32_t>(i), m[i]};
     }
-    // Insertion sort: the order barely changes from one step to the next, and it allocates nothing.
-    for (std::size_t i = 1; i < _manifoldOrder.size(); ++i) {
-        auto item = _manifoldOrder[i];
-        std::size_t j = i;
-        while (j > 0 && _manifoldOrder[j - 1].first > item.first) {
-            _manifoldOrder[j] = _manifoldOrder[j - 1];
-            --j;
-        }
-        _manifoldOrder[j] = item;
-    }
-    for (int i = 0; i < n; ++i) m[i] = _manifoldOrder[static_cast<std::size_t>(i)].second;
+    if (!sorted) SortManifolds();
+    for (int i = 0; i < n; ++i) m[i] = _manifoldOrder[static_cast<std::size_t>(i)].manifold;
     for (int i = 0; i < n; ++i) m[i]->m_index1a = i;
 
     // Each body's velocity as the solver meets it (gravity and pushes of this step included).
@@ -71,7 +94,8 @@ void BulletWorld::GatherEvents() {
         std::uint64_t key = PairKey(s0, s1);
         _touchNow.push_back({key, m, trigger});
     }
-    std::sort(_touchNow.begin(), _touchNow.end());
+    // The manifolds are in pair order since the solver ran, so the touches mostly come sorted.
+    if (!std::is_sorted(_touchNow.begin(), _touchNow.end())) std::sort(_touchNow.begin(), _touchNow.end());
     _touchKeys.clear();
     std::size_t prev = 0;
     for (std::size_t i = 0; i < _touchNow.size(); ++i) {

@@ -103,6 +103,8 @@ class BulletWorld final : public PhysicsBackend {
     bool Refuse(const Actor* a, std::string_view what);
     bool PairAllowed(const btCollisionObject* a, const btCollisionObject* b) const;
     void BeforeSolve(btScalar dt);
+    /// Puts _manifoldOrder in pair order.
+    void SortManifolds();
     void GatherEvents();
     void ApplyMassProps(Actor& a);
     void ApplySweep(Actor& a);
@@ -148,7 +150,14 @@ class BulletWorld final : public PhysicsBackend {
     std::vector<std::uint64_t> _touchKeys;
     std::vector<WorldEvent> _events;
     std::vector<WorldEvent> _triggerEvents;
-    std::vector<std::pair<std::uint64_t, btPersistentManifold*>> _manifoldOrder;
+    struct ManifoldEntry {
+        std::uint64_t key;
+        std::uint32_t position;
+        btPersistentManifold* manifold;
+    };
+    std::vector<ManifoldEntry> _manifoldOrder;
+    std::vector<ManifoldEntry> _manifoldKept;
+    std::vector<ManifoldEntry> _manifoldMoved;
 };
 
 }  // namespace Pelk
