@@ -1,5 +1,6 @@
 // The engine's own cost of one frame: 2,000 objects with a frame event, 200 waiting frame tasks
-// and 500 running tweens. Run: build/bench/bench_engine_frame
+// and 500 running tweens (the figure with a target), and the same mix scaled from 500 to 32,000
+// objects. Run: build/bench/bench_engine_frame
 
 #include <benchmark/benchmark.h>
 
@@ -28,15 +29,16 @@ class Waiter : public Component {
 };
 
 void BM_EngineFrame(benchmark::State& state) {
+    const int objects = static_cast<int>(state.range(0));
     Engine engine;
     Scene& scene = engine.activeScene();
-    for (int i = 0; i < 2000; ++i) scene.CreateObject().AddComponent<Ticker>();
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < objects; ++i) scene.CreateObject().AddComponent<Ticker>();
+    for (int i = 0; i < objects / 10; ++i) {
         Waiter& w = scene.CreateObject().AddComponent<Waiter>();
         w.StartTask(w.Wait());
     }
-    std::vector<float> values(500);
-    for (int i = 0; i < 500; ++i) {
+    std::vector<float> values(static_cast<std::size_t>(objects / 4));
+    for (int i = 0; i < objects / 4; ++i) {
         Transform& t = scene.CreateObject().transform();
         if (i % 2 == 0) {
             Tweens::Float(t.object(), 0.0f, 1.0f, 2.0f, [&values, i](float v) {
@@ -51,7 +53,14 @@ void BM_EngineFrame(benchmark::State& state) {
     state.counters["tasks"] = static_cast<double>(engine.tasks().count());
     state.counters["tweens"] = static_cast<double>(engine.tweens().activeCount());
 }
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EngineFrame)
+    ->Arg(2000)
+    ->Arg(500)
+    ->Arg(8000)
+    ->Arg(32000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // The trajectory preview on our physics layer against plain Bullet doing the same work in the same
 // run: a private world with 20 obstacle colliders (10 moved by code before each preview), a ghost
 // sphere created, launched, stepped 100 times at 0.02 s with its position read after each step,
-// then removed. Prints the median of each and their ratio.
+// then removed. The plain side has the same shapes, masses, sweeps, world settings and step
+// (bench/PlainBullet.h). Prints the median of each and their ratio.
 // Run: build/bench/bench_physics_preview   (5 repetitions by default, interleaved)
 
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "bench/Comparison.h"
+#include "bench/PlainBullet.h"
 #include "platform/physics/PhysicsBackend.h"
 
 namespace {
@@ -97,14 +99,11 @@ struct OurPreview {
     }
 };
 
-// ---- Plain Bullet, default settings --------------------------------------------------------
+// ---- Plain Bullet doing the same work ------------------------------------------------------
 
 struct PlainPreview {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PelkBench::PlainWorld plain;
+    btDiscreteDynamicsWorld& world = plain.world;
     std::vector<std::unique_ptr<btBoxShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> obstacles;
     btSphereShape ball{0.25f};
@@ -112,16 +111,13 @@ struct PlainPreview {
     int frame = 0;
 
     PlainPreview() {
-        world.setGravity(btVector3(0, -9.81f, 0));
         for (int i = 0; i < kObstacles; ++i) {
             Obstacle o = ObstacleAt(i, 0);
             shapes.push_back(std::make_unique<btBoxShape>(btVector3(o.sx, o.sy, o.sz) * 0.5f));
             auto obj = std::make_unique<btCollisionObject>();
             obj->setCollisionShape(shapes.back().get());
             obj->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(o.x, o.y, o.z)));
-            obj->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-            world.addCollisionObject(obj.get(), btBroadphaseProxy::StaticFilter,
-                                     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            plain.AddStatic(*obj, false);
             obstacles.push_back(std::move(obj));
         }
     }
@@ -132,21 +128,22 @@ struct PlainPreview {
         ++frame;
         for (int i = 1; i < kObstacles; i += 2) {
             Obstacle o = ObstacleAt(i, frame);
-            obstacles[static_cast<std::size_t>(i)]->setWorldTransform(
-                btTransform(btQuaternion::getIdentity(), btVector3(o.x, o.y, o.z)));
+            btCollisionObject& obj = *obstacles[static_cast<std::size_t>(i)];
+            obj.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(o.x, o.y, o.z)));
+            // Bounds are refreshed only for what code moves.
+            world.updateSingleAabb(&obj);
         }
         btVector3 inertia;
         ball.calculateLocalInertia(1.0f, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &ball, inertia);
         info.m_startWorldTransform.setOrigin(btVector3(kStart.x, kStart.y, kStart.z));
-        // Same continuous-motion settings as our layer gives a sphere.
+        info.m_friction = 0.6f;
+        info.m_angularDamping = 0.05f;
         btRigidBody body(info);
-        body.setCcdMotionThreshold(0.25f);
-        body.setCcdSweptSphereRadius(0.2f);
-        world.addRigidBody(&body);
+        plain.AddBody(body, 0.5f);
         body.applyCentralImpulse(btVector3(kLaunch.x, kLaunch.y, kLaunch.z));
         for (int s = 0; s < kSteps; ++s) {
-            world.stepSimulation(kStep, 1, kStep);
+            plain.Step(kStep);
             path[static_cast<std::size_t>(s)] = body.getWorldTransform().getOrigin();
         }
         world.removeRigidBody(&body);

@@ -1,12 +1,15 @@
 // A main world with 20 ragdolls of 11 bodies (10 joints each), a ground plane and 5 trigger volumes
 // they fall through, on our physics layer (components, transform sync and event delivery included)
 // against plain Bullet doing the same work in the same run (stepping, reading every pose, finding
-// trigger entries). Each run covers 5 s at 0.02 s a step: the fall, the landing and the rest.
-// Prints the median time per step of each and their ratio.
+// trigger entries), with the same bodies, shapes, masses, joints, sweeps, world settings and step
+// (bench/PlainBullet.h). Each run covers 5 s at 0.02 s a step: the fall, the landing and the rest,
+// for 5 to 320 ragdolls (20 is the figure with a target). Prints the median time per step of each
+// and their ratio at 20.
 // Run: build/bench/bench_physics_ragdolls   (5 repetitions by default, interleaved)
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "bench/Comparison.h"
+#include "bench/PlainBullet.h"
 #include "platform/Install.h"
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
@@ -33,18 +37,29 @@ using Pelk::ShapeKind;
 using Pelk::Vector3;
 
 constexpr int kRagdolls = 20;
+// The scaling curve: ragdolls per world.
+constexpr int kCurve[] = {5, 20, 80, 320};
 constexpr int kSteps = 250;
 constexpr float kStep = 0.02f;
 
 using Pelk::Testing::kRagdoll;
 using Part = Pelk::Testing::RagdollPart;
 
+// Rows of five; beyond 20 the rows go on sideways in blocks of four rows, each block over its own
+// trigger volumes, so every ragdoll falls the same way whatever the count.
 Vector3 RagdollOrigin(int i) {
-    return {static_cast<float>(i % 5) * 2.0f - 4.0f, 4.0f + static_cast<float>(i / 5) * 1.5f,
-            static_cast<float>(i / 5) * 2.0f};
+    int block = i / 20, k = i % 20;
+    return {static_cast<float>(k % 5) * 2.0f - 4.0f + static_cast<float>(block) * 12.0f,
+            4.0f + static_cast<float>(k / 5) * 1.5f, static_cast<float>(k / 5) * 2.0f};
 }
 Vector3 TriggerAt(int i) {
-    return {static_cast<float>(i) * 2.0f - 4.0f, 2.5f, 3.0f};
+    return {static_cast<float>(i % 5) * 2.0f - 4.0f + static_cast<float>(i / 5) * 12.0f, 2.5f, 3.0f};
+}
+int Triggers(int ragdolls) {
+    return 5 * ((ragdolls + 19) / 20);
+}
+std::size_t HeapInUse() {
+    return mallinfo2().uordblks;
 }
 const Vector3 kTriggerSize{1.8f, 0.5f, 8.0f};
 Vector3 SwingAxis(Vector3 axis) {
@@ -66,12 +81,12 @@ struct OurScene {
     Pelk::PhysicsWorld* world = nullptr;
     std::vector<TriggerCount*> triggers;
 
-    OurScene() {
+    explicit OurScene(int ragdolls) {
         Pelk::InstallPhysics(engine);
         Pelk::Scene& scene = engine.activeScene();
         world = Pelk::PhysicsWorld::Of(scene);
         scene.CreateObject("Ground").AddComponent<Pelk::PlaneCollider>();
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < Triggers(ragdolls); ++i) {
             Pelk::SceneObject& t = scene.CreateObject("Gate");
             t.transform().SetPosition(TriggerAt(i));
             auto& box = t.AddComponent<Pelk::BoxCollider>();
@@ -79,10 +94,11 @@ struct OurScene {
             box.isTrigger = true;
             triggers.push_back(&t.AddComponent<TriggerCount>());
         }
-        for (int r = 0; r < kRagdolls; ++r) Ragdoll(scene, RagdollOrigin(r));
+        for (int r = 0; r < ragdolls; ++r) Ragdoll(scene, RagdollOrigin(r));
         world->Flush();
     }
     void Ragdoll(Pelk::Scene& scene, Vector3 at) { Pelk::Testing::BuildRagdoll(scene, at); }
+    void Step() { world->Step(kStep); }
     int Entries() const {
         int n = 0;
         for (auto* t : triggers) n += t->entries;
@@ -90,14 +106,12 @@ struct OurScene {
     }
 };
 
-// ---- Plain Bullet, default settings --------------------------------------------------------
+// ---- Plain Bullet doing the same work ------------------------------------------------------
 
 struct PlainScene {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PelkBench::PlainWorld plain;
+    btDiscreteDynamicsWorld& world = plain.world;
+    btCollisionDispatcher& dispatcher = plain.dispatcher;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
@@ -106,16 +120,15 @@ struct PlainScene {
     std::vector<std::pair<const void*, const void*>> touching, touchingNow;
     int entries = 0;
 
-    PlainScene() {
-        world.setGravity(btVector3(0, -9.81f, 0));
+    explicit PlainScene(int ragdolls) {
         shapes.push_back(std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), 0));
         AddStatic(shapes.back().get(), {0, 0, 0}, false);
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < Triggers(ragdolls); ++i) {
             shapes.push_back(std::make_unique<btBoxShape>(
                 btVector3(kTriggerSize.x, kTriggerSize.y, kTriggerSize.z) * 0.5f));
             AddStatic(shapes.back().get(), TriggerAt(i), true);
         }
-        for (int r = 0; r < kRagdolls; ++r) Ragdoll(RagdollOrigin(r));
+        for (int r = 0; r < ragdolls; ++r) Ragdoll(RagdollOrigin(r));
         poses.resize(bodies.size());
     }
     ~PlainScene() {
@@ -127,11 +140,7 @@ struct PlainScene {
         auto o = std::make_unique<btCollisionObject>();
         o->setCollisionShape(shape);
         o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
-        int flags = btCollisionObject::CF_STATIC_OBJECT;
-        if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        o->setCollisionFlags(flags);
-        world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
-                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        plain.AddStatic(*o, trigger);
         statics.push_back(std::move(o));
     }
     void Ragdoll(Vector3 at) {
@@ -160,9 +169,7 @@ struct PlainScene {
             info.m_friction = 0.6f;
             info.m_angularDamping = 0.05f;
             auto body = std::make_unique<btRigidBody>(info);
-            body->setCcdMotionThreshold(extent * 0.5f);
-            body->setCcdSweptSphereRadius(extent * 0.4f);
-            world.addRigidBody(body.get());
+            plain.AddBody(*body, extent);
             bodies.push_back(std::move(body));
             if (p.parent < 0) continue;
             btRigidBody& a = *bodies.back();
@@ -194,8 +201,9 @@ struct PlainScene {
             joints.emplace_back(c);
         }
     }
+    int Entries() const { return entries; }
     void Step() {
-        world.stepSimulation(kStep, 1, kStep);
+        plain.Step(kStep);
         for (std::size_t i = 0; i < bodies.size(); ++i) poses[i] = bodies[i]->getWorldTransform();
         // Trigger entries: overlapping pairs with a trigger that did not overlap last step.
         touchingNow.clear();
@@ -215,51 +223,50 @@ struct PlainScene {
     }
 };
 
-void BM_RagdollsOurs(benchmark::State& state) {
+// Each run builds a world of `state.range(0)` ragdolls (not timed), then steps it for 5 s.
+template <class Scene>
+void RunRagdolls(benchmark::State& state) {
+    const int ragdolls = static_cast<int>(state.range(0));
     int entries = 0;
+    double heap = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto scene = std::make_unique<OurScene>();
-        state.ResumeTiming();
-        for (int s = 0; s < kSteps; ++s) scene->world->Step(kStep);
-        state.PauseTiming();
-        entries = scene->Entries();
-        scene.reset();
-        state.ResumeTiming();
-    }
-    state.counters["trigger_entries"] = entries;
-    state.counters["per_step_us"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kSteps,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-void BM_RagdollsPlain(benchmark::State& state) {
-    int entries = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto scene = std::make_unique<PlainScene>();
+        std::size_t before = HeapInUse();
+        auto scene = std::make_unique<Scene>(ragdolls);
         state.ResumeTiming();
         for (int s = 0; s < kSteps; ++s) scene->Step();
         state.PauseTiming();
-        entries = scene->entries;
+        entries = scene->Entries();
+        heap = static_cast<double>(HeapInUse() - before);
         scene.reset();
         state.ResumeTiming();
     }
     state.counters["trigger_entries"] = entries;
+    state.counters["heap_MB"] = heap / (1024.0 * 1024.0);
     state.counters["per_step_us"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kSteps,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_RagdollsOurs)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RagdollsPlain)->Unit(benchmark::kMillisecond);
+void BM_RagdollsOurs(benchmark::State& state) {
+    RunRagdolls<OurScene>(state);
+}
+void BM_RagdollsPlain(benchmark::State& state) {
+    RunRagdolls<PlainScene>(state);
+}
+
+void Counts(benchmark::internal::Benchmark* b) {
+    for (int n : kCurve) b->Arg(n);
+}
+BENCHMARK(BM_RagdollsOurs)->Apply(Counts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RagdollsPlain)->Apply(Counts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     auto medians = PelkBench::RunComparison(argc, argv);
-    double ours = medians["BM_RagdollsOurs"];
-    double plain = medians["BM_RagdollsPlain"];
+    double ours = medians["BM_RagdollsOurs/" + std::to_string(kRagdolls)];
+    double plain = medians["BM_RagdollsPlain/" + std::to_string(kRagdolls)];
     if (ours > 0 && plain > 0)
         std::printf("ragdolls: ours %.3f ms, plain Bullet %.3f ms per step, ratio %.3f (median)\n",
                     ours / kSteps, plain / kSteps, ours / plain);

@@ -81,8 +81,18 @@ void BM_AdvanceRunningTweens(benchmark::State& state) {
         benchmark::DoNotOptimize(values.data());
     }
     state.counters["tweens"] = static_cast<double>(tweens.activeCount());
+    state.counters["per_tween_ns"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)) * 1e-9,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_AdvanceRunningTweens)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AdvanceRunningTweens)
+    ->Arg(500)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMicrosecond);
 
 // A whole engine frame with only the tweens in it: what they add to the frame.
 void BM_EngineFrameWithTweens(benchmark::State& state) {

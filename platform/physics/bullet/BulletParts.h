@@ -3,6 +3,7 @@
 // The pieces the Bullet backend's sources share: conversions, the actor and joint slots, and the
 // two Bullet classes it overrides.
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
@@ -117,6 +118,36 @@ class BulletPairFilter final : public btOverlapFilterCallback {
     const BulletWorld& _w;
 };
 
+/// Hands each island's bodies, contacts and joints to the solver, batching small islands together as
+/// Bullet's own island callback does. Each island finds its joints in a table made once per step,
+/// where Bullet's callback scans the joint list from the island's first joint to the end for every
+/// island: a cost that grows with the square of the number of ragdolls.
+class BulletIslandSolver final : public btSimulationIslandManager::IslandCallback {
+  public:
+    void Setup(btContactSolverInfo& info, btConstraintSolver* solver, btTypedConstraint** sorted, int count,
+               btIDebugDraw* drawer, btDispatcher* dispatcher);
+    void processIsland(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                       int numManifolds, int islandId) override;
+    /// Solves what is still batched.
+    void Flush();
+
+  private:
+    void MakeTable();
+
+    btContactSolverInfo* _info = nullptr;
+    btConstraintSolver* _solver = nullptr;
+    btTypedConstraint** _sorted = nullptr;
+    int _count = 0;
+    btIDebugDraw* _drawer = nullptr;
+    btDispatcher* _dispatcher = nullptr;
+    bool _tableMade = false;
+    /// First joint and joint count of each island, by island id.
+    std::vector<std::pair<int, int>> _table;
+    btAlignedObjectArray<btCollisionObject*> _bodies;
+    btAlignedObjectArray<btPersistentManifold*> _manifolds;
+    btAlignedObjectArray<btTypedConstraint*> _joints;
+};
+
 /// Bullet's world with two hooks before the solver runs: the contact order is made independent of
 /// the broadphase's history (so equal inputs give equal results), and each body's velocity as it
 /// meets a contact is kept for the contact events. Its sweep contacts reuse their list's memory.
@@ -136,6 +167,7 @@ class BulletDynamicsWorld final : public btDiscreteDynamicsWorld {
 
   private:
     BulletWorld& _owner;
+    BulletIslandSolver _islands;
 };
 
 }  // namespace Pelk

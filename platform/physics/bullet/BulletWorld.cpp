@@ -29,9 +29,100 @@ bool BulletPairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadpha
                           static_cast<const btCollisionObject*>(p1->m_clientObject));
 }
 
+namespace {
+
+// A joint's island: its first body's, or the second's when the first is in none (a static body).
+int IslandOf(const btTypedConstraint* c) {
+    int a = c->getRigidBodyA().getIslandTag();
+    return a >= 0 ? a : c->getRigidBodyB().getIslandTag();
+}
+
+struct ByIsland {
+    bool operator()(const btTypedConstraint* a, const btTypedConstraint* b) const {
+        return IslandOf(a) < IslandOf(b);
+    }
+};
+
+}  // namespace
+
+void BulletIslandSolver::Setup(btContactSolverInfo& info, btConstraintSolver* solver,
+                               btTypedConstraint** sorted, int count, btIDebugDraw* drawer,
+                               btDispatcher* dispatcher) {
+    _info = &info;
+    _solver = solver;
+    _sorted = sorted;
+    _count = count;
+    _drawer = drawer;
+    _dispatcher = dispatcher;
+    _tableMade = false;
+    _bodies.resize(0);
+    _manifolds.resize(0);
+    _joints.resize(0);
+}
+
+void BulletIslandSolver::MakeTable() {
+    _tableMade = true;
+    for (auto& entry : _table) entry = {0, 0};
+    for (int i = 0; i < _count; ++i) {
+        int island = IslandOf(_sorted[i]);
+        if (island < 0) continue;
+        if (static_cast<std::size_t>(island) >= _table.size())
+            _table.resize(static_cast<std::size_t>(island) + 1, {0, 0});
+        auto& entry = _table[static_cast<std::size_t>(island)];
+        if (entry.second == 0) entry.first = i;
+        ++entry.second;
+    }
+}
+
+void BulletIslandSolver::processIsland(btCollisionObject** bodies, int numBodies,
+                                       btPersistentManifold** manifolds, int numManifolds, int islandId) {
+    if (islandId < 0) {
+        // Islands not split: everything at once.
+        _solver->solveGroup(bodies, numBodies, manifolds, numManifolds, _count ? _sorted : nullptr, _count,
+                            *_info, _drawer, _dispatcher);
+        return;
+    }
+    if (!_tableMade) MakeTable();
+    btTypedConstraint** first = nullptr;
+    int joints = 0;
+    if (static_cast<std::size_t>(islandId) < _table.size() &&
+        _table[static_cast<std::size_t>(islandId)].second > 0) {
+        first = _sorted + _table[static_cast<std::size_t>(islandId)].first;
+        joints = _table[static_cast<std::size_t>(islandId)].second;
+    }
+    if (_info->m_minimumSolverBatchSize <= 1) {
+        _solver->solveGroup(bodies, numBodies, manifolds, numManifolds, first, joints, *_info, _drawer,
+                            _dispatcher);
+        return;
+    }
+    for (int i = 0; i < numBodies; ++i) _bodies.push_back(bodies[i]);
+    for (int i = 0; i < numManifolds; ++i) _manifolds.push_back(manifolds[i]);
+    for (int i = 0; i < joints; ++i) _joints.push_back(first[i]);
+    if (_joints.size() + _manifolds.size() > _info->m_minimumSolverBatchSize) Flush();
+}
+
+void BulletIslandSolver::Flush() {
+    _solver->solveGroup(_bodies.size() ? &_bodies[0] : nullptr, _bodies.size(),
+                        _manifolds.size() ? &_manifolds[0] : nullptr, _manifolds.size(),
+                        _joints.size() ? &_joints[0] : nullptr, _joints.size(), *_info, _drawer, _dispatcher);
+    _bodies.resize(0);
+    _manifolds.resize(0);
+    _joints.resize(0);
+}
+
 void BulletDynamicsWorld::solveConstraints(btContactSolverInfo& info) {
     _owner.BeforeSolve(info.m_timeStep);
-    btDiscreteDynamicsWorld::solveConstraints(info);
+    // Bullet's own steps, with our island callback in place of its.
+    m_sortedConstraints.resize(m_constraints.size());
+    for (int i = 0; i < m_constraints.size(); ++i) m_sortedConstraints[i] = m_constraints[i];
+    m_sortedConstraints.quickSort(ByIsland());
+    btTypedConstraint** sorted = m_sortedConstraints.size() ? &m_sortedConstraints[0] : nullptr;
+    _islands.Setup(info, m_constraintSolver, sorted, m_sortedConstraints.size(), m_debugDrawer,
+                   m_dispatcher1);
+    m_constraintSolver->prepareSolve(getNumCollisionObjects(), m_dispatcher1->getNumManifolds());
+    m_islandManager->buildAndProcessIslands(m_dispatcher1, this, &_islands);
+    _islands.Flush();
+    m_constraintSolver->allSolved(info, m_debugDrawer);
 }
 
 void BulletDynamicsWorld::createPredictiveContacts(btScalar timeStep) {

@@ -1,0 +1,69 @@
+#pragma once
+
+// The plain-Bullet side of the physics comparisons, set up to do the same work as our layer:
+// the same world settings (bounds refreshed only for what moves, average friction and bounciness,
+// the bounce threshold and solver iterations of the default physics settings), one fixed step per
+// call with no interpolation, and fast bodies sweeping against static colliders only.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+
+#include "platform/physics/PhysicsTypes.h"
+
+namespace PelkBench {
+
+inline btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getFriction() + b->getFriction()) * 0.5f;
+}
+inline btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getRestitution() + b->getRestitution()) * 0.5f;
+}
+
+/// Pairs of anything but two static colliders, decided here rather than by the proxies' groups, so
+/// that the groups serve the sweeps alone (as in our layer).
+struct NotBothStatic final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        return !(a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject());
+    }
+};
+
+struct PlainWorld {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    NotBothStatic filter;
+
+    PlainWorld() {
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        const Pelk::PhysicsSettings settings;
+        gCalculateCombinedFrictionCallback = &AverageFriction;
+        gCalculateCombinedRestitutionCallback = &AverageRestitution;
+        world.setForceUpdateAllAabbs(false);
+        world.setGravity(btVector3(settings.gravity.x, settings.gravity.y, settings.gravity.z));
+        world.getSolverInfo().m_numIterations = std::max(1, settings.solverIterations);
+        world.getSolverInfo().m_restitutionVelocityThreshold = settings.bounceThreshold;
+    }
+    void Step(float dt) { world.stepSimulation(dt, 0, dt); }
+
+    /// A static collider (a trigger volume with `trigger`).
+    void AddStatic(btCollisionObject& o, bool trigger) {
+        int flags = btCollisionObject::CF_STATIC_OBJECT;
+        if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        o.setCollisionFlags(flags);
+        world.addCollisionObject(&o, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
+    }
+    /// A dynamic body whose smallest extent is `extent`: it sweeps above half of it, against static
+    /// colliders only.
+    void AddBody(btRigidBody& b, float extent) {
+        b.setCcdMotionThreshold(extent * 0.5f);
+        b.setCcdSweptSphereRadius(extent * 0.4f);
+        world.addRigidBody(&b, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::StaticFilter);
+    }
+};
+
+}  // namespace PelkBench

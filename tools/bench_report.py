@@ -1,0 +1,265 @@
+"""Writes docs/performance.md and its plots from the figures tools/bench gathered."""
+
+import datetime
+import math
+import os
+import platform
+import subprocess
+
+NAN = float("nan")
+
+# What each comparison's two sides run with; stated on the page.
+SETTINGS = """\
+Both sides of every physics comparison run the same work in the same process, in random order
+(Google Benchmark's interleaving), with:
+
+| setting | our layer | plain Bullet (`bench/PlainBullet.h`) |
+|---|---|---|
+| bounding boxes | refreshed only for what moves (`setForceUpdateAllAabbs(false)`; static colliders moved by code refreshed by the layer) | the same setting; moved obstacles refreshed with `updateSingleAabb` |
+| step | one step of 0.02 s per call, no interpolation (`stepSimulation(dt, 0, dt)`) | the same call |
+| solver | 10 iterations, bounce threshold 2 m/s | the same |
+| friction, bounciness | 0.6 and 0, combined as the average of the two colliders | the same values and the same combine callbacks |
+| damping | linear 0, angular 0.05 | the same |
+| continuous collision | bodies sweep above half their smallest extent, swept sphere 0.4 of it, against static colliders only | the same thresholds, and the same sweep groups (a pair filter decides the pairs, so the groups serve the sweeps alone) |
+| pairs | our pair filter: the layer matrix, no trigger-trigger or static-static pairs | a pair filter with no static-static pairs |
+| preview | 20 boxes (10 moved by code each preview), a 0.25 m sphere of 1 kg launched by an impulse, 100 steps, its position read after each; the sphere's body is reused | the same scene; the sphere's body is made and added each preview |
+| ragdolls | 11 bodies and 10 joints each (`tests/support/RagdollRig.h`), a ground plane and 5 trigger volumes per 20 ragdolls, 250 steps; components, transform sync and trigger events included | the same bodies, shapes, masses, joints and limits; every pose read and trigger entries found each step |
+"""
+
+
+def fmt(v, digits=3):
+    if v is None or (isinstance(v, float) and math.isnan(v)):
+        return "n/a"
+    if abs(v) >= 100:
+        return f"{v:,.0f}"
+    if abs(v) >= 10:
+        return f"{v:.1f}"
+    return f"{v:.{digits}g}"
+
+
+def to_ms(value, unit):
+    return value * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[unit]
+
+
+class Figures:
+    def __init__(self, fig, units):
+        self.fig = fig
+        self.units = units
+
+    def series(self, prog, name, field):
+        return self.fig.get((prog, name, field))
+
+    def median(self, prog, name, field):
+        s = self.series(prog, name, field)
+        return s.median() if s else NAN
+
+    def spread(self, prog, name, field):
+        s = self.series(prog, name, field)
+        return s.spread() if s else (NAN, NAN)
+
+    def time_ms(self, prog, name):
+        s = self.series(prog, name, "real_time")
+        if not s:
+            return NAN, (NAN, NAN)
+        u = self.units.get((prog, name), "ns")
+        lo, hi = s.spread()
+        return to_ms(s.median(), u), (to_ms(lo, u), to_ms(hi, u))
+
+    def find(self, prog, prefix):
+        """Benchmark names of a program that start with `prefix`."""
+        return sorted({n for (p, n, _f) in self.fig if p == prog and n.startswith(prefix)})
+
+
+def arg_of(name):
+    parts = name.split("/")
+    return int(parts[1]) if len(parts) > 1 and parts[1].isdigit() else None
+
+
+def plot(out_dir, name, title, xlabel, ylabel, lines, logx=True, logy=False):
+    """lines: [(label, [(x, y)])]. Writes out_dir/name.png with gnuplot."""
+    data = os.path.join(out_dir, name + ".dat")
+    with open(data, "w") as f:
+        for label, pts in lines:
+            f.write(f"# {label}\n")
+            for x, y in pts:
+                f.write(f"{x} {y}\n")
+            f.write("\n\n")
+    script = [
+        "set terminal pngcairo size 720,440 font 'DejaVu Sans,10'",
+        f"set output '{os.path.join(out_dir, name + '.png')}'",
+        f"set title '{title}'",
+        f"set xlabel '{xlabel}'",
+        f"set ylabel '{ylabel}'",
+        "set grid",
+        "set key left top",
+    ]
+    if logx:
+        script.append("set logscale x")
+    if logy:
+        script.append("set logscale y")
+    plots = [f"'{data}' index {i} with linespoints lw 2 pt 7 title '{label}'" for i, (label, _p) in enumerate(lines)]
+    script.append("plot " + ", ".join(plots))
+    subprocess.run(["gnuplot"], input="\n".join(script), text=True, check=True)
+    os.remove(data)
+
+
+def write_report(fig, units, opts, elapsed, root):
+    F = Figures(fig, units)
+    docs = os.path.dirname(opts.out)
+    img_dir = os.path.join(docs, "performance")
+    os.makedirs(img_dir, exist_ok=True)
+    rows = []  # (figure, median, spread, target, met)
+
+    def row(what, median, spread, unit, target=None, met=None):
+        lo, hi = spread
+        rows.append((what, f"{fmt(median)} {unit}", f"{fmt(lo)}–{fmt(hi)}", target or "", met))
+
+    # Engine frame.
+    frame = F.find("bench_engine_frame", "BM_EngineFrame/2000")
+    if frame:
+        m, sp = F.time_ms("bench_engine_frame", frame[0])
+        row("engine frame: 2,000 objects, 200 tasks, 500 tweens", m, sp, "ms")
+    # Physics preview.
+    m, sp = F.time_ms("bench_physics_preview", "BM_PreviewOurs")
+    row("trajectory preview (ours)", m * 1000, (sp[0] * 1000, sp[1] * 1000), "µs", "≤ 100 µs", m * 1000 <= 100)
+    m, sp = F.time_ms("bench_physics_preview", "BM_PreviewPlain")
+    row("trajectory preview (plain Bullet)", m * 1000, (sp[0] * 1000, sp[1] * 1000), "µs")
+    r = F.median("bench_physics_preview", "BM_PreviewOurs", "ratio")
+    row("preview: ours ÷ plain Bullet, same work", r, F.spread("bench_physics_preview", "BM_PreviewOurs", "ratio"), "×",
+        "≤ 0.95 ×", r <= 0.95)
+    allocs = F.median("bench_physics_preview", "BM_PreviewOurs", "allocs_per_preview")
+    row("preview: heap allocations per preview (ours)", allocs,
+        F.spread("bench_physics_preview", "BM_PreviewOurs", "allocs_per_preview"), "")
+    # Ragdolls.
+    for n, target in ((20, 1.00), (320, 1.05)):
+        name = f"BM_RagdollsOurs/{n}"
+        per = F.median("bench_physics_ragdolls", name, "per_step_us") * 1e6
+        lo, hi = F.spread("bench_physics_ragdolls", name, "per_step_us")
+        row(f"{n} ragdolls: one step (ours)", per / 1000, (lo * 1e3, hi * 1e3), "ms")
+        plain = F.median("bench_physics_ragdolls", f"BM_RagdollsPlain/{n}", "per_step_us") * 1e6
+        lo, hi = F.spread("bench_physics_ragdolls", f"BM_RagdollsPlain/{n}", "per_step_us")
+        row(f"{n} ragdolls: one step (plain Bullet)", plain / 1000, (lo * 1e3, hi * 1e3), "ms")
+        r = F.median("bench_physics_ragdolls", name, "ratio")
+        row(f"{n} ragdolls: ours ÷ plain Bullet, same work", r, F.spread("bench_physics_ragdolls", name, "ratio"), "×",
+            f"≤ {target:.2f} ×", r <= target)
+    # Tweens.
+    t1k = F.median("bench_tween_advance", "BM_AdvanceRunningTweens/1000", "per_tween_ns")
+    t50k = F.median("bench_tween_advance", "BM_AdvanceRunningTweens/50000", "per_tween_ns")
+    row("tweens: cost per running tween at 1,000", t1k, F.spread("bench_tween_advance", "BM_AdvanceRunningTweens/1000",
+                                                                 "per_tween_ns"), "ns")
+    row("tweens: cost per running tween at 50,000", t50k,
+        F.spread("bench_tween_advance", "BM_AdvanceRunningTweens/50000", "per_tween_ns"), "ns")
+    row("tweens: per-tween cost at 50,000 ÷ at 1,000", t50k / t1k, (NAN, NAN), "×", "≤ 1.2 ×", t50k / t1k <= 1.2)
+    allocs = F.median("bench_tween_advance", "BM_StartAndFinishTweens", "allocs/frame")
+    row("tweens: heap allocations per frame, 100 started and finished", allocs,
+        F.spread("bench_tween_advance", "BM_StartAndFinishTweens", "allocs/frame"), "", "0", allocs == 0)
+    # Instantiation.
+    m, sp = F.time_ms("bench_scene_instantiate", "BM_FirstFrameAfterInstantiating/1000/iterations:3")
+    row("first frame after instantiating 1,000 characters", m, sp, "ms", "≤ 1 ms", m <= 1.0)
+    # Whole process.
+    m = F.median("process", "startup", "wall_ms")
+    row("headless start-up, whole process (one frame)", m, F.spread("process", "startup", "wall_ms"), "ms", "≤ 15 ms",
+        m <= 15)
+    x = F.median("process", "level10", "realtime_x")
+    game_s = F.median("process", "level10", "game_s")
+    row(f"level 10 as a whole process, from outside ({fmt(game_s)} s of game time)", x,
+        F.spread("process", "level10", "realtime_x"), "× real time", "≥ 200 ×", x >= 200)
+    # In-process autoplay.
+    auto = F.find("bench_game_autoplay", "BM_AutoplayLargestLevel")
+    if auto:
+        m, sp = F.time_ms("bench_game_autoplay", auto[0])
+        row("largest level played headless in process", m, sp, "ms")
+        x = F.median("bench_game_autoplay", auto[0], "realtime_x")
+        row("largest level in process, times real time", x, F.spread("bench_game_autoplay", auto[0], "realtime_x"), "×")
+        mb = F.median("bench_game_autoplay", auto[0], "peak_MB")
+        row("largest level in process, peak memory", mb, F.spread("bench_game_autoplay", auto[0], "peak_MB"), "MB")
+    for prog, prefix, what in (("bench_render_frame", "", "render: "), ("bench_services_prefs", "", "prefs: ")):
+        for name in F.find(prog, prefix):
+            m, sp = F.time_ms(prog, name)
+            row(what + name, m, sp, "ms")
+
+    # Plots.
+    plots = []
+
+    def curve(prog, prefix, field=None, scale=1.0):
+        pts = []
+        for name in F.find(prog, prefix):
+            n = arg_of(name)
+            if n is None:
+                continue
+            if field:
+                v = F.median(prog, name, field) * scale
+            else:
+                v = F.time_ms(prog, name)[0] * scale
+            pts.append((n, v))
+        return sorted(pts)
+
+    pts = curve("bench_engine_frame", "BM_EngineFrame/")
+    if pts:
+        plot(img_dir, "engine_frame", "Engine frame against objects (tasks 1/10, tweens 1/4 of them)", "objects",
+             "ms per frame", [("engine frame", pts)], logy=True)
+        plots.append(("engine_frame", "Engine frame against objects"))
+    pts = curve("bench_tween_advance", "BM_AdvanceRunningTweens/", "per_tween_ns")
+    if pts:
+        plot(img_dir, "tweens", "Cost per running tween against tweens", "running tweens", "ns per tween",
+             [("per tween", pts)])
+        plots.append(("tweens", "Cost per tween against tweens"))
+    ours = curve("bench_physics_ragdolls", "BM_RagdollsOurs/", "per_step_us", 1e6 / 1000)
+    plain = curve("bench_physics_ragdolls", "BM_RagdollsPlain/", "per_step_us", 1e6 / 1000)
+    if ours:
+        plot(img_dir, "ragdolls", "One physics step against ragdolls (11 bodies each)", "ragdolls", "ms per step",
+             [("our layer", ours), ("plain Bullet, same work", plain)], logy=True)
+        plots.append(("ragdolls", "One step against ragdolls, ours and plain Bullet"))
+        per_ours = [(n, v / n * 1000) for n, v in ours]
+        per_plain = [(n, v / n * 1000) for n, v in plain]
+        plot(img_dir, "ragdolls_each", "Step cost per ragdoll", "ragdolls", "µs per ragdoll per step",
+             [("our layer", per_ours), ("plain Bullet, same work", per_plain)])
+        plots.append(("ragdolls_each", "Step cost per ragdoll"))
+        mem_o = curve("bench_physics_ragdolls", "BM_RagdollsOurs/", "heap_MB")
+        mem_p = curve("bench_physics_ragdolls", "BM_RagdollsPlain/", "heap_MB")
+        plot(img_dir, "ragdolls_memory", "Heap in use by the world against ragdolls", "ragdolls", "MB",
+             [("our layer (components and objects included)", mem_o), ("plain Bullet", mem_p)])
+        plots.append(("ragdolls_memory", "Memory against ragdolls"))
+    pts = curve("bench_scene_instantiate", "BM_FirstFrameAfterInstantiating/")
+    if pts:
+        plot(img_dir, "instantiate", "First frame after instantiating characters", "characters", "ms",
+             [("first frame", pts)])
+        plots.append(("instantiate", "First frame after instantiation against count"))
+
+    cpu = ""
+    try:
+        with open("/proc/cpuinfo") as f:
+            cpu = next((l.split(":", 1)[1].strip() for l in f if l.startswith("model name")), "")
+    except OSError:
+        pass
+    commit = subprocess.run(["git", "rev-parse", "--short", "HEAD"], cwd=root, capture_output=True,
+                            text=True).stdout.strip()
+    lines = [
+        "# Performance",
+        "",
+        "Written by `tools/bench` (release build, `build-release/`); run it again to refresh this page.",
+        f"Last run: {datetime.date.today().isoformat()}, commit {commit}, {opts.rounds} interleaved rounds "
+        f"({elapsed:.0f} s of runs), {os.cpu_count()} cores ({cpu}), {platform.platform()}.",
+        "Each figure is the median of the rounds, with the lowest and highest round beside it. A ratio is",
+        "taken inside each run (both sides in one process) and the median of those is given.",
+        "The machine is shared: the spread shows how much the load moved the figures.",
+        "",
+        "| figure | median | spread | target | met |",
+        "|---|---|---|---|---|",
+    ]
+    for what, m, sp, target, met in rows:
+        mark = "" if met is None else ("yes" if met else "**no**")
+        lines.append(f"| {what} | {m} | {sp} | {target} | {mark} |")
+    lines += ["", "## Settings of the comparisons", "", SETTINGS, "## Scaling curves", ""]
+    for name, caption in plots:
+        lines += [f"![{caption}](performance/{name}.png)", ""]
+    lines += [
+        "## Not measured here",
+        "",
+        "- Scene load against scene size: no benchmark yet.",
+        "- Heap allocations per frame in steady play of a level: counted only for the preview and the",
+        "  tweens above, not yet for a whole level.",
+        "",
+    ]
+    with open(opts.out, "w") as f:
+        f.write("\n".join(lines))
