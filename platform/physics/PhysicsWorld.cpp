@@ -14,8 +14,8 @@ namespace Pelk {
 
 namespace {
 
-template <class T>
-void Erase(std::vector<T*>& list, T* item) {
+template <class List, class T>
+void Erase(List& list, T* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -86,17 +87,24 @@ class PhysicsWorld final : public ScenePhysics {
     Log* _log = nullptr;
     /// The bodies and colliders an object carries in this world, in the order they joined it.
     struct Members {
-        std::vector<Rigidbody*> bodies;
-        std::vector<Collider*> colliders;
+        using allocator_type = std::pmr::polymorphic_allocator<>;
+        explicit Members(const allocator_type& a) : bodies(a), colliders(a) {}
+        Members(Members&& o, const allocator_type& a)
+            : bodies(std::move(o.bodies), a), colliders(std::move(o.colliders), a) {}
+        std::pmr::vector<Rigidbody*> bodies;
+        std::pmr::vector<Collider*> colliders;
     };
     Members* MembersOf(const SceneObject& obj);
 
+    // The maps below take their nodes from this pool, which keeps what they give back: objects
+    // that come and go every frame (a preview's ghost) cost no heap allocation once it has grown.
+    std::pmr::unsynchronized_pool_resource _pool;
     std::vector<Ref<SceneObject>> _dirty;
     /// Where each object waits in _dirty.
-    std::unordered_map<const SceneObject*, std::size_t> _dirtyIndex;
-    std::unordered_map<const SceneObject*, Members> _members;
+    std::pmr::unordered_map<const SceneObject*, std::size_t> _dirtyIndex{&_pool};
+    std::pmr::unordered_map<const SceneObject*, Members> _members{&_pool};
     /// The first body on each object, by its place in _bodies.
-    std::unordered_map<const SceneObject*, int> _bodyIndex;
+    std::pmr::unordered_map<const SceneObject*, int> _bodyIndex{&_pool};
     std::vector<Rigidbody*> _bodies;
     std::vector<Collider*> _statics;
     std::vector<Joint*> _joints;
