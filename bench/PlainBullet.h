@@ -8,7 +8,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/physics/PhysicsTypes.h"
 
@@ -58,14 +57,10 @@ struct PlainWorld {
         o.setCollisionFlags(flags);
         world.addCollisionObject(&o, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
     }
-    /// A dynamic body whose smallest extent is `extent`, in a world whose thinnest static collider
-    /// is `thinnest` thick (infinite: none) and which may have a ground plane. It sweeps against
-    /// static colliders only, past the distance our layer uses: half of extent plus thinnest, and
-    /// no more than its extent over a ground plane.
-    void AddBody(btRigidBody& b, float extent, float thinnest, bool ground) {
-        float reach = std::isfinite(thinnest) ? 0.5f * (extent + thinnest) : 0.0f;
-        if (ground) reach = reach > 0.0f ? std::min(reach, extent) : extent;
-        b.setCcdMotionThreshold(reach);
+    /// A dynamic body whose smallest extent is `extent`: it sweeps above half of it, against static
+    /// colliders only.
+    void AddBody(btRigidBody& b, float extent) {
+        b.setCcdMotionThreshold(extent * 0.5f);
         b.setCcdSweptSphereRadius(extent * 0.4f);
         world.addRigidBody(&b, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::StaticFilter);
     }

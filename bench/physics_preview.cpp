@@ -140,8 +140,7 @@ struct PlainPreview {
         info.m_friction = 0.6f;
         info.m_angularDamping = 0.05f;
         btRigidBody body(info);
-        // The thinnest obstacle is 0.6 m thick; no ground plane.
-        plain.AddBody(body, 0.5f, 0.6f, false);
+        plain.AddBody(body, 0.5f);
         body.applyCentralImpulse(btVector3(kLaunch.x, kLaunch.y, kLaunch.z));
         for (int s = 0; s < kSteps; ++s) {
             plain.Step(kStep);

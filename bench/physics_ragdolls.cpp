@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -170,8 +169,7 @@ struct PlainScene {
             info.m_friction = 0.6f;
             info.m_angularDamping = 0.05f;
             auto body = std::make_unique<btRigidBody>(info);
-            // A ground plane and trigger volumes only: nothing thin to pass through.
-            plain.AddBody(*body, extent, std::numeric_limits<float>::infinity(), true);
+            plain.AddBody(*body, extent);
             bodies.push_back(std::move(body));
             if (p.parent < 0) continue;
             btRigidBody& a = *bodies.back();

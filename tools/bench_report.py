@@ -20,7 +20,7 @@ Both sides of every physics comparison run the same work in the same process, in
 | solver | 10 iterations, bounce threshold 2 m/s | the same |
 | friction, bounciness | 0.6 and 0, combined as the average of the two colliders | the same values and the same combine callbacks |
 | damping | linear 0, angular 0.05 | the same |
-| continuous collision | a body of smallest extent e sweeps its motion past ½ (e + w), w being the thinnest static collider or kinematic body of the world, and past e at most over a ground plane (preview: w = 0.6 m, no plane; ragdolls: a plane and triggers only, so e); swept sphere 0.4 e; against static colliders only | the same thresholds, and the same sweep groups (a pair filter decides the pairs, so the groups serve the sweeps alone) |
+| continuous collision | bodies sweep above half their smallest extent, swept sphere 0.4 of it, against static colliders only | the same thresholds, and the same sweep groups (a pair filter decides the pairs, so the groups serve the sweeps alone) |
 | pairs | our pair filter: the layer matrix, no trigger-trigger or static-static pairs | a pair filter with no static-static pairs |
 | preview | 20 boxes (10 moved by code each preview), a 0.25 m sphere of 1 kg launched by an impulse, 100 steps, its position read after each; the sphere's body is reused | the same scene; the sphere's body is made and added each preview |
 | ragdolls | 11 bodies and 10 joints each (`tests/support/RagdollRig.h`), a ground plane and 5 trigger volumes per 20 ragdolls, 250 steps; components, transform sync and trigger events included | the same bodies, shapes, masses, joints and limits; every pose read and trigger entries found each step |
