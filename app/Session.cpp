@@ -10,6 +10,7 @@
 #include "app/BuildInfo.h"
 #include "app/ContentHash.h"
 #include "app/ExitCodes.h"
+#include "app/LiveReload.h"
 #include "app/RunSummary.h"
 #include "game/GameComponents.h"
 #include "game/flow/GameManager.h"
@@ -215,6 +216,10 @@ int PlayGame(const Options& given, const AssetsFolder& assets,
         double levelStart = 0.0;
         auto levelWall = Clock::now();
 
+        // In a window the game follows edits of its content; headless runs play what they started with.
+        std::unique_ptr<LiveReload> reload;
+        if (!headless && !replaying) reload = std::make_unique<LiveReload>(engine, assets.path);
+
         auto last = Clock::now();
         std::size_t replayFrame = 0;
         while (!engine.quitRequested()) {
@@ -230,6 +235,7 @@ int PlayGame(const Options& given, const AssetsFolder& assets,
             if (!o.record.empty()) record.frameTimes.push_back(dt);
             engine.Step(dt);
             summary.AfterFrame();
+            if (reload) reload->Poll();
             if (tapPlay && UIManager::I && Reachable(UIManager::I->GetButtons().play.Get())) {
                 Tap(engine, *UIManager::I->GetButtons().play);
                 tapPlay = false;

@@ -232,6 +232,16 @@ bool PlainName(const std::string& name) {
 }
 }  // namespace
 
+void AssetStore::Forget() {
+    _templates.clear();
+    _cache.clear();
+}
+
+void AssetStore::ReloadSettings() {
+    std::string projectFile = _root + "/project.json";
+    if (std::filesystem::exists(projectFile)) _settings = ProjectSettings::Load(projectFile);
+}
+
 bool AssetStore::HasTemplate(const std::string& name) const {
     return PlainName(name) && Exists("templates/" + name + ".json");
 }

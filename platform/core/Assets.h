@@ -121,6 +121,12 @@ class AssetStore {
         _cache.emplace(key, value);
         return value;
     }
+    /// Drops every loaded template and shared asset, so the next use reads the files again (live
+    /// reload). Objects made from them keep what they hold.
+    void Forget();
+    /// Reads assets/project.json again; throws AssetError and keeps the settings in force when it is bad.
+    void ReloadSettings();
+
     /// Registers a shared asset made in code (generated pictures, synthesised clips).
     template <class T>
     void Put(const std::string& path, std::shared_ptr<T> value) {

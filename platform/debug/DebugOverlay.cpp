@@ -24,6 +24,7 @@ struct DebugOverlay::Impl {
     float resumeScale = 1.0f;
     bool stepping = false;
     int bodies = 0;
+    std::string notice;
 };
 
 namespace {
@@ -92,6 +93,14 @@ void DebugOverlay::StepFrame() {
 
 void DebugOverlay::Select(SceneObject* obj) {
     _impl->selected = obj;
+}
+
+void DebugOverlay::SetNotice(std::string text) {
+    _impl->notice = std::move(text);
+}
+
+const std::string& DebugOverlay::notice() const {
+    return _impl->notice;
 }
 
 SceneObject* DebugOverlay::selected() const {
@@ -203,6 +212,11 @@ void DebugOverlay::BuildFrame(const OverlayFrame& frame) {
     ImGui::SetNextWindowSize(ImVec2(std::min(380.0f, io.DisplaySize.x - 16.0f), io.DisplaySize.y * 0.7f),
                              ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Debug (F1)")) {
+        if (!s.notice.empty()) {
+            ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.45f, 0.4f, 1.0f));
+            ImGui::TextWrapped("%s", s.notice.c_str());
+            ImGui::PopStyleColor();
+        }
         ImGui::Text("%.2f ms  %.0f FPS", s.frameTime * 1000.0f,
                     s.frameTime > 0.0f ? 1.0f / s.frameTime : 0.0f);
         if (frame.drawCalls >= 0) {

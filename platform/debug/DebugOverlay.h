@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace Pelk {
 
@@ -51,6 +52,11 @@ class DebugOverlay {
     [[nodiscard]] bool wantsPointer() const;
     /// A text field of the overlay has the keyboard.
     [[nodiscard]] bool wantsKeyboard() const;
+    /// A line shown at the top of the overlay until replaced (a load error of a live reload);
+    /// empty: none.
+    void SetNotice(std::string text);
+    [[nodiscard]] const std::string& notice() const;
+
     /// Vertices built by the last frame (0 before the first).
     [[nodiscard]] int lastVertexCount() const;
     /// Makes the overlay's context the current one (for the window's backend).

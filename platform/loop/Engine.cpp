@@ -85,6 +85,11 @@ const ProjectSettings& Engine::settings() const {
     return _assets->settings();
 }
 
+void Engine::ReloadSettings() {
+    _assets->ReloadSettings();
+    _fixedDeltaTime = _assets->settings().fixedTimestep;
+}
+
 void Engine::SetTimeScale(float s) {
     _timeScale = (std::isfinite(s) && s > 0.0f) ? s : 0.0f;
 }

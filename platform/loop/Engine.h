@@ -40,6 +40,9 @@ class Engine {
     [[nodiscard]] const EngineOptions& options() const { return _options; }
     [[nodiscard]] const ProjectSettings& settings() const;
     [[nodiscard]] EngineContext& context() { return _context; }
+    /// Reads assets/project.json again (live reload); throws AssetError and keeps the settings in
+    /// force when it is bad. Scenes made after it use the new settings.
+    void ReloadSettings();
 
     // One frame of `dt` seconds of real time, in this order: input, fixed physics steps,
     // pending starts, frame events, frame tasks, tweens, late frame, draw, deferred work.
