@@ -4,8 +4,6 @@
 #include "game/course/Debris.h"
 #include "game/course/Draggable.h"
 #include "game/course/FinishTrigger.h"
-#include "game/course/FlightFocus.h"
-#include "game/course/FollowSmoothing.h"
 #include "game/course/Gate.h"
 #include "game/course/LayoutCursor.h"
 #include "game/course/MCollisionHandler.h"
@@ -33,8 +31,6 @@ void RegisterCourseComponents() {
     ComponentType::Register<LayoutCursor>();
     ComponentType::Register<Draggable>();
     ComponentType::Register<Debris>();
-    ComponentType::Register<FlightFocus>();
-    ComponentType::Register<FollowSmoothing>();
     // A bumper's contact rule bursts its particles.
     UiActions::Register<ParticleBurst>("ParticleBurst.Play",
                                        [](ParticleBurst& p, const UiActions::Arg&) { p.Play(); });

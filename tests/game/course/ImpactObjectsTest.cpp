@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "game/course/Breakable.h"
+#include "game/course/Debris.h"
 #include "game/course/MCollisionHandler.h"
 #include "game/course/Rotator.h"
 #include "game/course/TargetFollow.h"
@@ -143,6 +144,39 @@ TEST_F(ImpactObjectsTest, ABrokenVersionWithoutBodiesIsStillShown) {
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->activeInHierarchy());
     EXPECT_TRUE(copy->children().at(0)->activeInHierarchy());
+}
+
+TEST_F(ImpactObjectsTest, PiecesStopAtTheGroundsHeightWhenStillOrWhenTheirTimeIsUp) {
+    // Nothing to land on: a falling piece passes the ground's height, a floating one stays still,
+    // and one kept moving sideways stops only when its time is up.
+    SceneObject& pieces = scene().CreateObject("Pieces");
+    auto piece = [&](const char* name, Vector3 at, bool gravity) -> Rigidbody& {
+        SceneObject& o = scene().CreateObject(name);
+        o.transform().SetParent(&pieces.transform(), false);
+        o.transform().SetPosition(at);
+        o.transform().SetLocalScale({0.4f, 0.4f, 0.4f});
+        o.AddComponent<BoxCollider>();
+        auto& b = o.AddComponent<Rigidbody>();
+        b.useGravity = gravity;
+        return b;
+    };
+    Rigidbody& falling = piece("Falling", {0, 1, 0}, true);
+    Rigidbody& still = piece("Still", {5, 1, 0}, false);
+    Rigidbody& drifting = piece("Drifting", {10, 1, 0}, false);
+    auto& debris = pieces.AddComponent<Debris>();
+    Steps(1);
+    drifting.SetVelocity({1, 0, 0});
+    EXPECT_EQ(debris.moving(), 3u);
+    Steps(20);
+    EXPECT_FALSE(still.enabled()) << "still for 0.3 s";
+    EXPECT_TRUE(falling.enabled());
+    RunFor(1.0f, kStep);
+    EXPECT_FALSE(falling.enabled());
+    EXPECT_NEAR(falling.transform().position().y, -2.0f + 0.2f, 1e-3f) << "lying on the ground";
+    EXPECT_TRUE(drifting.enabled());
+    RunFor(2.0f, kStep);
+    EXPECT_FALSE(drifting.enabled()) << "three seconds at most";
+    EXPECT_EQ(debris.moving(), 0u);
 }
 
 TEST_F(ImpactObjectsTest, EachTagRunsOnlyItsOwnRuleAndADuplicateTagLeavesTheLaterRulesOut) {
