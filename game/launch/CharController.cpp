@@ -36,14 +36,19 @@ void CharController::Init(Vector3 velocity) {
 }
 
 void CharController::Punch(Vector3) {
-    Vector3 a = PlayerController::I->hammer->position().normalized();
-    Vector3 b = transform().position().normalized();
-    Vector3 f = (b - a) * _force;
+    PushRagdoll(*ragdollHip,
+                LaunchPush(PlayerController::I->hammer->position(), transform().position(), _force));
+}
 
-    ragdollHip->AddForce(f, ForceMode::Acceleration);
+Vector3 CharController::LaunchPush(Vector3 armPosition, Vector3 charPosition, float force) {
+    return (charPosition.normalized() - armPosition.normalized()) * force;
+}
+
+void CharController::PushRagdoll(Rigidbody& hips, Vector3 push) {
+    hips.AddForce(push, ForceMode::Acceleration);
     std::vector<Rigidbody*> bodies;
-    ragdollHip->object().GetComponentsInChildren(bodies);
-    for (Rigidbody* body : bodies) body->AddForce(f, ForceMode::Impulse);
+    hips.object().GetComponentsInChildren(bodies);
+    for (Rigidbody* body : bodies) body->AddForce(push, ForceMode::Impulse);
 }
 
 void CharController::ToggleDead() {

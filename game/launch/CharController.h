@@ -31,6 +31,12 @@ class CharController : public Pelk::Component {
     void Init(Pelk::Vector3 velocity);
     /// Pushes the ragdoll away from the launcher arm, as seen from the world origin.
     void Punch(Pelk::Vector3 velocity);
+    /// The push of a character at `charPosition` thrown by the arm at `armPosition`: the
+    /// difference of their directions from the world origin, times `force`.
+    static Pelk::Vector3 LaunchPush(Pelk::Vector3 armPosition, Pelk::Vector3 charPosition, float force);
+    /// Gives a ragdoll a launch push: its hips `push` as an acceleration, and every body from the
+    /// hips down `push` as an impulse.
+    static void PushRagdoll(Pelk::Rigidbody& hips, Pelk::Vector3 push);
     /// Shows the ragdoll in the animated form's pose and hides the animated form.
     void ToggleDead();
     /// Moves every body of the shown ragdoll to a physics layer.

@@ -40,16 +40,18 @@ void Quieten(SceneObject& copy) {
 }
 }  // namespace
 
-void CopyObstacles(Transform& obstaclesParent, Scene& scene, CopyList* copies) {
+void CopyObstacle(Transform& obstacle, Scene& scene, CopyList* copies) {
     Engine& engine = Engine::Current();
-    for (std::size_t i = 0; i < obstaclesParent.childCount(); ++i) {
-        Transform& child = obstaclesParent.GetChild(i);
-        SceneObject& copy = engine.Instantiate(child.object(), child.position(), child.rotation());
-        if (auto* r = copy.GetComponent<Renderer>()) r->SetEnabled(false);
-        Quieten(copy);
-        engine.MoveObjectToScene(copy, scene);
-        if (copies && !copy.isStatic) copies->emplace_back(&child, &copy.transform());
-    }
+    SceneObject& copy = engine.Instantiate(obstacle.object(), obstacle.position(), obstacle.rotation());
+    if (auto* r = copy.GetComponent<Renderer>()) r->SetEnabled(false);
+    Quieten(copy);
+    engine.MoveObjectToScene(copy, scene);
+    if (copies && !copy.isStatic) copies->emplace_back(&obstacle, &copy.transform());
+}
+
+void CopyObstacles(Transform& obstaclesParent, Scene& scene, CopyList* copies) {
+    for (std::size_t i = 0; i < obstaclesParent.childCount(); ++i)
+        CopyObstacle(obstaclesParent.GetChild(i), scene, copies);
 }
 
 void SyncCopies(CopyList& copies) {

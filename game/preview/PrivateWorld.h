@@ -29,6 +29,8 @@ void ReleaseScene(Pelk::Scene*& scene);
 /// triggers disabled (a ghost must not break, count or score anything). Each pair of obstacle and copy is
 /// appended to `copies` (when given) for the obstacles not marked static.
 void CopyObstacles(Pelk::Transform& obstaclesParent, Pelk::Scene& scene, CopyList* copies);
+/// Copies one obstacle so.
+void CopyObstacle(Pelk::Transform& obstacle, Pelk::Scene& scene, CopyList* copies);
 
 /// Puts every copy where its obstacle is now, shown or put away as it is. A pair whose obstacle has gone is
 /// dropped, with its copy, instead of being followed.

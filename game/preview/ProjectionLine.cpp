@@ -29,10 +29,11 @@ void ProjectionLine::OnStart() {
     if (_obstaclesParent) CreatePysicsScene();
 }
 
-void ProjectionLine::Build(Transform& obstaclesParent) {
+void ProjectionLine::Build(const std::vector<Transform*>& obstacles) {
     if (_physicsScene) return;
-    _obstaclesParent = &obstaclesParent;
-    CreatePysicsScene();
+    _simulationScene = &PrivateWorld::CreateScene("Smilation");
+    _physicsScene = PhysicsWorld::Of(*_simulationScene);
+    for (Transform* t : obstacles) PrivateWorld::CopyObstacle(*t, *_simulationScene, nullptr);
 }
 
 void ProjectionLine::CreatePysicsScene() {
@@ -74,6 +75,7 @@ SceneObject& ProjectionLine::GhostFor(const SceneObject& ghostTemplate, Vector3 
         Engine::Current().MoveObjectToScene(*ghost, *_simulationScene);
         _ghost = ghost;
         _ghostTemplate = &ghostTemplate;
+        _settledSteps = -1;
     }
     PrivateWorld::ResetGhost(*ghost, ghostTemplate, pos);
     return *ghost;
@@ -84,11 +86,31 @@ void ProjectionLine::SimulateThrow(const SceneObject& ghostTemplate, const Throw
     hips.clear();
     if (!_physicsScene) return;
     SceneObject& ghost = GhostFor(ghostTemplate, how.pos);
-    ghost.SetActive(true);
     if (how.pose) how.pose(ghost);
-    Rigidbody* body = ghost.GetComponentInChildren<Rigidbody>();
+    std::vector<Rigidbody*> bodies;
+    ghost.GetComponentsInChildren(bodies, true);
     const float dt = Time::fixedDeltaTime();
-    for (int i = 0; i < how.settleSteps; ++i) _physicsScene->Step(dt);
+    bool lying =
+        _settledSteps == how.settleSteps && _settledAt == how.pos && _settled.size() == bodies.size();
+    if (lying) {
+        // Parents first (the list's order): a parent's move carries its children along.
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            const Lying& l = _settled[i];
+            bodies[i]->transform().SetPositionAndRotation(l.position, l.rotation);
+            bodies[i]->SetVelocity(l.velocity);
+            bodies[i]->SetAngularVelocity(l.angularVelocity);
+        }
+        ghost.SetActive(true);
+    } else {
+        ghost.SetActive(true);
+        for (int i = 0; i < how.settleSteps; ++i) _physicsScene->Step(dt);
+        _settled.clear();
+        for (Rigidbody* b : bodies)
+            _settled.push_back({b->position(), b->rotation(), b->velocity(), b->angularVelocity()});
+        _settledAt = how.pos;
+        _settledSteps = how.settleSteps;
+    }
+    Rigidbody* body = bodies.empty() ? nullptr : bodies.front();
     if (how.push) how.push(ghost);
     for (int i = 0; i < how.steps; ++i) {
         _physicsScene->Step(dt);

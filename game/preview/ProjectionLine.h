@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
 namespace Pelk {
@@ -36,7 +37,9 @@ class ProjectionLine : public Pelk::Component {
         Pelk::Vector3 pos;
         /// Poses the ghost (active, not yet stepped) as the thrown character will be.
         std::function<void(Pelk::SceneObject& ghost)> pose;
-        /// Steps the ghost lies unpushed before the push.
+        /// Steps the ghost lies unpushed before the push. The ghost as it lies then is kept: a
+        /// later throw of the same template from the same place (and so the same pose) starts
+        /// from it instead of stepping those again.
         int settleSteps = 0;
         /// Gives the ghost its push.
         std::function<void(Pelk::SceneObject& ghost)> push;
@@ -52,9 +55,10 @@ class ProjectionLine : public Pelk::Component {
     [[nodiscard]] Pelk::Scene* simulationScene() const { return _simulationScene; }
     [[nodiscard]] Pelk::PhysicsWorld* physicsScene() const { return _physicsScene; }
     [[nodiscard]] Pelk::LineRenderer* line() const { return _line.Get(); }
-    /// Builds the private world now, from `obstaclesParent` (for a course made after the scene
-    /// started); nothing when it is already built.
-    void Build(Pelk::Transform& obstaclesParent);
+    /// Builds the private world now from copies of the listed obstacles (for a course made after
+    /// the scene started); nothing when it is already built.
+    void Build(const std::vector<Pelk::Transform*>& obstacles);
+    [[nodiscard]] bool built() const { return _physicsScene != nullptr; }
 
     void Reflect(Pelk::FieldVisitor& v) override;
     void OnStart() override;
@@ -72,4 +76,14 @@ class ProjectionLine : public Pelk::Component {
 
     const Pelk::SceneObject* _ghostTemplate = nullptr;
     Pelk::Ref<Pelk::SceneObject> _ghost;
+    /// The ghost's bodies as they lay after the settle steps of the last throw.
+    struct Lying {
+        Pelk::Vector3 position;
+        Pelk::Quaternion rotation;
+        Pelk::Vector3 velocity;
+        Pelk::Vector3 angularVelocity;
+    };
+    std::vector<Lying> _settled;
+    Pelk::Vector3 _settledAt;
+    int _settledSteps = -1;
 };

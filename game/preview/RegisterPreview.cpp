@@ -1,4 +1,5 @@
 #include "game/GameComponents.h"
+#include "game/preview/AimGuide.h"
 #include "game/preview/Ball.h"
 #include "game/preview/Cannon.h"
 #include "game/preview/Projection.h"
@@ -9,6 +10,7 @@
 using namespace Pelk;
 
 void RegisterPreviewComponents() {
+    ComponentType::Register<AimGuide>();
     ComponentType::Register<Projection>();
     ComponentType::Register<ProjectionLine>();
     ComponentType::Register<Cannon>();

@@ -165,6 +165,13 @@ ProjectSettings ProjectSettings::Load(const std::string& path) {
                 if (!pair.is_array() || pair.size() != 2) fail(pat, "expected a pair of layers");
                 s.SetLayersCollide(layerOf(pair[0], pat + "/0"), layerOf(pair[1], pat + "/1"), false);
             }
+        } else if (key == "switches") {
+            // {"aimGuide": false}: the game's own on/off settings.
+            if (!value.is_object()) fail(at, "expected an object of switches by name");
+            for (auto& [name, on] : value.items()) {
+                if (!on.is_boolean()) fail(at + "/" + name, "expected a boolean");
+                s.switches[name] = on.get<bool>();
+            }
         } else {
             fail(at, "unknown setting");
         }

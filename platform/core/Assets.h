@@ -61,7 +61,15 @@ struct ProjectSettings {
     int referenceWidth = 1080;
     int referenceHeight = 1920;
 
+    /// The game's own on/off settings by name ("switches" in the file).
+    std::map<std::string, bool, std::less<>> switches;
+
     ProjectSettings();
+    /// A switch of the game's, or `fallback` when the file does not set it.
+    [[nodiscard]] bool Switch(std::string_view name, bool fallback) const {
+        auto it = switches.find(name);
+        return it == switches.end() ? fallback : it->second;
+    }
     /// The layer with this name, or -1.
     [[nodiscard]] int NameToLayer(std::string_view name) const;
     [[nodiscard]] bool LayersCollide(int a, int b) const {
