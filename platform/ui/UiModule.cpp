@@ -365,8 +365,14 @@ const UiDrawList& UiModule::BuildDrawList(const CameraView* camera) {
 
     if (camera) {
         std::vector<UiDrawItem> labels;
+        // Labels of the scenes that are drawn: a private scene (a preview's world) shows nothing.
+        const Scene* active = &_engine.activeScene();
+        const Scene* persistent = &_engine.persistentScene();
         for (const auto& r : _labels)
-            if (TextLabel* l = r.Get(); l && l->isActiveAndEnabled()) builder.Label(*l, *camera, labels);
+            if (TextLabel* l = r.Get(); l && l->isActiveAndEnabled()) {
+                const Scene* in = l->object().scene();
+                if (in == active || in == persistent) builder.Label(*l, *camera, labels);
+            }
         // Farthest first, so nearer labels cover farther ones.
         std::stable_sort(labels.begin(), labels.end(),
                          [](const UiDrawItem& a, const UiDrawItem& b) { return a.depth > b.depth; });

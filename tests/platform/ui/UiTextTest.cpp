@@ -186,6 +186,11 @@ TEST_F(UiTextTest, LabelsFaceTheCameraAboveTheirBody) {
     EXPECT_TRUE(ui().BuildDrawList(nullptr).items.empty());
     labelObject.SetActive(false);
     EXPECT_TRUE(ui().BuildDrawList(&view).items.empty());
+    // Nor in a scene that is not drawn (a preview's private world holding copies of the course).
+    labelObject.SetActive(true);
+    EXPECT_EQ(ui().BuildDrawList(&view).items.size(), 1u);
+    engine.MoveObjectToScene(body, engine.CreateScene("Simulation"));
+    EXPECT_TRUE(ui().BuildDrawList(&view).items.empty());
 }
 
 TEST_F(UiTextTest, LabelsThatWouldCoverEachOtherAreSpreadApartNearestFirst) {
