@@ -15,6 +15,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/loop/Engine.h"
+#include "platform/loop/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/Rigidbody.h"
