@@ -18,8 +18,7 @@ void RunSummary::ScreenshotAt(std::string path, double seconds) {
 void RunSummary::AfterFrame() {
     if (!_screenshot.empty() && !_screenshotTaken && _engine.time() >= _screenshotAt) {
         _screenshotTaken = true;
-        if (!Pelk::RequestScreenshot(_engine, _screenshot))
-            _screenshotError = "the renderer is not running (a headless run draws nothing)";
+        if (!Pelk::RequestScreenshot(_engine, _screenshot)) _screenshotError = "the renderer is not running";
     }
 }
 

@@ -154,6 +154,15 @@ int PlayGame(const Options& given, const AssetsFolder& assets,
         engine.log().Write("pelk-launch " + std::string(kPelkVersion) + ": assets from " + assets.path +
                            " (" + assets.from + ")");
         Pelk::InstallDefaultModules(engine);
+        // A headless run asked for a screenshot draws that one frame offscreen: no display needed.
+        if (headless && !o.screenshot.empty()) {
+            try {
+                Pelk::InstallOffscreenRender(engine);
+            } catch (const std::runtime_error& e) {
+                std::fprintf(stderr, "pelk-launch: no screenshot: cannot draw offscreen: %s\n", e.what());
+                return kExitFailure;
+            }
+        }
         RegisterGameComponents();
         const int firstLevel = o.levelsFrom > 0 ? o.levelsFrom : o.level;
         if (firstLevel > 0) Pelk::Prefs::SetInt(SaveLoadManager::KEY_LEVEL, firstLevel - 1);

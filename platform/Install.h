@@ -13,6 +13,11 @@ void InstallDefaultModules(Engine& engine);
 /// Asks the renderer for a PNG of the next drawn frame; false when no renderer runs (headless).
 bool RequestScreenshot(Engine& engine, const std::string& path);
 
+/// Gives a headless engine a renderer that draws into an offscreen GL context, without a window on
+/// any display: it draws only the frames that screenshots ask for. Throws std::runtime_error when
+/// no such context can be made.
+void InstallOffscreenRender(Engine& engine);
+
 // Each subsystem installs its own modules.
 void InstallServices(Engine& engine);
 void InstallPhysics(Engine& engine);

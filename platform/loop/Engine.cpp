@@ -147,8 +147,8 @@ void Engine::Step(float dt) {
     _tweens->Advance(scaled);
     _lifetime->RunFrameEvent(ComponentEvent::LateFrame);
     for (auto& m : _modules) m->OnLateFrame();
-    if (!_options.headless)
-        for (auto& m : _modules) m->OnDraw();
+    // A headless engine has no module that draws, unless one was added to draw offscreen.
+    for (auto& m : _modules) m->OnDraw();
     _log->ClearDebugLines();
     RunDeferred();
     for (auto& m : _modules) m->OnFrameEnd();

@@ -19,7 +19,7 @@ class EngineModule {
     virtual void OnFixedStep(Scene&, float /*dt*/) {}
     /// After late-frame events: transform sync for drawing, labels.
     virtual void OnLateFrame() {}
-    /// Draws the frame (not called in headless runs).
+    /// Draws the frame (headless engines have no drawing module but an offscreen one).
     virtual void OnDraw() {}
     /// The very end of the frame, after deferred destroys.
     virtual void OnFrameEnd() {}

@@ -7,7 +7,7 @@ namespace Pelk {
 
 /// How an engine is made: the app fills it from the command line, tests use Headless().
 struct EngineOptions {
-    /// No window and no GPU calls.
+    /// No window and no GPU calls (unless a renderer is added to draw screenshots offscreen).
     bool headless = true;
     /// Where asset files live; defaults to the repository's assets/.
     std::string assetsDir;

@@ -29,4 +29,19 @@ void InstallRender(Engine& engine) {
     engine.AddModule(std::make_unique<RenderModule>(engine));
 }
 
+void InstallOffscreenRender(Engine& engine) {
+    RenderModule::RegisterComponentTypes();
+    if (RenderModule::Of(engine)) return;
+    WindowOptions o;
+    o.width = engine.options().screenWidth;
+    o.height = engine.options().screenHeight;
+    o.resizable = false;
+    o.highDpi = false;
+    o.vsync = false;
+    // A hidden window is drawn only for its screenshots.
+    o.hidden = true;
+    o.offscreen = true;
+    engine.AddModule(std::make_unique<RenderModule>(engine, o));
+}
+
 }  // namespace Pelk

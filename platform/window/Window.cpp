@@ -40,13 +40,22 @@ void AskFor(bool gles) {
 }  // namespace
 
 std::shared_ptr<Window> Window::Open(const WindowOptions& o) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+    // Over SDL_VIDEODRIVER too; the hint goes once the driver is chosen, so a later window of the
+    // process picks its own again.
+    if (o.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    const int started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (o.offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (started != 0) throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+    if (o.offscreen && std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") != 0) {
+        std::string got = SDL_GetCurrentVideoDriver();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("SDL has no offscreen video driver (it started " + got + ")");
+    }
     // An X display that does not answer at once (a busy machine, a display just opened and
     // closed again) sends SDL on to its offscreen driver: give the display a few more tries.
     const char* display = std::getenv("DISPLAY");
     const char* forced = std::getenv("SDL_VIDEODRIVER");
-    if (display && *display && !(forced && *forced)) {
+    if (!o.offscreen && display && *display && !(forced && *forced)) {
         for (int attempt = 0; attempt < 6 && std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0;
              ++attempt) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);

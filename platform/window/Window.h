@@ -21,6 +21,9 @@ struct WindowOptions {
     bool vsync = true;
     /// Opens without showing (screenshots, tests).
     bool hidden = false;
+    /// Uses SDL's offscreen video driver: a real GL context without any display (the screenshots
+    /// of headless runs). Opening fails when that driver is not there.
+    bool offscreen = false;
     /// Asks for OpenGL ES 3.0 first (what phones have); otherwise desktop OpenGL 3.3 core comes
     /// first and ES is the fallback.
     bool preferGles = false;

@@ -175,7 +175,7 @@ TEST_F(ProgramTest, ExitCodes) {
         {{"--headless", "--seconds", "0.5"}, {"PELK_ASSETS=" + (dir / "nowhere").string()}, 2, "PELK_ASSETS"},
         {{"--headless", "--seconds", "0.5", "--assets", (dir / "broken").string()}, {}, 2, "project.json"},
         // A run that cannot do what it was asked.
-        {{"--headless", "--seconds", "0.5", "--data-dir", data, "--screenshot", "shot.png", "--at", "0.2"},
+        {{"--headless", "--seconds", "0.5", "--data-dir", data, "--screenshot", "shot.png", "--at", "0.8"},
          {},
          1,
          "screenshot"},

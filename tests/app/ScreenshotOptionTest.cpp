@@ -7,8 +7,12 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "platform/ui/Sprite.h"
 
 namespace {
 
@@ -20,8 +24,8 @@ struct Outcome {
 };
 
 // Runs pelk-launch with `args`; its standard error is collected.
-Outcome Launch(const std::string& args) {
-    std::string command = std::string(PELK_LAUNCH) + " " + args + " 2>&1 >/dev/null";
+Outcome Launch(const std::string& args, const std::string& env = "") {
+    std::string command = env + " " + std::string(PELK_LAUNCH) + " " + args + " 2>&1 >/dev/null";
     Outcome out;
     FILE* p = popen(command.c_str(), "r");
     if (!p) return out;
@@ -50,6 +54,46 @@ TEST_F(ScreenshotOption, AWrittenPictureEndsTheRunWithSuccess) {
     EXPECT_TRUE(fs::is_regular_file(dir + "/shot.png"));
 }
 
+TEST_F(ScreenshotOption, AHeadlessRunDrawsItsScreenshotOffscreenAndOnlyThen) {
+    // No display at all, or one that is not there: the picture is drawn offscreen either way. A
+    // headless run without a screenshot opens no window and makes no GPU call.
+    struct Case {
+        std::string env;
+        bool shot;
+    };
+    const Case cases[] = {
+        {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", true},
+        {"env DISPLAY=:97 SDL_VIDEODRIVER=x11", true},
+        {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env + (c.shot ? " with a screenshot" : " without"));
+        const std::string shot = dir + "/shot.png";
+        fs::remove(shot);
+        Outcome o =
+            Launch(Common() + " --headless" + (c.shot ? " --screenshot " + shot + " --at 1" : ""), c.env);
+        EXPECT_EQ(o.exitCode, 0) << o.errors;
+        if (!c.shot) {
+            EXPECT_EQ(o.errors.find("window:"), std::string::npos) << o.errors;
+            continue;
+        }
+        EXPECT_NE(o.errors.find("window: offscreen"), std::string::npos) << o.errors;
+        ASSERT_TRUE(fs::is_regular_file(shot)) << o.errors;
+        std::ifstream in(shot, std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+        auto picture = Pelk::Sprite::FromImageBytes(bytes, shot);
+        EXPECT_EQ(picture->width, 540);
+        EXPECT_EQ(picture->height, 960);
+        // The menu over the course: many colours, not a cleared screen.
+        std::set<std::uint32_t> colours;
+        for (std::size_t i = 0; i + 3 < picture->pixels.size(); i += 4 * 97)
+            colours.insert(static_cast<std::uint32_t>(picture->pixels[i]) << 16 |
+                           static_cast<std::uint32_t>(picture->pixels[i + 1]) << 8 | picture->pixels[i + 2]);
+        EXPECT_GT(colours.size(), 50u);
+    }
+}
+
 TEST_F(ScreenshotOption, APictureNotWrittenIsExitOneWithTheReason) {
     struct Case {
         std::string args;
@@ -60,7 +104,6 @@ TEST_F(ScreenshotOption, APictureNotWrittenIsExitOneWithTheReason) {
         {"--screenshot /proc/version --at 0.05", "cannot create a file in /proc"},
         {"--screenshot " + dir + "/missing/shot.png --at 0.05",
          "cannot create a file in " + dir + "/missing"},
-        {"--headless --screenshot " + dir + "/shot.png --at 0.05", "the renderer is not running"},
         {"--screenshot " + dir + "/shot.png --at 1e30", "--at 1e+30 is not a time within the run"},
         {"--screenshot " + dir + "/shot.png --at 3", "--at 3 is not a time within the run"},
     };
