@@ -26,7 +26,8 @@ constexpr std::uint32_t kChanges = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN
 bool Ignored(const std::string& rel) {
     if (rel.rfind("inputs/", 0) == 0) return true;
     std::string name = fs::path(rel).filename().string();
-    return name.empty() || name[0] == '.' || name.back() == '~' || name.find(".swp") != std::string::npos;
+    return name.empty() || name[0] == '.' || name.back() == '~' || name.find(".swp") != std::string::npos ||
+           name.find(".saving") != std::string::npos;
 }
 
 }  // namespace
