@@ -1,8 +1,11 @@
 // What one frame of drawing costs on the CPU: 20 characters of 15 parts each on a small course,
-// with a label above each, under a full screen of UI (four panels of pictures, texts and buttons,
-// the prize canvas and the joystick). BM_PrepareFrame times the frame builder alone (headless: no
-// GPU call); BM_DrawFrame times whole frames through the GL backend on the offscreen SDL driver
-// (Mesa's software rasteriser included). Run: build/bench/bench_render_frame
+// with a label above each, the six gates' signs, the finish's and eight "+N" pop-ups crowding them
+// (labels spread apart, with shadows), under a full screen of UI (four panels of pictures, texts and
+// buttons, the prize canvas, the joystick and 48 pieces of confetti). BM_PrepareFrame/1 is the same
+// frame with the labels left where they stand (no spreading pass), for the spreading's own cost.
+// BM_PrepareFrame times the frame builder alone (headless: no GPU call); BM_DrawFrame times whole frames
+// through the GL backend on the offscreen SDL driver (Mesa's software rasteriser included). Run:
+// build/bench/bench_render_frame
 
 #include <benchmark/benchmark.h>
 
@@ -133,6 +136,25 @@ Course BuildScene(Engine& engine) {
         year.worldOffset = {0, 0.6f, 0};
         year.fontSize = 0.35f;
     }
+    // The course's own signs, and pop-ups rising where characters went through the gates.
+    for (int g = 0; g < 6; ++g) {
+        float z = 6.0f + g * 5.0f, x = (g % 2 ? -3.0f : 3.0f);
+        auto& sign = s.CreateObject("Gate Sign").AddComponent<TextLabel>();
+        sign.text = g % 2 ? "x2" : "+3";
+        sign.fontSize = 1.2f;
+        sign.transform().SetPosition({x, 3.8f, z});
+    }
+    auto& finish = s.CreateObject("Finish Sign").AddComponent<TextLabel>();
+    finish.text = "FINISH";
+    finish.fontSize = 1.0f;
+    finish.transform().SetPosition({0, 4.5f, 36});
+    for (int p = 0; p < 8; ++p) {
+        auto& pop = s.CreateObject("Popup").AddComponent<TextLabel>();
+        pop.text = "+" + std::to_string(p + 2);
+        pop.constantScreenSize = true;
+        pop.fontSize = 96;
+        pop.transform().SetPosition({(p % 2 ? -3.0f : 3.0f) + 0.2f * p, 3.6f, 6.0f + (p % 6) * 5.0f});
+    }
     return course;
 }
 
@@ -212,6 +234,19 @@ void BuildUi(Engine& engine) {
     Image(Widget(s, root, "Hand", {0, 0}, {500, 172}, {150, 150}), "pictures/hand.png");
     Image(Widget(s, root, "Vibration", {0, 1}, {100, -100}, {100, 100}), "pictures/vibration.png");
     Text(Widget(s, root, "Tutorial", {0.5f, 0.5f}, {0, -300}, {900, 120}), "HOLD TO LAUNCH", 80);
+    // A shower of confetti over all of it.
+    for (int k = 0; k < 48; ++k) {
+        SceneObject& piece =
+            Widget(s, root, "Confetti", {0, 0},
+                   {static_cast<float>((k * 197) % 1080), static_cast<float>((k * 389) % 1920)}, {30, 16});
+        piece.transform().SetLocalEulerAngles({0, 0, static_cast<float>(k * 37 % 360)});
+        Image(piece, "pictures/white.png", {1.0f, 0.3f + 0.01f * static_cast<float>(k), 0.4f, 1});
+    }
+}
+
+void KeepLabelsWhereTheyStand(Engine& engine) {
+    for (const auto& root : engine.activeScene().roots())
+        for (TextLabel* l : root->GetComponentsInChildren<TextLabel>()) l->spread = false;
 }
 
 void BM_PrepareFrame(benchmark::State& state) {
@@ -221,6 +256,7 @@ void BM_PrepareFrame(benchmark::State& state) {
     InstallRender(engine);
     Course course = BuildScene(engine);
     BuildUi(engine);
+    if (state.range(0) == 1) KeepLabelsWhereTheyStand(engine);
     engine.Step(1.0f / 60.0f);
     FrameBuilder builder(engine);
     builder.Build();
@@ -241,7 +277,12 @@ void BM_PrepareFrame(benchmark::State& state) {
     state.counters["screen_batches"] = static_cast<double>(list.screenBatches.size());
     state.counters["screen_vertices"] = static_cast<double>(list.screenVertices.size());
 }
-BENCHMARK(BM_PrepareFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PrepareFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_DrawFrame(benchmark::State& state) {
     const char* display = std::getenv("DISPLAY");

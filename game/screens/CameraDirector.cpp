@@ -55,11 +55,17 @@ Vector3 CameraDirector::WantedLook() const {
         return wide;
     }
     const UIManager* ui = UIManager::I.Get();
-    std::vector<CharController*> row;
-    level->object().GetComponentsInChildren(row);
+    if (_charactersOf != level) {
+        _characters.clear();
+        for (CharController* c : level->object().GetComponentsInChildren<CharController>(true))
+            _characters.emplace_back(c);
+        _charactersOf = level;
+    }
     Vector3 sum;
     int flying = 0;
-    for (CharController* c : row) {
+    for (const Ref<CharController>& ref : _characters) {
+        CharController* c = ref.Get();
+        if (!c) continue;
         if (!c->ragdollChar || !c->ragdollChar->activeSelf() || !c->ragdollHip) continue;
         if (ui && !ui->FindAndAddList(c)) continue;  // already in the finish
         sum += c->ragdollHip->transform().position();

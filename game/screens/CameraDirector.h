@@ -4,9 +4,13 @@
 #include "platform/core/Ref.h"
 #include "platform/math/Vector3.h"
 
+#include <vector>
+
 namespace Pelk {
 class Transform;
 }
+class CharController;
+class Level;
 
 /// The smoothing child of the camera rig. While a level runs it picks what the camera looks at
 /// (the characters in flight; the finish once the row is empty, for the last landings; the failing
@@ -43,6 +47,9 @@ class CameraDirector : public Pelk::Component {
   private:
     [[nodiscard]] bool Following() const;
 
+    /// The level's characters, gathered once: the row is made when the level starts.
+    mutable std::vector<Pelk::Ref<CharController>> _characters;
+    mutable const Level* _charactersOf = nullptr;
     Pelk::Vector3 _home;
     Pelk::Vector3 _cameraHome;
     Pelk::Vector3 _smoothed;

@@ -101,17 +101,21 @@ void AudioMixer::Step(float* out, int frames) {
         const auto end = static_cast<double>(length);
         const std::size_t ch = static_cast<std::size_t>(clip.channels);
         const float* s = clip.samples.data();
+        if (!out) {
+            // Without a device nothing is heard: the voice only moves on.
+            v.frame += static_cast<double>(v.pitch) * frames;
+            if (v.loop && v.frame >= end) v.frame = std::fmod(v.frame, end);
+            continue;
+        }
         for (int k = 0; k < frames && v.frame < end; ++k) {
-            if (out) {
-                // Linear interpolation between the two nearest sample frames (the last one holds).
-                auto at = static_cast<std::size_t>(v.frame);
-                std::size_t next = std::min(at + 1, length - 1);
-                auto f = static_cast<float>(v.frame - static_cast<double>(at));
-                float left = s[at * ch] + (s[next * ch] - s[at * ch]) * f;
-                float right = ch == 1 ? left : s[at * ch + 1] + (s[next * ch + 1] - s[at * ch + 1]) * f;
-                out[2 * k] += left * v.volume;
-                out[2 * k + 1] += right * v.volume;
-            }
+            // Linear interpolation between the two nearest sample frames (the last one holds).
+            auto at = static_cast<std::size_t>(v.frame);
+            std::size_t next = std::min(at + 1, length - 1);
+            auto f = static_cast<float>(v.frame - static_cast<double>(at));
+            float left = s[at * ch] + (s[next * ch] - s[at * ch]) * f;
+            float right = ch == 1 ? left : s[at * ch + 1] + (s[next * ch + 1] - s[at * ch + 1]) * f;
+            out[2 * k] += left * v.volume;
+            out[2 * k + 1] += right * v.volume;
             v.frame += static_cast<double>(v.pitch);
             if (v.frame >= end && v.loop) v.frame -= end;
         }
