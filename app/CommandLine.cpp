@@ -246,7 +246,7 @@ std::string ManualPage() {
          "the level.\n.PP\n"
          "With a display the game opens a portrait window; without one, or with \\fB\\-\\-headless\\fR, "
          "it plays without drawing and ends with one line:\n"
-         ".IP\n.B level=N result=success|fail|none score=N frames=N wall=S\n";
+         ".IP\n.B level=N result=success|fail|none score=N frames=N resets=N wall=S\n";
     m += ".SH OPTIONS\n";
     std::vector<std::string> groups;
     for (const CLI::Option* opt : cli.get_options()) {

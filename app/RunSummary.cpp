@@ -54,5 +54,6 @@ bool RunSummary::finished() {
 std::string RunSummary::Line() const {
     GameStatus s = CurrentGameStatus();
     return "level=" + s.level + " result=" + s.result + " score=" + s.score +
-           " frames=" + std::to_string(_engine.frameCount());
+           " frames=" + std::to_string(_engine.frameCount()) +
+           " resets=" + std::to_string(Pelk::PhysicsResets(_engine));
 }

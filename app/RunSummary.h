@@ -5,7 +5,7 @@
 #include "platform/loop/Engine.h"
 
 /// Follows a run of the game for the command line: the screenshot at its time, autoplay, and the
-/// closing summary line "level=... result=... score=... frames=...".
+/// closing summary line "level=... result=... score=... frames=... resets=...".
 class RunSummary {
   public:
     RunSummary(Pelk::Engine& engine, bool autoplay);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace Pelk {
@@ -23,5 +24,9 @@ void InstallServices(Engine& engine);
 void InstallPhysics(Engine& engine);
 void InstallUi(Engine& engine);
 void InstallRender(Engine& engine);
+
+/// How many times the loop's physics put a body back after a step left it non-finite or out of
+/// the world, over every scene the engine has played.
+std::int64_t PhysicsResets(Engine& engine);
 
 }  // namespace Pelk

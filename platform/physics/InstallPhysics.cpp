@@ -23,14 +23,26 @@ class PhysicsModule final : public EngineModule {
             std::make_unique<PhysicsWorld>(PhysicsWorld::FromProject(_engine.settings()), &_engine.log()));
     }
     void OnFixedStep(Scene& scene, float dt) override {
-        if (PhysicsWorld* w = PhysicsWorld::Of(scene)) w->Step(dt);
+        if (PhysicsWorld* w = PhysicsWorld::Of(scene)) {
+            std::int64_t before = w->resetCount();
+            w->Step(dt);
+            resets += w->resetCount() - before;
+        }
     }
+
+    // Kept here: the worlds go with their scenes.
+    std::int64_t resets = 0;
 
   private:
     Engine& _engine;
 };
 
 }  // namespace
+
+std::int64_t PhysicsResets(Engine& engine) {
+    auto* m = engine.Module<PhysicsModule>();
+    return m ? m->resets : 0;
+}
 
 void InstallPhysics(Engine& engine) {
     // Asset files name these types.

@@ -1,6 +1,8 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
@@ -229,8 +231,8 @@ void PhysicsWorld::Rebuild(SceneObject& obj) {
         d.shapeCount = solidCount;
         d.user = rb;
         rb->_actor = _world->CreateActor(d);
-        rb->_syncedPosition = d.position;
-        rb->_syncedRotation = d.rotation;
+        rb->_syncedPosition = rb->_goodPosition = d.position;
+        rb->_syncedRotation = rb->_goodRotation = d.rotation;
         if (rb->_actor.valid()) {
             for (int i = 0; i < solidCount; ++i) solidColliders[i]->_inBody = true;
             if (!rb->isKinematic) {
@@ -354,8 +356,58 @@ void PhysicsWorld::SyncPoses() {
         Vector3 p;
         Quaternion q;
         if (!_world->GetDynamicPose(rb->_actor, parentMoved, p, q)) continue;
+        if (SanePose(p, q) && SaneSpeed(_world->GetVelocity(rb->_actor))) {
+            rb->_goodPosition = p;
+            rb->_goodRotation = q;
+        } else {
+            Reset(*rb, p);
+            p = rb->_goodPosition;
+            q = rb->_goodRotation;
+        }
         rb->transform().SetPositionAndRotation(p, q);
         _written[i] = true;
+    }
+}
+
+bool PhysicsWorld::SanePose(Vector3 p, Quaternion q) {
+    auto within = [](float v) { return std::isfinite(v) && std::fabs(v) <= kMaxDistance; };
+    return within(p.x) && within(p.y) && within(p.z) && std::isfinite(q.x) && std::isfinite(q.y) &&
+           std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+// A body that would cross the world in a second is thrown, not moving: the solver cannot step it
+// (Bullet freezes a body whose sweep is that long).
+bool PhysicsWorld::SaneSpeed(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) &&
+           v.sqrMagnitude() <= kMaxDistance * kMaxDistance;
+}
+
+void PhysicsWorld::CheckPushes() {
+    for (Rigidbody* rb : _bodies) {
+        if (!rb->_actor.valid() || _world->kind(rb->_actor) != ActorKind::Dynamic) continue;
+        Vector3 v = _world->GetVelocity(rb->_actor);
+        if (SaneSpeed(v)) continue;
+        Reset(*rb, rb->_goodPosition);
+        rb->transform().SetPositionAndRotation(rb->_goodPosition, rb->_goodRotation);
+    }
+}
+
+// A body the solver threw out of the world (an absurd push, a broken joint chain) goes back to
+// where it last was sane and stops there, so it cannot drag the rest of the world with it.
+void PhysicsWorld::Reset(Rigidbody& rb, Vector3 badPosition) {
+    float speed = _world->GetVelocity(rb._actor).magnitude();
+    _world->SetPose(rb._actor, rb._goodPosition, rb._goodRotation);
+    _world->SetVelocity(rb._actor, Vector3::zero());
+    _world->SetAngularVelocity(rb._actor, Vector3::zero());
+    ++_resets;
+    if (rb._resets++ == 0 && _log) {
+        char line[256];
+        std::snprintf(
+            line, sizeof line,
+            "physics: '%s' left the world (at %g, %g, %g, moving at %g m/s); put back at its last good "
+            "pose and stopped",
+            rb.object().name.c_str(), badPosition.x, badPosition.y, badPosition.z, speed);
+        _log->Warning(line);
     }
 }
 
@@ -429,6 +481,8 @@ void PhysicsWorld::Dispatch() {
 void PhysicsWorld::Step(float dt) {
     Flush();
     PushMoves();
+    // Pushes from code since the last step, then the step's own results.
+    CheckPushes();
     _world->Step(dt);
     SyncPoses();
     Dispatch();

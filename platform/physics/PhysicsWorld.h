@@ -42,6 +42,12 @@ class PhysicsWorld final : public ScenePhysics {
     /// out to the components.
     void Step(float dt);
     [[nodiscard]] std::int64_t stepCount() const;
+    /// A body whose pose or speed turns non-finite, that lies beyond this distance from the origin
+    /// on any axis, or moves faster than this a second, is put back to its last sane pose and
+    /// stopped before the next step (logged once per body).
+    static constexpr float kMaxDistance = 1e6f;
+    /// How many times bodies of this world were put back so.
+    [[nodiscard]] std::int64_t resetCount() const { return _resets; }
     /// Bodies, static colliders and trigger volumes in the world.
     [[nodiscard]] int actorCount() const;
 
@@ -81,6 +87,10 @@ class PhysicsWorld final : public ScenePhysics {
     void SortBodies();
     void PushMoves();
     void SyncPoses();
+    static bool SanePose(Vector3 p, Quaternion q);
+    static bool SaneSpeed(Vector3 v);
+    void CheckPushes();
+    void Reset(Rigidbody& rb, Vector3 badPosition);
     void Dispatch();
 
     std::unique_ptr<PhysicsBackend> _world;
@@ -111,6 +121,7 @@ class PhysicsWorld final : public ScenePhysics {
     std::vector<bool> _written;
     bool _bodiesDirty = false;
     bool _jointsDirty = false;
+    std::int64_t _resets = 0;
     std::vector<WorldHit> _hits;
     struct Delivery {
         bool trigger;

@@ -75,6 +75,10 @@ class Rigidbody final : public PhysicsMember {
     // Where sync last wrote the pose, to tell code moves of kinematic bodies.
     Vector3 _syncedPosition;
     Quaternion _syncedRotation;
+    // The last pose the step found sane, and how often the body was put back to it.
+    Vector3 _goodPosition;
+    Quaternion _goodRotation;
+    int _resets = 0;
     int _depth = 0;
     int _parentBody = -1;
 };

@@ -190,5 +190,36 @@ TEST_F(BodiesTest, CopiesDeactivationAndDestroyChangeTheWorldsBodies) {
     EXPECT_EQ(ball.transform().position(), at);
 }
 
+TEST_F(BodiesTest, ABodyThrownOutOfTheWorldIsPutBackStoppedAndLoggedOnce) {
+    // In the air and out of its path: a sweep that meets something stops the first step short.
+    SceneObject& thrown = Ball({0, 50, 0});
+    SceneObject& left = Ball({-2, 50, 0});
+    SceneObject& right = Ball({0, 50, -3});
+    auto& rb = *thrown.GetComponent<Rigidbody>();
+    Steps(2);
+    Vector3 before = thrown.transform().position();
+    engine.log().Clear();
+    // Finite but absurd: the ball would cross the world in a hundredth of a second.
+    rb.AddForce({3e8f, 1e8f, 0}, ForceMode::Impulse);
+    Steps(1);
+    EXPECT_EQ(world().resetCount(), 1);
+    EXPECT_EQ(PhysicsResets(engine), 1);
+    EXPECT_LT((thrown.transform().position() - before).magnitude(), 0.01f);
+    EXPECT_LT(rb.velocity().magnitude(), 0.25f) << "stopped, then one step of gravity";
+    ASSERT_EQ(engine.log().lines().size(), 1u);
+    EXPECT_NE(engine.log().lines()[0].find("'Ball' left the world"), std::string::npos)
+        << engine.log().lines()[0];
+    // Again, and with the biggest float: counted each time, logged once.
+    rb.AddForce({0, 3.4e38f, 0}, ForceMode::Impulse);
+    Steps(30);
+    EXPECT_EQ(world().resetCount(), 2);
+    EXPECT_EQ(engine.log().lines().size(), 1u);
+    for (SceneObject* o : {&thrown, &left, &right}) {
+        EXPECT_TRUE(o->transform().position().IsFinite());
+        EXPECT_LT(o->transform().position().magnitude(), 60.0f);
+        EXPECT_TRUE(o->GetComponent<Rigidbody>()->velocity().IsFinite());
+    }
+}
+
 }  // namespace
 }  // namespace Pelk::Testing
