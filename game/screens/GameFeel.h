@@ -8,7 +8,7 @@
 #include "platform/math/Color.h"
 
 namespace Pelk {
-class Contact;
+struct Contact;
 class Material;
 class UiText;
 class Renderer;
