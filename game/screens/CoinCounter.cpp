@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "game/flow/SaveLoadManager.h"
+#include "game/flow/WrappingAdd.h"
 #include "game/screens/SoundBoard.h"
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
@@ -40,12 +42,14 @@ void CoinCounter::Show(int value) {
 
 FrameTask CoinCounter::CountTo(int to, float delay, float seconds) {
     if (delay > 0.0f) co_await WaitSeconds{delay};
-    int from = _shown;
+    const int from = _shown;
+    // In 64 bits: a wrapped balance may lie the whole 32-bit range away from the shown one.
+    const std::int64_t span = std::int64_t{to} - from;
     // At most thirty steps, whatever the sum: a big score counts as fast as a small one.
-    int steps = std::clamp(std::abs(to - from), 1, 30);
+    const int steps = static_cast<int>(std::clamp<std::int64_t>(span < 0 ? -span : span, 1, 30));
     for (int k = 1; k <= steps; ++k) {
         co_await WaitSeconds{seconds / static_cast<float>(steps)};
-        Show(from + static_cast<int>(std::lround(static_cast<double>(to - from) * k / steps)));
+        Show(static_cast<int>(from + std::llround(static_cast<double>(span) * k / steps)));
     }
 }
 
@@ -53,7 +57,7 @@ void CoinCounter::OnLevelWon(int score) {
     CoinCounter* counter = I.Get();
     if (!counter) return;
     int balance = SaveLoadManager::GetCoin();
-    counter->Show(balance - score);
+    counter->Show(WrappingSubtract(balance, score));
     counter->StartTask(counter->CountTo(balance, counter->countDelay, counter->countSeconds));
 }
 

@@ -5,6 +5,7 @@
 
 #include "game/course/Gate.h"
 #include "game/flow/SaveLoadManager.h"
+#include "game/flow/WrappingAdd.h"
 #include "game/launch/CharController.h"
 #include "game/screens/CameraDirector.h"
 #include "game/screens/CoinCounter.h"
@@ -193,6 +194,19 @@ TEST_F(GameFeelTest, AStormOfContactsPlaysNoMoreThudsThanTheVoiceLimit) {
     GameFeel::OnPartHit(hard);
     ASSERT_EQ(Voices(Sound::Thud), 1u);
     EXPECT_FLOAT_EQ(mixer().Voices().front().volume, 1.0f);
+}
+
+TEST_F(GameFeelTest, ABalanceAtThe32BitLimitWrapsAndCountsUpToTheWrappedSum) {
+    Pelk::Prefs::SetInt(SaveLoadManager::KEY_COIN, 2147483647 - 1);
+    LoadGame();
+    StartAutoplay(engine);
+    GameStatus s = PlayOut();
+    ASSERT_EQ(s.result, "success");
+    const int balance = WrappingAdd(2147483647 - 1, std::stoi(s.score));
+    ASSERT_LT(balance, 0);
+    EXPECT_EQ(SaveLoadManager::GetCoin(), balance);
+    RunFor(3.0f);
+    EXPECT_EQ(CoinCounter::I->shownBalance(), balance);
 }
 
 TEST_F(GameFeelTest, AWonLevelAddsItsScoreToTheCoinsAndCountsTheBalanceUp) {
