@@ -19,3 +19,6 @@ shot crates --replay assets/inputs/level4.rec --screenshot docs/level4-crates.pn
 shot windmill --replay assets/inputs/level6.rec --screenshot docs/level6-windmill.png --at 2.9
 shot finale --replay assets/inputs/level15.rec --screenshot docs/level15-spinners.png --at 3.5
 shot sprites --scene Sprites --screenshot docs/sprites.png --at 0.3
+# The aim guide's dotted arc while level 3's row is held; the cannon's preview bouncing off the tower.
+shot guide --replay assets/inputs/level3.rec --screenshot docs/aim-guide-level3.png --at 1.45
+shot cannon --scene Cannon --input docs/shots/cannon.txt --screenshot docs/cannon-preview.png --at 1.1 --seconds 1.2
