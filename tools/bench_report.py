@@ -27,6 +27,34 @@ Both sides of every physics comparison run the same work in the same process, in
 """
 
 
+# Measured with perf (`perf record -g` on the release build), kept here with the commands.
+BOUNDS = """\
+- **Preview ≤ 0.10 ms.** Our preview costs less than plain Bullet doing the same work (the ratio
+  above), so what is left is Bullet's own step of a 21-body world, 100 times: the plain side is the
+  floor, and it is above 0.10 ms on this machine.
+- **Head-to-head ragdoll ratios.** At 320 ragdolls both sides spent a fifth of their time in
+  Bullet's island callback, which scans the joint list from each island's first joint to the end
+  (`perf record -g build-release/bench/bench_physics_ragdolls --benchmark_filter=Plain/320`:
+  `InplaceSolverIslandCallback::processIsland` 20.7 %). Our world hands islands to the solver through
+  a table made once per step instead, which took 320 ragdolls from 1.24 × to about 0.85 × plain
+  Bullet. At 20 ragdolls the two sides are within the machine's noise of each other.
+- **Start-up ≤ 15 ms.** `perf record build-release/app/pelk-launch --headless --seconds 0.001`:
+  46 % of the samples in the kernel (exec, mapping and page faults), 24 % in the dynamic loader
+  (relocating 63 shared libraries, 50 of them pulled in by Debian's SDL2, which links X11, Wayland,
+  PulseAudio and their codecs directly), 14 % in libc, 8 % in ICU's start, 3.5 % in the game itself
+  (pictures, templates and the scene together). The engine's own libraries are already static;
+  what remains would need SDL2 loaded only by windowed runs.
+- **First frame after 1,000 characters ≤ 1 ms.** The cost grows linearly (about 12 to 15 µs a
+  character; see the plot): each character is a tree of 46 objects, and the frame activates
+  and starts every one of them (`Lifetime::CompactLists`, `SceneObject::RefreshActive`, the
+  wardrobe's material changes). The physics world's part of it (building the bodies) was made
+  linear; the object lifetime code is being reorganised under another issue.
+- **Tweens at 50,000.** The per-tween cost rises from 1,000 to 50,000 running tweens with the
+  working set (tween slots, their target transforms and parent chain) leaving the caches; the
+  tween pass itself is one walk over the slots in order.
+"""
+
+
 def fmt(v, digits=3):
     if v is None or (isinstance(v, float) and math.isnan(v)):
         return "n/a"
@@ -253,6 +281,7 @@ def write_report(fig, units, opts, elapsed, root):
     lines += ["", "## Settings of the comparisons", "", SETTINGS, "## Scaling curves", ""]
     for name, caption in plots:
         lines += [f"![{caption}](performance/{name}.png)", ""]
+    lines += ["## What bounds the targets not met", "", BOUNDS]
     lines += [
         "## Not measured here",
         "",
