@@ -44,6 +44,9 @@ BOUNDS = """\
   PulseAudio and their codecs directly), 14 % in libc, 8 % in ICU's start, 3.5 % in the game itself
   (pictures, templates and the scene together). The engine's own libraries are already static;
   what remains would need SDL2 loaded only by windowed runs.
+- **Level 10 from outside ≥ 200 × real time.** The recording stops at the finish, about 9.5 s of game
+  time; the process's start-up (the line above) is most of its wall time, so the start-up bounds it.
+  Played in process (no start-up) the largest level runs some 70 to 110 × real time here.
 - **First frame after 1,000 characters ≤ 1 ms.** The cost grows linearly (about 12 to 15 µs a
   character; see the plot): each character is a tree of 46 objects, and the frame activates
   and starts every one of them (`Lifetime::CompactLists`, `SceneObject::RefreshActive`, the
@@ -51,7 +54,7 @@ BOUNDS = """\
   linear; the object lifetime code is being reorganised under another issue.
 - **Tweens at 50,000.** The per-tween cost rises from 1,000 to 50,000 running tweens with the
   working set (tween slots, their target transforms and parent chain) leaving the caches; the
-  tween pass itself is one walk over the slots in order.
+  tween pass itself is one walk over the slots in order. Not changed yet.
 """
 
 
@@ -201,10 +204,16 @@ def write_report(fig, units, opts, elapsed, root):
         row("largest level in process, times real time", x, F.spread("bench_game_autoplay", auto[0], "realtime_x"), "×")
         mb = F.median("bench_game_autoplay", auto[0], "peak_MB")
         row("largest level in process, peak memory", mb, F.spread("bench_game_autoplay", auto[0], "peak_MB"), "MB")
-    for prog, prefix, what in (("bench_render_frame", "", "render: "), ("bench_services_prefs", "", "prefs: ")):
-        for name in F.find(prog, prefix):
-            m, sp = F.time_ms(prog, name)
-            row(what + name, m, sp, "ms")
+    # Every other program's benchmarks, as they name themselves.
+    handled = {"bench_engine_frame", "bench_tween_advance", "bench_physics_preview", "bench_physics_ragdolls",
+               "bench_scene_instantiate", "bench_game_autoplay", "process"}
+    others = sorted({(p, n) for (p, n, f) in fig if p not in handled and f == "real_time"})
+    for prog, name in others:
+        m, sp = F.time_ms(prog, name)
+        row(f"{prog[len('bench_'):]}: {name}", m, sp, "ms")
+        r = F.median(prog, name, "ratio")
+        if not math.isnan(r):
+            row(f"{prog[len('bench_'):]}: {name} ÷ its plain-Bullet side", r, F.spread(prog, name, "ratio"), "×")
 
     # Plots.
     plots = []
