@@ -125,7 +125,8 @@ void Describe(CLI::App& cli, Options& o, std::string& manPage, std::string& leve
         ->group(play);
 
     const char* output = "Output";
-    cli.add_option("--screenshot", o.screenshot, "Write a PNG of the screen to FILE")
+    cli.add_option("--screenshot", o.screenshot,
+                   "Write a PNG of the screen to FILE (headless: drawn offscreen)")
         ->type_name("FILE")
         ->group(output);
     cli.add_option("--at", o.screenshotAt, "Take the screenshot at S seconds of game time (default: 1)")
