@@ -7,7 +7,7 @@ namespace Pelk {
 
 class Engine;
 
-/// Adds every module of the engine layer (services, physics, UI and audio, drawing) to an engine,
+/// Adds every module of the engine layer (services, physics, UI, audio, window and drawing) to an engine,
 /// as its options ask (headless engines draw nothing).
 void InstallDefaultModules(Engine& engine);
 
@@ -22,7 +22,12 @@ void InstallOffscreenRender(Engine& engine);
 // Each subsystem installs its own modules.
 void InstallServices(Engine& engine);
 void InstallPhysics(Engine& engine);
+void InstallAudio(Engine& engine);
+/// The UI, and audio (buttons play sounds).
 void InstallUi(Engine& engine);
+/// The window, with device input and the debug overlay (nothing for headless engines).
+void InstallWindow(Engine& engine);
+/// Drawing, and the window it draws into.
 void InstallRender(Engine& engine);
 
 /// How many times the loop's physics put a body back after a step left it non-finite or out of

@@ -18,12 +18,12 @@
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
 #include "platform/services/Culture.h"
-#include "platform/tween/Tweens.h"
+#include "platform/ui/UiTweens.h"
 #include "toolkit/DelayedAction.h"
 #include "toolkit/extentions/colors/ColorExtentions.h"
 
 using Pelk::Ref;
-using Pelk::Tweens;
+namespace Tweens = Pelk::Tweens;
 using Pelk::UiGroup;
 using Pelk::Toolkit::DelayedAction;
 

@@ -26,6 +26,7 @@ void InstallRender(Engine& engine) {
     RenderModule::RegisterComponentTypes();
     // Headless engines make no SDL video or GL call at all; cameras and renderers still work.
     if (engine.options().headless || RenderModule::Of(engine)) return;
+    InstallWindow(engine);
     engine.AddModule(std::make_unique<RenderModule>(engine));
 }
 

@@ -1,45 +1,29 @@
 #include "platform/render/RenderModule.h"
 
 #include "platform/core/Log.h"
-#include "platform/debug/OverlayWindow.h"
-#include "platform/input/Input.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/gl/GlRenderer.h"
-#include "platform/window/Application.h"
+#include "platform/window/OverlayWindow.h"
 #include "platform/window/Window.h"
 
 namespace Pelk {
 
 namespace {
-WindowOptions FromEngine(const Engine& engine) {
-    WindowOptions o;
-    o.width = engine.options().screenWidth;
-    o.height = engine.options().screenHeight;
-    return o;
+WindowModule& DeviceOf(Engine& engine, const WindowOptions& options) {
+    if (WindowModule* w = WindowModule::Of(engine)) return *w;
+    return static_cast<WindowModule&>(engine.AddModule(std::make_unique<WindowModule>(engine, options)));
 }
 }  // namespace
 
-RenderModule::RenderModule(Engine& engine) : RenderModule(engine, FromEngine(engine)) {}
+RenderModule::RenderModule(Engine& engine) : RenderModule(engine, WindowModule::OptionsFor(engine)) {}
 
-RenderModule::RenderModule(Engine& engine, const WindowOptions& options) : _engine(engine), _builder(engine) {
-    _window = Window::Open(options);
+RenderModule::RenderModule(Engine& engine, const WindowOptions& options)
+    : _engine(engine), _device(DeviceOf(engine, options)), _window(_device.sharedWindow()), _builder(engine) {
     _gl = std::make_unique<GlRenderer>(_window->gles());
-    _engine.SetScreenSize(_window->pixelWidth(), _window->pixelHeight());
-    _window->onResized = [this](int w, int h) { _engine.SetScreenSize(w, h); };
-    _window->onVisibilityChanged = [](bool shown) { Application::SetVisible(shown); };
-    _engine.input().AddSource(std::make_unique<DeviceInput>(_window));
-    _overlay = std::make_unique<OverlayWindow>(engine, _window->nativeWindow(), _window->glContext(),
-                                               _window->gles());
-    _window->eventFilter = [this](const void* e) { return _overlay->TakeEvent(e); };
-    _engine.log().Write("window: " + _window->videoDriver() + ", " + _window->glRenderer() + ", " +
-                        _window->glVersion());
 }
 
 RenderModule::~RenderModule() {
-    // The input source keeps the window: it must stop calling into this module.
-    _window->eventFilter = nullptr;
     // GL objects go while the context still exists.
-    _overlay.reset();
     _gl.reset();
 }
 
@@ -73,14 +57,10 @@ int RenderModule::drawCalls() const {
 }
 
 void RenderModule::ShowDebugOverlay(bool shown) {
-    _overlay->SetVisible(shown);
+    _device.ShowDebugOverlay(shown);
 }
 DebugOverlay* RenderModule::debugOverlay() const {
-    return _overlay->overlay();
-}
-
-void RenderModule::OnInputSampled() {
-    if (_window->quitRequested()) _engine.Quit();
+    return _device.debugOverlay();
 }
 
 void RenderModule::OnDraw() {
@@ -92,8 +72,8 @@ void RenderModule::OnDraw() {
     const DrawList& list = _builder.Build();
     if (shoot) {
         std::vector<std::uint8_t> px = _gl->DrawAndRead(list, w, h);
-        if (_overlay->visible()) {
-            _overlay->Draw(_gl->drawCalls());
+        if (_device.overlay().visible()) {
+            _device.overlay().Draw(_gl->drawCalls());
             px = OverlayWindow::ReadPixels(w, h);
         }
         Screenshot s;
@@ -108,7 +88,7 @@ void RenderModule::OnDraw() {
         _shotPath.reset();
     } else {
         _gl->Draw(list, w, h);
-        _overlay->Draw(_gl->drawCalls());
+        _device.overlay().Draw(_gl->drawCalls());
     }
     _window->Swap();
 }

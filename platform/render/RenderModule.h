@@ -7,24 +7,24 @@
 #include "platform/loop/Engine.h"
 #include "platform/render/FrameBuilder.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowModule.h"
 
 namespace Pelk {
 
 class GlRenderer;
 class DebugOverlay;
-class OverlayWindow;
 
-/// Drawing for an engine with a window: opens the SDL window and its GL context, feeds the
-/// device's pointer and keys into Engine::input(), keeps the engine's screen size at the
-/// drawable's size, reports the window hidden and shown through Application, and draws every frame
-/// (the 3D scene from the main camera, then the UI). Installed by InstallRender for engines that
-/// are not headless.
+/// Drawing for an engine with a window: builds each frame's draw list (the 3D scene from the main
+/// camera, then the UI), draws it with the GL renderer into the window module's window, with the
+/// debug overlay over it, and takes screenshots. Installed by InstallRender for engines that are
+/// not headless.
 class RenderModule final : public EngineModule {
   public:
-    /// Opens the window (the engine's screen size, portrait by default); throws
-    /// std::runtime_error when there is no way to show one.
+    /// Draws into the engine's window module, which is added first (the engine's screen size,
+    /// portrait by default) when there is none; throws std::runtime_error when there is no way to
+    /// show a window.
     explicit RenderModule(Engine& engine);
-    /// As above, with the window's options given.
+    /// As above, with the window's options given for a window module still to be added.
     RenderModule(Engine& engine, const WindowOptions& options);
     ~RenderModule() override;
 
@@ -73,19 +73,18 @@ class RenderModule final : public EngineModule {
     /// to one picture); the window shows nothing new in between.
     bool drawOnlyScreenshots = false;
 
-    /// Passes a closed window on as Engine::Quit.
-    void OnInputSampled() override;
     void OnDraw() override;
 
   private:
     Engine& _engine;
+    WindowModule& _device;
+    // Kept so that the renderer's GL objects go before the window's context.
     std::shared_ptr<Window> _window;
     std::unique_ptr<GlRenderer> _gl;
     FrameBuilder _builder;
     std::optional<std::string> _shotPath;
     double _shotAt = 0.0;
     std::optional<Screenshot> _lastShot;
-    std::unique_ptr<OverlayWindow> _overlay;
 };
 
 }  // namespace Pelk

@@ -1,6 +1,5 @@
 #include "platform/Install.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/loop/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
@@ -23,7 +22,6 @@ void UiModule::RegisterComponentTypes() {
     ComponentType::Register<UiText>();
     ComponentType::Register<UiButton>();
     ComponentType::Register<TextLabel>();
-    ComponentType::Register<AudioSource>();
 }
 
 namespace {
@@ -45,8 +43,8 @@ void InstallUi(Engine& engine) {
     UiModule::RegisterComponentTypes();
     RegisterPlatformActions();
     UiModule::Of(engine);
-    if (!engine.Module<AudioSystem>())
-        engine.AddModule(std::make_unique<AudioSystem>(engine, !engine.options().headless));
+    // Buttons play their click sounds through audio sources.
+    InstallAudio(engine);
 }
 
 }  // namespace Pelk

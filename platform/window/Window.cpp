@@ -10,6 +10,8 @@
 #define GL_GLEXT_PROTOTYPES
 #include <GL/glcorearb.h>
 
+#include "platform/window/internal/Native.h"
+
 namespace Pelk {
 
 namespace {
@@ -38,6 +40,8 @@ void AskFor(bool gles) {
 }
 
 }  // namespace
+
+Window::Window() : _native(std::make_unique<NativeWindow>()) {}
 
 std::shared_ptr<Window> Window::Open(const WindowOptions& o) {
     // Over SDL_VIDEODRIVER too; the hint goes once the driver is chosen, so a later window of the
@@ -108,8 +112,8 @@ std::shared_ptr<Window> Window::Open(const WindowOptions& o) {
     if (!o.vsync) SDL_GL_SetSwapInterval(0);
 
     std::shared_ptr<Window> win(new Window());
-    win->_window = w;
-    win->_context = ctx;
+    win->_native->window = w;
+    win->_native->context = ctx;
     win->_gles = gles;
     win->_visible = !o.hidden;
     auto str = [](GLenum e) {
@@ -122,20 +126,20 @@ std::shared_ptr<Window> Window::Open(const WindowOptions& o) {
 }
 
 Window::~Window() {
-    if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
-    if (_window) SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
+    if (_native->context) SDL_GL_DeleteContext(_native->context);
+    if (_native->window) SDL_DestroyWindow(_native->window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 int Window::pixelWidth() const {
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(_window), &w, &h);
+    SDL_GL_GetDrawableSize(_native->window, &w, &h);
     return w;
 }
 
 int Window::pixelHeight() const {
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(_window), &w, &h);
+    SDL_GL_GetDrawableSize(_native->window, &w, &h);
     return h;
 }
 
@@ -145,7 +149,7 @@ std::string Window::videoDriver() const {
 }
 
 void Window::Swap() {
-    SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));
+    SDL_GL_SwapWindow(_native->window);
 }
 
 void Window::SetVisible(bool shown) {
@@ -155,7 +159,7 @@ void Window::SetVisible(bool shown) {
 }
 
 void Window::PollEvents(std::vector<InputEvent>& out, double now) {
-    auto* w = static_cast<SDL_Window*>(_window);
+    auto* w = _native->window;
     int winW = 1, winH = 1, pxW = 1, pxH = 1;
     SDL_GetWindowSize(w, &winW, &winH);
     SDL_GL_GetDrawableSize(w, &pxW, &pxH);
@@ -180,7 +184,7 @@ void Window::PollEvents(std::vector<InputEvent>& out, double now) {
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (eventFilter && eventFilter(&e)) continue;
+        if (eventFilter && eventFilter(NativeEvent{e})) continue;
         switch (e.type) {
             case SDL_QUIT:
                 _quit = true;

@@ -9,6 +9,11 @@
 
 namespace Pelk {
 
+/// The SDL window and its GL context, opaque outside the window module.
+struct NativeWindow;
+/// One device event as SDL gave it, opaque outside the window module.
+struct NativeEvent;
+
 /// How the game's window opens.
 struct WindowOptions {
     std::string title = "Pelk Launch";
@@ -64,18 +69,16 @@ class Window {
     std::function<void(bool shown)> onVisibilityChanged;
     /// Called with the new drawable size in pixels.
     std::function<void(int width, int height)> onResized;
-    /// Sees each device event (an SDL_Event) before the game; returning true keeps it from the
-    /// game (the debug overlay's presses).
-    std::function<bool(const void* sdlEvent)> eventFilter;
+    /// Sees each device event before the game; returning true keeps it from the game (the debug
+    /// overlay's presses).
+    std::function<bool(const NativeEvent&)> eventFilter;
     /// The SDL window and its GL context, for the debug overlay's backends.
-    [[nodiscard]] void* nativeWindow() const { return _window; }
-    [[nodiscard]] void* glContext() const { return _context; }
+    [[nodiscard]] const NativeWindow& native() const { return *_native; }
 
   private:
-    Window() = default;
+    Window();
     void SetVisible(bool shown);
-    void* _window = nullptr;
-    void* _context = nullptr;
+    std::unique_ptr<NativeWindow> _native;
     bool _gles = false;
     bool _quit = false;
     bool _visible = true;

@@ -4,9 +4,9 @@
 
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-#include "platform/tween/Tweens.h"
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiTweens.h"
 #include "tests/support/EngineTest.h"
 
 using namespace Pelk;

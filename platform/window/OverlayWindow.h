@@ -9,6 +9,8 @@ namespace Pelk {
 
 class DebugOverlay;
 class Engine;
+struct NativeEvent;
+struct NativeWindow;
 
 /// The debug overlay in a windowed run: F1 shows and hides it; while shown it hears the window's
 /// device events first (keeping from the game the presses it takes) and draws over the game's
@@ -16,9 +18,8 @@ class Engine;
 /// run that never opens it pays nothing beyond one key test per event.
 class OverlayWindow {
   public:
-    /// `sdlWindow` and `glContext` are the window's; its context must be current whenever this
-    /// draws or goes.
-    OverlayWindow(Engine& engine, void* sdlWindow, void* glContext, bool gles);
+    /// The window's context must be current whenever this draws or goes.
+    OverlayWindow(Engine& engine, const NativeWindow& window, bool gles);
     ~OverlayWindow();
     OverlayWindow(const OverlayWindow&) = delete;
     OverlayWindow& operator=(const OverlayWindow&) = delete;
@@ -28,9 +29,9 @@ class OverlayWindow {
     /// The overlay, or nullptr until first shown.
     [[nodiscard]] DebugOverlay* overlay() const { return _overlay.get(); }
 
-    /// Sees one SDL_Event before the game; true when the overlay took it: F1, and presses (with
-    /// their releases) that land on the overlay or go to one of its text fields.
-    bool TakeEvent(const void* sdlEvent);
+    /// Sees one device event before the game; true when the overlay took it: F1, and presses
+    /// (with their releases) that land on the overlay or go to one of its text fields.
+    bool TakeEvent(const NativeEvent& event);
     /// Builds and draws the overlay over the frame in the window's framebuffer, when shown.
     void Draw(int drawCalls);
     /// The window's framebuffer as RGBA rows from the top (a screenshot with the overlay on it).
@@ -40,8 +41,7 @@ class OverlayWindow {
     void StartBackends();
 
     Engine& _engine;
-    void* _window;
-    void* _context;
+    const NativeWindow& _window;
     bool _gles;
     std::unique_ptr<DebugOverlay> _overlay;
     bool _backends = false;

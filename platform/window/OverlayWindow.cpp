@@ -1,4 +1,4 @@
-#include "platform/debug/OverlayWindow.h"
+#include "platform/window/OverlayWindow.h"
 
 #include <SDL2/SDL.h>
 #include <imgui.h>
@@ -11,11 +11,12 @@
 #include <algorithm>
 
 #include "platform/debug/DebugOverlay.h"
+#include "platform/window/internal/Native.h"
 
 namespace Pelk {
 
-OverlayWindow::OverlayWindow(Engine& engine, void* sdlWindow, void* glContext, bool gles)
-    : _engine(engine), _window(sdlWindow), _context(glContext), _gles(gles) {}
+OverlayWindow::OverlayWindow(Engine& engine, const NativeWindow& window, bool gles)
+    : _engine(engine), _window(window), _gles(gles) {}
 
 OverlayWindow::~OverlayWindow() {
     if (_backends) {
@@ -41,13 +42,13 @@ void OverlayWindow::SetVisible(bool shown) {
 void OverlayWindow::StartBackends() {
     if (_backends) return;
     _overlay->MakeCurrent();
-    ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(_window), _context);
+    ImGui_ImplSDL2_InitForOpenGL(_window.window, _window.context);
     ImGui_ImplOpenGL3_Init(_gles ? "#version 300 es" : "#version 330 core");
     _backends = true;
 }
 
-bool OverlayWindow::TakeEvent(const void* sdlEvent) {
-    const auto& e = *static_cast<const SDL_Event*>(sdlEvent);
+bool OverlayWindow::TakeEvent(const NativeEvent& event) {
+    const SDL_Event& e = event.event;
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1) {
         if (!e.key.repeat) SetVisible(!visible());
         return true;

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/loop/EngineModule.h"
+#include "platform/window/Window.h"
+
+namespace Pelk {
+
+class DebugOverlay;
+class Engine;
+class OverlayWindow;
+
+/// The device side of an engine with a window: opens the SDL window and its GL context, feeds the
+/// device's pointer and keys into Engine::input(), keeps the engine's screen size at the
+/// drawable's size, reports the window hidden and shown through Application, passes a closed
+/// window on as Engine::Quit, and hosts the debug overlay (F1), which hears the device's events
+/// before the game. Drawing into the window is the render module's.
+class WindowModule final : public EngineModule {
+  public:
+    /// Opens the window; throws std::runtime_error when there is no way to show one.
+    WindowModule(Engine& engine, const WindowOptions& options);
+    ~WindowModule() override;
+
+    /// The module of an engine, or nullptr (headless engines have none).
+    static WindowModule* Of(Engine& engine);
+    /// The window options an engine asks for: its screen size, portrait by default.
+    static WindowOptions OptionsFor(const Engine& engine);
+
+    [[nodiscard]] Window& window() { return *_window; }
+    [[nodiscard]] const std::shared_ptr<Window>& sharedWindow() const { return _window; }
+    [[nodiscard]] OverlayWindow& overlay() { return *_overlay; }
+
+    /// The user closed the window: the app should end its loop.
+    [[nodiscard]] bool quitRequested() const { return _window->quitRequested(); }
+    /// Shows or hides the debug overlay (F1 in the window does the same).
+    void ShowDebugOverlay(bool shown);
+    /// The debug overlay, or nullptr until it is first shown.
+    [[nodiscard]] DebugOverlay* debugOverlay() const;
+
+    /// Passes a closed window on as Engine::Quit.
+    void OnInputSampled() override;
+
+  private:
+    Engine& _engine;
+    std::shared_ptr<Window> _window;
+    std::unique_ptr<OverlayWindow> _overlay;
+};
+
+}  // namespace Pelk
