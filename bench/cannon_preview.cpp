@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/AllocationCount.h"
 #include "bench/Comparison.h"
 #include "game/GameComponents.h"
 #include "game/flow/GameManager.h"
@@ -35,16 +37,6 @@
 #include "platform/render/LineRenderer.h"
 
 namespace {
-
-std::atomic<long> gAllocations{0};
-
-void* CountedAlloc(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n);
-}
-void CountedFree(void* p) {
-    std::free(p);
-}
 
 constexpr int kSteps = 100;
 constexpr float kStep = 0.02f;
@@ -211,23 +203,23 @@ OurPreview* gScene = nullptr;
 void BM_CannonPreviewOurs(benchmark::State& state) {
     OurPreview& p = *gScene;
     p.Run();  // the first preview makes the ghost and fills the pools
-    long before = gAllocations.load();
+    long before = PelkBench::Allocations();
     for (auto _ : state) p.Run();
     state.counters["allocs_per_frame"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(PelkBench::Allocations() - before) / static_cast<double>(state.iterations());
     state.counters["last_z"] = p.last().z;
 }
 
 void BM_CannonPreviewPlain(benchmark::State& state) {
     PlainPreview p(*gScene);
     p.Run();
-    long before = gAllocations.load();
+    long before = PelkBench::Allocations();
     for (auto _ : state) {
         p.Run();
         benchmark::DoNotOptimize(p.path.data());
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(PelkBench::Allocations() - before) / static_cast<double>(state.iterations());
     state.counters["last_z"] = p.path.back().z();
 }
 
@@ -236,26 +228,23 @@ BENCHMARK(BM_CannonPreviewPlain)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-// Counts every allocation of the program, ours and Bullet's (through btAlignedAllocSetCustom).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
-
 int main(int argc, char** argv) {
-    btAlignedAllocSetCustom(&CountedAlloc, &CountedFree);
+    PelkBench::CountBulletAllocations();
     OurPreview scene;
     gScene = &scene;
+    {
+        // The same work: one preview of the same frame on each side gives the same path.
+        PlainPreview plain(scene);
+        scene.Run();
+        plain.Run();
+        float worst = 0;
+        for (int i = 0; i < kSteps; ++i) {
+            Pelk::Vector3 a = scene.projection->line()->GetPosition(i);
+            btVector3 b = plain.path[static_cast<std::size_t>(i)];
+            worst = std::max(worst, Pelk::Vector3::Distance(a, {b.x(), b.y(), b.z()}));
+        }
+        std::printf("same frame, both sides: paths %d points apart by at most %.6f m\n", kSteps, worst);
+    }
     auto medians = PelkBench::RunComparison(argc, argv);
     double ours = medians["BM_CannonPreviewOurs"];
     double plain = medians["BM_CannonPreviewPlain"];

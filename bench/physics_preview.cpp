@@ -19,21 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCount.h"
 #include "bench/Comparison.h"
 #include "bench/PlainBullet.h"
 #include "platform/physics/PhysicsBackend.h"
 
 namespace {
-
-std::atomic<long> gAllocations{0};
-
-void* CountedAlloc(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n);
-}
-void CountedFree(void* p) {
-    std::free(p);
-}
 
 constexpr int kObstacles = 20;
 constexpr int kSteps = 100;
@@ -153,13 +144,13 @@ struct PlainPreview {
 void BM_PreviewOurs(benchmark::State& state) {
     OurPreview p;
     p.Run();  // the first preview fills the pools
-    long before = gAllocations.load();
+    long before = PelkBench::Allocations();
     for (auto _ : state) {
         p.Run();
         benchmark::DoNotOptimize(p.path.data());
     }
     state.counters["allocs_per_preview"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(PelkBench::Allocations() - before) / static_cast<double>(state.iterations());
     // The same obstacles give the same path, bit for bit.
     OurPreview a, b;
     a.Run();
@@ -174,13 +165,13 @@ void BM_PreviewOurs(benchmark::State& state) {
 void BM_PreviewPlain(benchmark::State& state) {
     PlainPreview p;
     p.Run();
-    long before = gAllocations.load();
+    long before = PelkBench::Allocations();
     for (auto _ : state) {
         p.Run();
         benchmark::DoNotOptimize(p.path.data());
     }
     state.counters["allocs_per_preview"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(PelkBench::Allocations() - before) / static_cast<double>(state.iterations());
     state.counters["final_z"] = p.path.back().z();
 }
 
@@ -189,24 +180,8 @@ BENCHMARK(BM_PreviewPlain)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-// Counts every allocation of the program, ours and Bullet's (through btAlignedAllocSetCustom).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
-
 int main(int argc, char** argv) {
-    btAlignedAllocSetCustom(&CountedAlloc, &CountedFree);
+    PelkBench::CountBulletAllocations();
     auto medians = PelkBench::RunComparison(argc, argv);
     double ours = medians["BM_PreviewOurs"];
     double plain = medians["BM_PreviewPlain"];
