@@ -124,6 +124,9 @@ void Describe(CLI::App& cli, Options& o, std::string& manPage, std::string& leve
         ->check(InputFile())
         ->group(play);
 
+    cli.add_flag("--edit", o.edit, "Open the level in the overlay's editor, paused (F1 shows the overlay)")
+        ->group(play);
+
     const char* output = "Output";
     cli.add_option("--screenshot", o.screenshot,
                    "Write a PNG of the screen to FILE (headless: drawn offscreen)")

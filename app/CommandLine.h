@@ -30,6 +30,8 @@ struct Options {
     std::string record;
     /// Plays a recorded run.
     std::string replay;
+    /// Opens the debug overlay in edit mode on the level (a window only).
+    bool edit = false;
 };
 
 /// Largest recorded input file the program reads.

@@ -14,6 +14,8 @@
 #include "app/RunSummary.h"
 #include "game/GameComponents.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelHandler.h"
 #include "game/flow/SaveLoadManager.h"
 #include "game/flow/WrappingAdd.h"
 #include "game/play/Autoplay.h"
@@ -22,9 +24,12 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/debug/DebugOverlay.h"
+#include "platform/debug/LevelEditor.h"
 #include "platform/input/Input.h"
 #include "platform/input/Recording.h"
 #include "platform/loop/Engine.h"
+#include "platform/render/RenderModule.h"
 #include "platform/services/PrefsStore.h"
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/UiButton.h"
@@ -104,6 +109,22 @@ bool PressOnToNextLevel(int shownNext) {
     if (!Reachable(retry)) return false;
     Pelk::Prefs::SetInt(SaveLoadManager::KEY_LEVEL, shownNext - 1);
     retry->Press();
+    return true;
+}
+
+/// Keeps the overlay's level editor on the level on screen (a new one after every scene load).
+/// True when it opened a level.
+bool FollowLevel(Pelk::Engine& engine, Pelk::DebugOverlay& overlay) {
+    Level* level = LevelHandler::I ? LevelHandler::I->GetLevel() : nullptr;
+    if (!level || overlay.editor().root() == &level->object()) return false;
+    std::string name = engine.assets().TemplateNamed(level->object().name);
+    if (name.empty()) return false;
+    try {
+        overlay.editor().Open(level->object(), "templates/" + name + ".json");
+    } catch (const std::exception& e) {
+        engine.log().Error(std::string("level editor: ") + e.what());
+        return false;
+    }
     return true;
 }
 
@@ -229,6 +250,7 @@ int PlayGame(const Options& given, const AssetsFolder& assets,
         std::unique_ptr<LiveReload> reload;
         if (!headless && !replaying) reload = std::make_unique<LiveReload>(engine, assets.path);
 
+        bool editShown = false, editStarted = false;
         auto last = Clock::now();
         std::size_t replayFrame = 0;
         while (!engine.quitRequested()) {
@@ -245,6 +267,26 @@ int PlayGame(const Options& given, const AssetsFolder& assets,
             engine.Step(dt);
             summary.AfterFrame();
             if (reload) reload->Poll();
+            if (auto* render = headless ? nullptr : Pelk::RenderModule::Of(engine)) {
+                if (o.edit && !editShown) {
+                    render->ShowDebugOverlay(true);
+                    editShown = true;
+                }
+                Pelk::DebugOverlay* overlay = render->debugOverlay();
+                if (overlay) FollowLevel(engine, *overlay);
+                // Edit mode starts once the menu has faded in over the level.
+                if (overlay && overlay->editor().open() && o.edit && !editStarted && engine.time() >= 0.25) {
+                    // Opened on its first part, ready to move it.
+                    editStarted = true;
+                    overlay->SetEditMode(true);
+                    auto& parts = overlay->editor().root()->children();
+                    for (auto& part : parts)
+                        if (part->name.find("Gate") != std::string::npos) {
+                            overlay->Select(part.get());
+                            break;
+                        }
+                }
+            }
             if (tapPlay && UIManager::I && Reachable(UIManager::I->GetButtons().play.Get())) {
                 Tap(engine, *UIManager::I->GetButtons().play);
                 tapPlay = false;

@@ -244,6 +244,12 @@ void AssetStore::Forget() {
     _cache.clear();
 }
 
+std::string AssetStore::TemplateNamed(const std::string& objectName) const {
+    for (const auto& [name, obj] : _templates)
+        if (obj && obj->name == objectName) return name;
+    return {};
+}
+
 void AssetStore::ReloadSettings() {
     std::string projectFile = _root + "/project.json";
     if (std::filesystem::exists(projectFile)) _settings = ProjectSettings::Load(projectFile);

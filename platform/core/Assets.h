@@ -132,6 +132,9 @@ class AssetStore {
     /// Drops every loaded template and shared asset, so the next use reads the files again (live
     /// reload). Objects made from them keep what they hold.
     void Forget();
+    /// The name of the loaded template whose root object is called `objectName` (copies keep the
+    /// name), or empty.
+    [[nodiscard]] std::string TemplateNamed(const std::string& objectName) const;
     /// Reads assets/project.json again; throws AssetError and keeps the settings in force when it is bad.
     void ReloadSettings();
 

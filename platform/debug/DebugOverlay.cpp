@@ -4,13 +4,17 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 
 #include "platform/core/Assets.h"
 #include "platform/core/FrameTask.h"
 #include "platform/core/SceneObject.h"
 #include "platform/debug/InspectorVisitor.h"
+#include "platform/debug/LevelEditor.h"
 #include "platform/loop/Engine.h"
+#include "platform/render/Camera.h"
 #include "platform/tween/TweenSystem.h"
 
 namespace Pelk {
@@ -25,6 +29,19 @@ struct DebugOverlay::Impl {
     bool stepping = false;
     int bodies = 0;
     std::string notice;
+    std::unique_ptr<LevelEditor> editor;
+    bool editMode = false;
+    // A drag in the view: the object, its pose when it began, the plane it moves on.
+    Ref<SceneObject> dragged;
+    LevelEditor::Pose dragStart;
+    Vector3 grab;
+    float planeY = 0.0f;
+    float startMouseY = 0.0f;
+    bool overDraggable = false;
+    // The selected object's pose when last looked at, so edits in the inspector become changes.
+    Ref<SceneObject> tracked;
+    LevelEditor::Pose trackedPose;
+    std::string status;
 };
 
 namespace {
@@ -45,6 +62,7 @@ std::string LayerText(const Engine& engine, int layer) {
 }  // namespace
 
 DebugOverlay::DebugOverlay(Engine& engine) : _engine(engine), _impl(std::make_unique<Impl>()) {
+    _impl->editor = std::make_unique<LevelEditor>(engine);
     ImGuiContext* previous = ImGui::GetCurrentContext();
     _impl->context = ImGui::CreateContext();
     ImGui::SetCurrentContext(_impl->context);
@@ -95,6 +113,23 @@ void DebugOverlay::Select(SceneObject* obj) {
     _impl->selected = obj;
 }
 
+LevelEditor& DebugOverlay::editor() {
+    return *_impl->editor;
+}
+
+bool DebugOverlay::editMode() const {
+    return _impl->editMode;
+}
+
+void DebugOverlay::SetEditMode(bool on) {
+    if (on == _impl->editMode) return;
+    _impl->editMode = on;
+    if (on)
+        Pause();
+    else
+        Resume();
+}
+
 void DebugOverlay::SetNotice(std::string text) {
     _impl->notice = std::move(text);
 }
@@ -109,7 +144,9 @@ SceneObject* DebugOverlay::selected() const {
 
 bool DebugOverlay::wantsPointer() const {
     MakeCurrent();
-    return _visible && ImGui::GetIO().WantCaptureMouse;
+    // In edit mode every press in the view is the editor's; while playing, one on a draggable object.
+    return _visible &&
+           (ImGui::GetIO().WantCaptureMouse || _impl->editMode || _impl->overDraggable || _impl->dragged);
 }
 
 bool DebugOverlay::wantsKeyboard() const {
@@ -208,6 +245,7 @@ void DebugOverlay::BuildFrame(const OverlayFrame& frame) {
     for (auto& root : scene.roots()) CountBodies(*root, s.bodies);
 
     ImGui::NewFrame();
+    ViewInput();
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(std::min(380.0f, io.DisplaySize.x - 16.0f), io.DisplaySize.y * 0.7f),
                              ImGuiCond_FirstUseEver);
@@ -252,12 +290,126 @@ void DebugOverlay::BuildFrame(const OverlayFrame& frame) {
             for (auto& root : scene.roots()) ObjectTree(_engine, *root, s.selected, 0);
             ImGui::EndChild();
         }
+        if (s.editor->open() && ImGui::CollapsingHeader("Level editor", ImGuiTreeNodeFlags_DefaultOpen))
+            EditorPanel();
         if (SceneObject* obj = s.selected.Get()) {
             if (ImGui::CollapsingHeader("Inspector", ImGuiTreeNodeFlags_DefaultOpen)) Inspect(_engine, *obj);
         }
+        TrackInspectorEdits();
     }
     ImGui::End();
     ImGui::Render();
+}
+
+namespace {
+
+/// The point where a ray meets the level plane y = `height`, if it does (in front of the camera).
+std::optional<Vector3> OnPlane(const Ray& ray, float height) {
+    if (std::fabs(ray.direction.y) < 1e-6f) return std::nullopt;
+    float t = (height - ray.origin.y) / ray.direction.y;
+    if (t < 0.0f) return std::nullopt;
+    return ray.origin + ray.direction * t;
+}
+
+}  // namespace
+
+void DebugOverlay::ViewInput() {
+    const ImGuiIO& io = ImGui::GetIO();
+    Impl& s = *_impl;
+    Camera* camera = Camera::main();
+    s.overDraggable = false;
+    if (!camera || !_visible || io.DisplaySize.x <= 0.0f || io.DisplaySize.y <= 0.0f) return;
+    // The overlay's pixels from the top-left; the game's from the bottom-left, at its own size.
+    float sx = static_cast<float>(_engine.screenWidth()) / io.DisplaySize.x;
+    float sy = static_cast<float>(_engine.screenHeight()) / io.DisplaySize.y;
+    Vector3 screen{io.MousePos.x * sx, static_cast<float>(_engine.screenHeight()) - io.MousePos.y * sy, 0.0f};
+    Ray ray = camera->ScreenPointToRay(screen);
+    LevelEditor& editor = *s.editor;
+
+    if (SceneObject* obj = s.dragged.Get()) {
+        if (!io.MouseDown[0]) {
+            editor.Changed(*obj, s.dragStart);
+            s.tracked = obj;
+            s.trackedPose = LevelEditor::PoseOf(*obj);
+            s.dragged = nullptr;
+            return;
+        }
+        Transform& t = obj->transform();
+        Vector3 now = t.position();
+        if (ImGui::IsKeyDown(ImGuiKey_Y)) {
+            now.y = s.planeY + (s.startMouseY - io.MousePos.y) * sy * 0.02f;
+        } else if (auto hit = OnPlane(ray, s.planeY)) {
+            Vector3 want = *hit - s.grab;
+            if (!ImGui::IsKeyDown(ImGuiKey_Z)) now.x = want.x;
+            if (!ImGui::IsKeyDown(ImGuiKey_X)) now.z = want.z;
+            now.y = s.planeY;
+        }
+        t.SetPosition(now);
+        return;
+    }
+    if (io.WantCaptureMouse) return;
+    SceneObject* draggable = editor.PickWith(ray, "Draggable");
+    s.overDraggable = draggable != nullptr && !s.editMode;
+    if (!ImGui::IsMouseClicked(0)) return;
+    SceneObject* picked = s.editMode ? editor.Pick(ray) : draggable;
+    if (s.editMode && !picked) picked = draggable;
+    if (!picked) return;
+    s.selected = picked;
+    s.dragged = picked;
+    s.dragStart = LevelEditor::PoseOf(*picked);
+    s.planeY = picked->transform().position().y;
+    s.startMouseY = io.MousePos.y;
+    auto hit = OnPlane(ray, s.planeY);
+    s.grab = hit ? *hit - picked->transform().position() : Vector3{};
+}
+
+void DebugOverlay::EditorPanel() {
+    Impl& s = *_impl;
+    LevelEditor& editor = *s.editor;
+    ImGui::TextDisabled("%s", editor.file().c_str());
+    bool edit = s.editMode;
+    if (ImGui::Checkbox("Edit mode (pauses; click to pick, drag to move)", &edit)) SetEditMode(edit);
+    SceneObject* obj = s.selected.Get();
+    SceneObject* root = editor.root();
+    bool inLevel = false;
+    for (SceneObject* at = obj; at && !inLevel;
+         at = at->transform().parent() ? &at->transform().parent()->object() : nullptr)
+        inLevel = at == root && at != obj;
+    ImGui::BeginDisabled(!inLevel);
+    if (ImGui::Button("Duplicate") && obj) {
+        if (SceneObject* copy = editor.Duplicate(*obj)) s.selected = copy;
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Delete") && obj) {
+        editor.Delete(*obj);
+        s.selected = nullptr;
+    }
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    ImGui::BeginDisabled(!editor.canUndo());
+    if (ImGui::Button("Undo")) editor.Undo();
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    ImGui::BeginDisabled(!editor.canRedo());
+    if (ImGui::Button("Redo")) editor.Redo();
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    if (ImGui::Button("Save level")) s.status = editor.Save() ? "saved " + editor.file() : editor.error();
+    if (!s.status.empty()) ImGui::TextDisabled("%s", s.status.c_str());
+    if (s.tracked != s.selected.Get()) {
+        s.tracked = s.selected.Get();
+        if (s.tracked) s.trackedPose = LevelEditor::PoseOf(*s.tracked);
+    }
+}
+
+void DebugOverlay::TrackInspectorEdits() {
+    Impl& s = *_impl;
+    SceneObject* obj = s.tracked.Get();
+    if (!obj || s.dragged || ImGui::IsMouseDown(0) || !s.editor->open()) return;
+    LevelEditor::Pose now = LevelEditor::PoseOf(*obj);
+    if (now == s.trackedPose) return;
+    s.editor->Changed(*obj, s.trackedPose);
+    s.trackedPose = now;
 }
 
 }  // namespace Pelk

@@ -6,6 +6,7 @@
 namespace Pelk {
 
 class Engine;
+class LevelEditor;
 class SceneObject;
 
 /// What the window adds to a frame of the overlay.
@@ -43,6 +44,15 @@ class DebugOverlay {
     /// the overlay's next frame).
     void StepFrame();
 
+    /// The level editor: with a level open, edit mode (paused) picks parts with a click in the view,
+    /// drags them on the ground plane (X or Z held: along that axis; Y held: up and down), and the
+    /// overlay's buttons copy, remove, undo, redo and save. Objects with a Draggable component can
+    /// be dragged in the view while the game runs.
+    [[nodiscard]] LevelEditor& editor();
+    [[nodiscard]] bool editMode() const;
+    /// Turns edit mode on (pausing the game) or off (resuming it).
+    void SetEditMode(bool on);
+
     /// The object the inspector shows (nullptr for none); it reads as none once destroyed.
     void Select(SceneObject* obj);
     [[nodiscard]] SceneObject* selected() const;
@@ -63,6 +73,9 @@ class DebugOverlay {
     void MakeCurrent() const;
 
   private:
+    void ViewInput();
+    void EditorPanel();
+    void TrackInspectorEdits();
     struct Impl;
     Engine& _engine;
     std::unique_ptr<Impl> _impl;

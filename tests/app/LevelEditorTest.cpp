@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/GameComponents.h"
+#include "game/course/Draggable.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelHandler.h"
@@ -19,6 +20,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/debug/LevelEditor.h"
 #include "platform/loop/Engine.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace fs = std::filesystem;
 using Pelk::LevelEditor;
@@ -164,4 +166,19 @@ TEST_F(LevelEditorTest, ARayPicksThePartItHitsFirst) {
     // Straight down onto the gate's bar, and past the level's side.
     EXPECT_EQ(editor.Pick(Pelk::Ray({at.x, at.y + 10.0f, at.z}, {0, -1, 0})), gate);
     EXPECT_EQ(editor.Pick(Pelk::Ray({40.0f, 50.0f, 0.0f}, {0, -1, 0})), nullptr);
+}
+
+TEST_F(LevelEditorTest, DraggableObjectsArePickedAnywhereInTheScene) {
+    // Two boxes side by side high above the course: only the marked one is draggable.
+    auto box = [&](const char* name, float x, bool draggable) -> SceneObject& {
+        SceneObject& obj = engine.activeScene().CreateObject(name);
+        obj.transform().SetPosition({x, 40.0f, 0.0f});
+        obj.AddComponent<Pelk::MeshRenderer>();
+        if (draggable) obj.AddComponent<Draggable>();
+        return obj;
+    };
+    SceneObject& marked = box("Marked", 0.0f, true);
+    box("Plain", 3.0f, false);
+    EXPECT_EQ(editor.PickWith(Pelk::Ray({0.0f, 60.0f, 0.0f}, {0, -1, 0}), "Draggable"), &marked);
+    EXPECT_EQ(editor.PickWith(Pelk::Ray({3.0f, 60.0f, 0.0f}, {0, -1, 0}), "Draggable"), nullptr);
 }
