@@ -14,7 +14,6 @@
 #include "platform/debug/InspectorVisitor.h"
 #include "platform/debug/LevelEditor.h"
 #include "platform/loop/Engine.h"
-#include "platform/render/Camera.h"
 #include "platform/tween/TweenSystem.h"
 
 namespace Pelk {
@@ -313,17 +312,26 @@ std::optional<Vector3> OnPlane(const Ray& ray, float height) {
 
 }  // namespace
 
+namespace {
+DebugOverlay::ViewRay gViewRay;
+}
+
+void DebugOverlay::SetViewRay(ViewRay viewRay) {
+    gViewRay = std::move(viewRay);
+}
+
 void DebugOverlay::ViewInput() {
     const ImGuiIO& io = ImGui::GetIO();
     Impl& s = *_impl;
-    Camera* camera = Camera::main();
     s.overDraggable = false;
-    if (!camera || !_visible || io.DisplaySize.x <= 0.0f || io.DisplaySize.y <= 0.0f) return;
+    if (!gViewRay || !_visible || io.DisplaySize.x <= 0.0f || io.DisplaySize.y <= 0.0f) return;
     // The overlay's pixels from the top-left; the game's from the bottom-left, at its own size.
     float sx = static_cast<float>(_engine.screenWidth()) / io.DisplaySize.x;
     float sy = static_cast<float>(_engine.screenHeight()) / io.DisplaySize.y;
     Vector3 screen{io.MousePos.x * sx, static_cast<float>(_engine.screenHeight()) - io.MousePos.y * sy, 0.0f};
-    Ray ray = camera->ScreenPointToRay(screen);
+    std::optional<Ray> through = gViewRay(screen);
+    if (!through) return;
+    const Ray ray = *through;
     LevelEditor& editor = *s.editor;
 
     if (SceneObject* obj = s.dragged.Get()) {

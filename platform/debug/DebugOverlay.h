@@ -1,7 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "platform/math/Ray.h"
+#include "platform/math/Vector3.h"
 
 namespace Pelk {
 
@@ -52,6 +57,11 @@ class DebugOverlay {
     [[nodiscard]] bool editMode() const;
     /// Turns edit mode on (pausing the game) or off (resuming it).
     void SetEditMode(bool on);
+
+    /// The ray into the scene through a point of the screen (pixels from the bottom-left), from
+    /// the main camera; none without one. The drawing layer, which knows cameras, sets it.
+    using ViewRay = std::function<std::optional<Ray>(Vector3 screenPoint)>;
+    static void SetViewRay(ViewRay viewRay);
 
     /// The object the inspector shows (nullptr for none); it reads as none once destroyed.
     void Select(SceneObject* obj);

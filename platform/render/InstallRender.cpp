@@ -1,4 +1,6 @@
 #include "platform/Install.h"
+#include "platform/debug/DebugOverlay.h"
+#include "platform/debug/DebugOverlay.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -24,6 +26,12 @@ void RenderModule::RegisterComponentTypes() {
 void InstallRender(Engine& engine) {
     // Scenes name these types whether or not anything is drawn.
     RenderModule::RegisterComponentTypes();
+    // The overlay's editor picks objects along the main camera's rays.
+    DebugOverlay::SetViewRay([](Vector3 screen) -> std::optional<Ray> {
+        Camera* camera = Camera::main();
+        if (!camera) return std::nullopt;
+        return camera->ScreenPointToRay(screen);
+    });
     // Headless engines make no SDL video or GL call at all; cameras and renderers still work.
     if (engine.options().headless || RenderModule::Of(engine)) return;
     InstallWindow(engine);
