@@ -1,14 +1,14 @@
 // One frame's trajectory preview of the "Cannon" scene, through the game's components, against
-// plain Bullet code doing the same work in the same run. Both sides hold the scene's seven
-// obstacle boxes (the same sizes and poses, read from the loaded scene), move its two sliding ones
-// to the same places before each preview, launch a sphere of radius 0.2 and mass 1.6 from the
-// muzzle by the cannon's impulse, step 100 times at 0.02 s reading its position after each step,
-// and take it out of the world again. World settings on both: gravity (0, -9.81, 0), 10 solver
-// iterations, bounce threshold 2 m/s, bounding boxes refreshed only for what moves
-// (setForceUpdateAllAabbs(false)), friction 0.6 and bounciness 0 averaged per contact, continuous
-// collision from 0.2 m of motion with a swept sphere of 0.16 m, one step of exactly dt per call.
-// Ours also keeps the copies in step (Projection's per-frame sync) and reports contacts.
-// Run: build/bench/bench_cannon_preview   (5 repetitions by default, interleaved; medians)
+// plain Bullet code doing the same work in the same run. Both sides hold the scene's nine
+// obstacle boxes (the same sizes and poses, read from the loaded scene), move its sliding wall,
+// lift and spinning bar to the same poses before each preview, launch a sphere of radius 0.2 and mass 1.6
+// from the muzzle by the cannon's impulse, step 100 times at 0.02 s reading its position after each step, and
+// take it out of the world again. World settings on both: gravity (0, -9.81, 0), 10 solver iterations, bounce
+// threshold 2 m/s, bounding boxes refreshed only for what moves (setForceUpdateAllAabbs(false)), friction 0.6
+// and bounciness 0 averaged per contact, continuous collision from 0.2 m of motion with a swept sphere of
+// 0.16 m, one step of exactly dt per call. Ours also keeps the copies in step (Projection's per-frame sync)
+// and reports contacts. Run: build/bench/bench_cannon_preview   (5 repetitions by default, interleaved;
+// medians)
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "bench/AllocationCount.h"
@@ -49,12 +50,18 @@ struct Box {
     bool moves = false;
     Pelk::Vector3 travel;
     float period = 1, phase = 0;
+    /// Degrees a second about the box's own z axis.
+    float spin = 0;
 };
 
 // Where a sliding obstacle is at a frame: the scene's own rule (Shuttle) on a 60 Hz clock.
 Pelk::Vector3 SlideAt(const Box& b, int frame) {
     float t = static_cast<float>(frame) / 60.0f / b.period + b.phase;
     return b.position + b.travel * (0.5f - 0.5f * std::cos(2.0f * Pelk::Mathf::PI * t));
+}
+// And a spinning one's turn (Rotator's rule).
+Pelk::Quaternion TurnAt(const Box& b, int frame) {
+    return b.rotation * Pelk::Quaternion::Euler(0, 0, b.spin * static_cast<float>(frame) / 60.0f);
 }
 
 // ---- Ours: the scene's Projection --------------------------------------------------------
@@ -88,26 +95,28 @@ struct OurPreview {
             b.position = t.position();
             b.size = t.lossyScale();
             b.rotation = t.rotation();
-            b.moves = !t.object().isStatic;
-            if (b.moves) movers.push_back(&t);
-            boxes.push_back(b);
-        }
-        // The sliding obstacles' rules, as the scene file gives them.
-        for (Box& b : boxes)
-            if (b.moves && b.position.y > 1.0f) {
+            // The moving obstacles' rules, as the scene file gives them (the crate stays put).
+            const std::string& name = t.object().name;
+            if (name == "Moving Wall") {
                 b.travel = {8, 0, 0};
                 b.period = 6;
-            } else if (b.moves) {
+            } else if (name == "Lift") {
                 b.travel = {0, 2.4f, 0};
                 b.period = 3.5f;
                 b.phase = 0.25f;
+            } else if (name == "Spinner") {
+                b.spin = 70;
             }
+            b.moves = b.period != 1 || b.spin != 0;
+            if (b.moves) movers.push_back(&t);
+            boxes.push_back(b);
+        }
     }
     void Run() {
         ++frame;
         std::size_t m = 0;
         for (const Box& b : boxes)
-            if (b.moves) movers[m++]->SetPosition(SlideAt(b, frame));
+            if (b.moves) movers[m++]->SetPositionAndRotation(SlideAt(b, frame), TurnAt(b, frame));
         projection->OnFrame();
         projection->SimulateTrajectory(*ballTemplate, muzzle, launch);
     }
@@ -181,7 +190,7 @@ struct PlainPreview {
         ++frame;
         for (std::size_t i = 0; i < boxes.size(); ++i)
             if (boxes[i].moves) {
-                obstacles[i]->setWorldTransform(Pose(SlideAt(boxes[i], frame), boxes[i].rotation));
+                obstacles[i]->setWorldTransform(Pose(SlideAt(boxes[i], frame), TurnAt(boxes[i], frame)));
                 world.updateSingleAabb(obstacles[i].get());
             }
         ball->setWorldTransform(Pose(muzzle, Pelk::Quaternion::identity()));
