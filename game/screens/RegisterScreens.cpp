@@ -4,6 +4,7 @@
 #include "game/screens/CoinCounter.h"
 #include "game/screens/Confetti.h"
 #include "game/screens/GameFeel.h"
+#include "game/screens/LevelTheme.h"
 #include "game/screens/PrizeCanvas.h"
 #include "game/screens/PrizeHandler.h"
 #include "game/screens/PrizeRule.h"
@@ -27,6 +28,8 @@ void RegisterScreensComponents() {
     ComponentType::Register<CoinCounter>();
     ComponentType::Register<CameraDirector>();
     ComponentType::Register<Confetti>();
+    ComponentType::Register<ThemeLook>();
+    ComponentType::Register<LevelTheme>();
 
     UiActions::Register<UIManager>("UIManager.StartGame",
                                    [](UIManager& ui, const UiActions::Arg&) { ui.StartGame(); });

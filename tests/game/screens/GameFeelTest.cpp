@@ -10,6 +10,7 @@
 #include "game/screens/CameraDirector.h"
 #include "game/screens/CoinCounter.h"
 #include "game/screens/GameFeel.h"
+#include "game/screens/LevelTheme.h"
 #include "game/screens/PrizeHandler.h"
 #include "game/screens/SoundBoard.h"
 #include "game/screens/SwitchIcon.h"
@@ -327,6 +328,25 @@ TEST_F(GameFeelTest, TheFailingContactSlowsTimeForABeatAndFlashesTheBodyThatTouc
     RunFor(1.0f);
     EXPECT_FLOAT_EQ(ui().GetPanel().fail->alpha, 1.0f);
     EXPECT_EQ(looks.front()->drawnMaterial().color, feel.failMark) << "it stays marked under the panel";
+}
+
+TEST_F(GameFeelTest, LevelTemplatesDressTheCourseInThreeThemes) {
+    std::vector<Color> skies;
+    for (int shown : {1, 6, 11}) {
+        GameManager::ResetForTests();
+        Prefs::SetInt(SaveLoadManager::KEY_LEVEL, shown - 1);
+        LoadGame();
+        Frames(2);
+        LevelTheme* theme = level().GetComponent<LevelTheme>();
+        ASSERT_NE(theme, nullptr) << "level " << shown;
+        ASSERT_TRUE(theme->theme);
+        EXPECT_EQ(Camera::main()->backgroundColor, theme->theme->sky) << "level " << shown;
+        SceneObject* ground = engine.activeScene().Find("Ground");
+        ASSERT_NE(ground, nullptr);
+        EXPECT_EQ(ground->GetComponent<Renderer>()->drawnMaterial().color, theme->theme->ground);
+        for (const Color& other : skies) EXPECT_NE(other, theme->theme->sky) << "level " << shown;
+        skies.push_back(theme->theme->sky);
+    }
 }
 
 }  // namespace
