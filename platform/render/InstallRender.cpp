@@ -1,6 +1,5 @@
 #include "platform/Install.h"
 #include "platform/debug/DebugOverlay.h"
-#include "platform/debug/DebugOverlay.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
