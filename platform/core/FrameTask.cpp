@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/EngineContext.h"
+#include "platform/core/Faults.h"
 #include "platform/core/SceneObject.h"
 
 namespace Pelk {
@@ -120,7 +121,14 @@ void TaskScheduler::Resume(double now, std::int64_t frame) {
                 ready = true;
                 break;
         }
-        if (ready) Run(i);
+        if (!ready) continue;
+        Component* host = e.host.Get();
+        try {
+            Run(i);
+        } catch (...) {
+            // The task has ended; its host is disabled and the other tasks go on.
+            ContainFault(*host, "a frame task");
+        }
     }
     if (_needsCompact && _running < 0) {
         _entries.erase(

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "platform/core/EngineContext.h"
+#include "platform/core/Faults.h"
 #include "platform/core/FrameTask.h"
+#include "platform/core/ObjectCopier.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Quaternion.h"
@@ -47,7 +49,7 @@ void Lifetime::RunStarts() {
             if (type.Implements(ComponentEvent::Frame)) _frameList.push_back(c);
             if (type.Implements(ComponentEvent::LateFrame)) _lateList.push_back(c);
             if (type.Implements(ComponentEvent::PhysicsStep)) _physicsList.push_back(c);
-            c->OnStart();
+            Guarded(*c, "OnStart", [c] { c->OnStart(); });
         }
     }
 }
@@ -60,11 +62,11 @@ void Lifetime::RunFrameEvent(ComponentEvent event) {
         Component* c = list[i];
         if (!c || c->destroyPending() || !c->isActiveAndEnabled()) continue;
         if (event == ComponentEvent::Frame) {
-            c->OnFrame();
+            Guarded(*c, "OnFrame", [c] { c->OnFrame(); });
         } else if (event == ComponentEvent::LateFrame) {
-            c->OnLateFrame();
+            Guarded(*c, "OnLateFrame", [c] { c->OnLateFrame(); });
         } else {
-            c->OnPhysicsStep();
+            Guarded(*c, "OnPhysicsStep", [c] { c->OnPhysicsStep(); });
         }
     }
 }
@@ -72,14 +74,15 @@ void Lifetime::RunFrameEvent(ComponentEvent event) {
 void Lifetime::NotifyActivated(Component& c) {
     if (!c._created) {
         c._created = true;
-        c.OnCreate();
+        Guarded(c, "OnCreate", [&c] { c.OnCreate(); });
         // Creation may have switched the object (or this component) off again.
         if (!c.isActiveAndEnabled() || c.destroyPending()) return;
     }
     if (!c._enabled) return;
     if (!c._enabledCalled) {
         c._enabledCalled = true;
-        c.OnEnable();
+        // A component that threw here is disabled and does not start.
+        if (!Guarded(c, "OnEnable", [&c] { c.OnEnable(); })) return;
     }
     if (!c._started) QueueStart(c);
 }
@@ -89,7 +92,7 @@ void Lifetime::NotifyDeactivated(Component& c) {
     if (!c.object().activeInHierarchy()) _tasks.StopAll(c);
     if (c._enabledCalled) {
         c._enabledCalled = false;
-        c.OnDisable();
+        Guarded(c, "OnDisable", [&c] { c.OnDisable(); });
     }
 }
 
@@ -97,6 +100,11 @@ void Lifetime::QueueStart(Component& c) {
     if (c._startQueued || c._started) return;
     c._startQueued = true;
     _startQueue.emplace_back(&c);
+}
+
+SceneObject& Lifetime::Instantiate(const SceneObject& original, Transform* parent, Scene& scene,
+                                   const Vector3* position, const Quaternion* rotation) {
+    return Place(ObjectCopier::Copy(original), parent, scene, position, rotation);
 }
 
 SceneObject& Lifetime::Place(std::unique_ptr<SceneObject> obj, Transform* parent, Scene& rootScene,
@@ -173,7 +181,7 @@ void Lifetime::DestroyNow(SceneObject& obj) {
         for (std::size_t i = 0; i < o._components.size(); ++i) {
             Component& c = *o._components[i];
             _tasks.StopAll(c);
-            if (c._created) c.OnDestroyed();
+            if (c._created) Guarded(c, "OnDestroyed", [&c] { c.OnDestroyed(); });
         }
     });
     ForSubtree(obj, [&](SceneObject& o) {
@@ -196,9 +204,9 @@ void Lifetime::DestroyComponentNow(Component& c) {
     _tasks.StopAll(c);
     if (c._enabledCalled) {
         c._enabledCalled = false;
-        c.OnDisable();
+        Guarded(c, "OnDisable", [&c] { c.OnDisable(); });
     }
-    if (c._created) c.OnDestroyed();
+    if (c._created) Guarded(c, "OnDestroyed", [&c] { c.OnDestroyed(); });
     c.MarkDead();
     CompactLists();
     auto& list = c._object->_components;

@@ -1,6 +1,7 @@
 #include "platform/core/SceneObject.h"
 
 #include "platform/core/EngineContext.h"
+#include "platform/core/Faults.h"
 #include "platform/core/Lifetime.h"
 #include "platform/core/Scene.h"
 
@@ -56,7 +57,10 @@ void SceneObject::AssignScene(Scene* scene) {
     _scene = scene;
     for (auto& child : _children) child->AssignScene(scene);
     if (changed)
-        for (std::size_t i = 0; i < _components.size(); ++i) _components[i]->OnSceneChanged();
+        for (std::size_t i = 0; i < _components.size(); ++i) {
+            Component& c = *_components[i];
+            Guarded(c, "OnSceneChanged", [&c] { c.OnSceneChanged(); });
+        }
 }
 
 Component& SceneObject::AddComponent(const ComponentType& type) {

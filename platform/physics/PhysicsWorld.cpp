@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/core/Assets.h"
+#include "platform/core/Faults.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
@@ -421,8 +422,10 @@ void Deliver(SceneObject& to, const Contact* contact, Collider* other) {
         if (!c->alive() || !c->isActiveAndEnabled()) continue;
         if (!other->alive()) return;
         const ComponentType& type = c->componentType();
-        if (contact && type.Implements(ComponentEvent::Contact)) c->OnContact(*contact);
-        if (!contact && type.Implements(ComponentEvent::Trigger)) c->OnTriggerEntered(*other);
+        if (contact && type.Implements(ComponentEvent::Contact))
+            Guarded(*c, "OnContact", [c, contact] { c->OnContact(*contact); });
+        if (!contact && type.Implements(ComponentEvent::Trigger))
+            Guarded(*c, "OnTriggerEntered", [c, other] { c->OnTriggerEntered(*other); });
     }
 }
 

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "platform/core/Log.h"
 #include "tests/platform/physics/PhysicsFixture.h"
 
 namespace Pelk::Testing {
@@ -122,6 +123,29 @@ TEST_F(EventsTest, HandlersMayDestroyDeactivateCopyAndChangeLayers) {
     EXPECT_NEAR(copy->transform().position().x, 10.0f, 0.01f);
     EXPECT_NEAR(copy->transform().position().y, 0.5f, 0.02f);
     EXPECT_EQ(groundLog.contacts.size(), 4u);
+}
+
+/// Throws from its contact handler, as a handler reaching a destroyed object does.
+class ThrowsOnContact final : public Component {
+    PELK_COMPONENT(ThrowsOnContact)
+  public:
+    void OnContact(const Contact&) override { throw MissingReferenceError("the target was destroyed"); }
+};
+
+TEST_F(EventsTest, AContactHandlerThatThrowsIsDisabledAndTheOtherHandlersStillHear) {
+    SceneObject& ground = Ground();
+    auto& groundLog = ground.AddComponent<EventLog>();
+    SceneObject& ball = Ball({0, 2, 0});
+    auto& thrower = ball.AddComponent<ThrowsOnContact>();
+    auto& ballLog = ball.AddComponent<EventLog>();
+    Steps(100);
+    EXPECT_FALSE(thrower.enabled());
+    EXPECT_EQ(
+        engine.log().Count("error: OnContact of ThrowsOnContact on 'Ball' threw: the target was destroyed; "
+                           "the component is disabled"),
+        1);
+    EXPECT_EQ(groundLog.contacts.size(), 1u);
+    EXPECT_EQ(ballLog.contacts.size(), 1u);
 }
 
 }  // namespace
