@@ -10,8 +10,8 @@
 #include "platform/core/EngineContext.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Scene.h"
-#include "platform/core/SceneLoader.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/internal/SceneLoader.h"
 
 namespace Pelk {
 

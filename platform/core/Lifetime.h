@@ -19,6 +19,9 @@ class Lifetime {
     Lifetime(const Lifetime&) = delete;
     Lifetime& operator=(const Lifetime&) = delete;
 
+    /// Copies an object tree (a template or a live object) and places the copy as Place does.
+    SceneObject& Instantiate(const SceneObject& original, Transform* parent, Scene& scene,
+                             const Vector3* position, const Quaternion* rotation);
     /// Puts a new object tree under `parent`, or at the roots of `scene`, then switches it on
     /// (so every field of every copy is in place before the first creation event runs).
     SceneObject& Place(std::unique_ptr<SceneObject> obj, Transform* parent, Scene& scene,

@@ -1,4 +1,4 @@
-#include "platform/core/SceneLoader.h"
+#include "platform/core/internal/SceneLoader.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,6 @@
 #include "platform/core/FrameTask.h"
 #include "platform/core/Lifetime.h"
 #include "platform/core/Log.h"
-#include "platform/core/ObjectCopier.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/tween/TweenSystem.h"
@@ -181,12 +180,12 @@ void Engine::RunDeferred() {
 }
 
 SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent) {
-    return _lifetime->Place(ObjectCopier::Copy(original), parent, *_active, nullptr, nullptr);
+    return _lifetime->Instantiate(original, parent, *_active, nullptr, nullptr);
 }
 
 SceneObject& Engine::Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
                                  Transform* parent) {
-    return _lifetime->Place(ObjectCopier::Copy(original), parent, *_active, &position, &rotation);
+    return _lifetime->Instantiate(original, parent, *_active, &position, &rotation);
 }
 
 void Engine::Destroy(SceneObject& obj, float delay) {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/tween/TweenSlot.h"
+#include "platform/tween/internal/TweenSlot.h"
 
 namespace Pelk {
 

@@ -6,7 +6,7 @@
 
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
-#include "platform/tween/TweenSlot.h"
+#include "platform/tween/internal/TweenSlot.h"
 
 namespace Pelk {
 

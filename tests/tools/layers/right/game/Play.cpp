@@ -1,0 +1,2 @@
+#include "platform/loop/Loop.h"
+#include "platform/core/Thing.h"

@@ -1,0 +1,2 @@
+#include "platform/core/Thing.h"
+#include "platform/fwd.h"

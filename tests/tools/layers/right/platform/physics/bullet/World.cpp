@@ -1,0 +1,2 @@
+#include <btBulletDynamicsCommon.h>
+#include "platform/physics/bullet/World.h"
