@@ -7,7 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
-#include "tests/toolkit/rays/RaysFixture.h"
+#include "tests/toolkit/extentions/rays/RaysFixture.h"
 
 using namespace Pelk;
 using Pelk::Extentions::Rays::RayExtentions;
