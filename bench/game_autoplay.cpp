@@ -1,15 +1,22 @@
 // A whole level played headless, as `pelk-launch --headless` plays it: the largest level (its row
 // of 12) from the scene load through its recorded input to the shown score. Reports the wall time
-// of one play, how many times faster than real time it runs, and the process's peak memory.
+// of one play, how many times faster than real time it runs, the process's peak memory, and the
+// heap allocations per frame once the whole row has launched (a counting allocator, in a play of
+// its own outside the timed ones).
 // Run: build/bench/bench_game_autoplay
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/GameComponents.h"
 #include "game/flow/GameManager.h"
@@ -21,6 +28,25 @@
 #include "platform/input/Input.h"
 #include "platform/input/Recording.h"
 #include "platform/loop/Engine.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
 
 using namespace Pelk;
 
@@ -52,6 +78,52 @@ double PeakMegabytes() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// Whether the row has been thrown: the level's row is empty, and the last launch (which leaves the
+// row half a second before the throw) has had its time.
+bool RowLaunched(Engine& engine, double& emptySince) {
+    Level* level = LevelHandler::I ? LevelHandler::I->GetLevel() : nullptr;
+    if (!level || !level->lsChars.empty()) {
+        emptySince = -1.0;
+        return false;
+    }
+    if (emptySince < 0.0) emptySince = engine.time();
+    return engine.time() - emptySince > 0.5;
+}
+
+struct SteadyAllocations {
+    double median = -1;
+    double highest = -1;
+    int frames = 0;
+};
+
+// One more play, untimed: the allocations of each frame after the row has launched.
+SteadyAllocations CountSteadyAllocations() {
+    Engine engine(EngineOptions::Headless());
+    InstallDefaultModules(engine);
+    GameManager::ResetForTests();
+    const int level = LargestLevel(engine);
+    for (int i = 1; i < level; ++i) SaveLoadManager::IncreaseLevel();
+    engine.LoadSceneNow("Game");
+    engine.input().AddSource(MakeInputSource(Recording::Parse(ReadInput(engine, level))));
+    std::vector<long> perFrame;
+    bool launched = false;
+    double emptySince = -1.0;
+    while (!CurrentGameStatus().finished && engine.time() < 60.0) {
+        if (!launched) launched = RowLaunched(engine, emptySince);
+        long before = gAllocations.load();
+        engine.Step(1.0f / 60.0f);
+        if (launched) perFrame.push_back(gAllocations.load() - before);
+    }
+    SteadyAllocations s;
+    s.frames = static_cast<int>(perFrame.size());
+    if (perFrame.empty()) return s;
+    s.highest = static_cast<double>(*std::max_element(perFrame.begin(), perFrame.end()));
+    std::nth_element(perFrame.begin(), perFrame.begin() + static_cast<std::ptrdiff_t>(perFrame.size() / 2),
+                     perFrame.end());
+    s.median = static_cast<double>(perFrame[perFrame.size() / 2]);
+    return s;
+}
+
 void BM_AutoplayLargestLevel(benchmark::State& state) {
     RegisterGameComponents();
     double gameSeconds = 0.0;
@@ -75,6 +147,10 @@ void BM_AutoplayLargestLevel(benchmark::State& state) {
     state.counters["realtime_x"] = benchmark::Counter(gameSeconds * static_cast<double>(state.iterations()),
                                                       benchmark::Counter::kIsRate);
     state.counters["peak_MB"] = PeakMegabytes();
+    SteadyAllocations steady = CountSteadyAllocations();
+    state.counters["allocs_per_frame_after_launch"] = steady.median;
+    state.counters["allocs_most_in_a_frame_after_launch"] = steady.highest;
+    state.counters["frames_after_launch"] = steady.frames;
     if (!won) state.SkipWithError("the recorded input did not win the level");
 }
 BENCHMARK(BM_AutoplayLargestLevel)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);

@@ -52,6 +52,11 @@ BOUNDS = """\
   and starts every one of them (`Lifetime::CompactLists`, `SceneObject::RefreshActive`, the
   wardrobe's material changes). The physics world's part of it (building the bodies) was made
   linear; the object lifetime code is being reorganised under another issue.
+- **0 heap allocations per frame in steady play.** The median frame after the row has launched
+  allocates 6 times (`bench_game_autoplay`'s counting allocator); a backtrace of each showed game
+  components gathering `GetComponentsInChildren<Rigidbody>` into new vectors in their contact
+  handlers and in `RestingRagdoll::OnPhysicsStep`, a list of canvases made each frame, and the
+  frame's deferred destroys. The physics world and the tweens allocate nothing in steady state.
 - **Tweens at 50,000.** The per-tween cost rises from 1,000 to 50,000 running tweens with the
   working set (tween slots, their target transforms and parent chain) leaving the caches; the
   tween pass itself is one walk over the slots in order. Not changed yet.
@@ -202,6 +207,12 @@ def write_report(fig, units, opts, elapsed, root):
         row("largest level played headless in process", m, sp, "ms")
         x = F.median("bench_game_autoplay", auto[0], "realtime_x")
         row("largest level in process, times real time", x, F.spread("bench_game_autoplay", auto[0], "realtime_x"), "×")
+        a = F.median("bench_game_autoplay", auto[0], "allocs_per_frame_after_launch")
+        row("largest level: heap allocations per frame once the row has launched (median of the frames)", a,
+            F.spread("bench_game_autoplay", auto[0], "allocs_per_frame_after_launch"), "", "0", a == 0)
+        a = F.median("bench_game_autoplay", auto[0], "allocs_most_in_a_frame_after_launch")
+        row("largest level: most heap allocations in one frame once the row has launched", a,
+            F.spread("bench_game_autoplay", auto[0], "allocs_most_in_a_frame_after_launch"), "")
         mb = F.median("bench_game_autoplay", auto[0], "peak_MB")
         row("largest level in process, peak memory", mb, F.spread("bench_game_autoplay", auto[0], "peak_MB"), "MB")
     # Every other program's benchmarks, as they name themselves.
@@ -295,8 +306,6 @@ def write_report(fig, units, opts, elapsed, root):
         "## Not measured here",
         "",
         "- Scene load against scene size: no benchmark yet.",
-        "- Heap allocations per frame in steady play of a level: counted only for the preview and the",
-        "  tweens above, not yet for a whole level.",
         "",
     ]
     with open(opts.out, "w") as f:
