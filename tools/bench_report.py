@@ -192,6 +192,10 @@ def write_report(fig, units, opts, elapsed, root):
     # Instantiation.
     m, sp = F.time_ms("bench_scene_instantiate", "BM_FirstFrameAfterInstantiating/1000/iterations:3")
     row("first frame after instantiating 1,000 characters", m, sp, "ms", "≤ 1 ms", m <= 1.0)
+    for n in (100, 1000, 10000):
+        m, sp = F.time_ms("bench_scene_load", f"BM_LoadScene/{n}")
+        if not math.isnan(m):
+            row(f"scene load: {n:,} objects", m, sp, "ms")
     # Whole process.
     m = F.median("process", "startup", "wall_ms")
     row("headless start-up, whole process (one frame)", m, F.spread("process", "startup", "wall_ms"), "ms", "≤ 15 ms",
@@ -217,7 +221,7 @@ def write_report(fig, units, opts, elapsed, root):
         row("largest level in process, peak memory", mb, F.spread("bench_game_autoplay", auto[0], "peak_MB"), "MB")
     # Every other program's benchmarks, as they name themselves.
     handled = {"bench_engine_frame", "bench_tween_advance", "bench_physics_preview", "bench_physics_ragdolls",
-               "bench_scene_instantiate", "bench_game_autoplay", "process"}
+               "bench_scene_instantiate", "bench_game_autoplay", "bench_scene_load", "process"}
     others = sorted({(p, n) for (p, n, f) in fig if p not in handled and f == "real_time"})
     for prog, name in others:
         m, sp = F.time_ms(prog, name)
@@ -268,6 +272,11 @@ def write_report(fig, units, opts, elapsed, root):
         plot(img_dir, "ragdolls_memory", "Heap in use by the world against ragdolls", "ragdolls", "MB",
              [("our layer (components and objects included)", mem_o), ("plain Bullet", mem_p)])
         plots.append(("ragdolls_memory", "Memory against ragdolls"))
+    pts = curve("bench_scene_load", "BM_LoadScene/")
+    if pts:
+        plot(img_dir, "scene_load", "Scene load against size (fresh engine, file parsed and built)", "objects", "ms",
+             [("load", pts)], logy=True)
+        plots.append(("scene_load", "Scene load against size"))
     pts = curve("bench_scene_instantiate", "BM_FirstFrameAfterInstantiating/")
     if pts:
         plot(img_dir, "instantiate", "First frame after instantiating characters", "characters", "ms",
@@ -305,7 +314,8 @@ def write_report(fig, units, opts, elapsed, root):
     lines += [
         "## Not measured here",
         "",
-        "- Scene load against scene size: no benchmark yet.",
+        "- Allocations over a whole level before the row has launched (loading, the row's arrival).",
+        "- The release build's start-up after a change of the libraries it links (only the current one).",
         "",
     ]
     with open(opts.out, "w") as f:
