@@ -37,7 +37,11 @@ BOUNDS = """\
   (`perf record -g build-release/bench/bench_physics_ragdolls --benchmark_filter=Plain/320`:
   `InplaceSolverIslandCallback::processIsland` 20.7 %). Our world hands islands to the solver through
   a table made once per step instead, which took 320 ragdolls from 1.24 × to about 0.85 × plain
-  Bullet. At 20 ragdolls the two sides are within the machine's noise of each other.
+  Bullet. At 20 ragdolls our layer stays some 2 to 8 % above plain Bullet: its own work each step
+  (writing 220 transforms through the bone hierarchy, the contact order, trigger events delivered to
+  components, each about 1 % of a step in the profile: `PhysicsWorld::SyncPoses`,
+  `BulletWorld::GetDynamicPose`, `BeforeSolve`, `GatherEvents`, `PushMoves`) is more than the plain
+  side's reading of the poses, and at this size no quadratic cost of Bullet's is there to win back.
 - **Start-up ≤ 15 ms.** `perf record build-release/app/pelk-launch --headless --seconds 0.001`:
   46 % of the samples in the kernel (exec, mapping and page faults), 24 % in the dynamic loader
   (relocating 63 shared libraries, 50 of them pulled in by Debian's SDL2, which links X11, Wayland,
