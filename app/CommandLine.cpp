@@ -70,6 +70,16 @@ CLI::Validator LevelRange() {
         "");
 }
 
+CLI::Validator HttpUrl() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (text.rfind("http://", 0) != 0 && text.rfind("https://", 0) != 0)
+                return "expected an http:// or https:// URL, got " + text;
+            return {};
+        },
+        "");
+}
+
 CLI::Validator InputFile() {
     return CLI::Validator(
         [](std::string& path) -> std::string {
@@ -151,6 +161,11 @@ void Describe(CLI::App& cli, Options& o, std::string& manPage, std::string& leve
         ->group(setup);
     cli.add_option("--locale", o.locale, "Culture of numbers, such as de-DE (default: the environment's)")
         ->type_name("TAG")
+        ->group(setup);
+    cli.add_option("--analytics-url", o.analyticsUrl,
+                   "Upload the analytics reports to URL (default: the project's analyticsUrl, if any)")
+        ->type_name("URL")
+        ->check(HttpUrl())
         ->group(setup);
     cli.add_option("--width", o.width, "Window width in pixels (default: 540)")
         ->type_name("W")

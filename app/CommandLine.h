@@ -32,6 +32,8 @@ struct Options {
     std::string replay;
     /// Opens the debug overlay in edit mode on the level (a window only).
     bool edit = false;
+    /// Uploads the analytics outbox here (in place of the project setting).
+    std::string analyticsUrl;
 };
 
 /// Largest recorded input file the program reads.

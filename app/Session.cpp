@@ -30,6 +30,8 @@
 #include "platform/input/Recording.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/RenderModule.h"
+#include "platform/services/AnalyticsUploader.h"
+#include "platform/services/DeviceServices.h"
 #include "platform/services/PrefsStore.h"
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/UiButton.h"
@@ -185,6 +187,16 @@ int PlayGame(const Options& given, const AssetsFolder& assets,
             }
         }
         RegisterGameComponents();
+        // The outbox drains to the studio when an endpoint is set; on its own thread, whatever the network
+        // does.
+        std::unique_ptr<Pelk::AnalyticsUploader> uploader;
+        const std::string& outbox = Pelk::DeviceServices::Current().analytics().path();
+        Pelk::AnalyticsUploadSettings upload;
+        upload.endpoint = o.analyticsUrl.empty() ? engine.settings().analyticsUrl : o.analyticsUrl;
+        if (!upload.endpoint.empty() && !outbox.empty())
+            uploader = std::make_unique<Pelk::AnalyticsUploader>(outbox, upload, [](std::string_view text) {
+                std::fprintf(stderr, "pelk-launch: %.*s\n", static_cast<int>(text.size()), text.data());
+            });
         const int firstLevel = o.levelsFrom > 0 ? o.levelsFrom : o.level;
         if (firstLevel > 0) Pelk::Prefs::SetInt(SaveLoadManager::KEY_LEVEL, firstLevel - 1);
 
@@ -312,6 +324,8 @@ int PlayGame(const Options& given, const AssetsFolder& assets,
             if (summary.finished() || (endAtOutcome && CurrentGameStatus().finished)) break;
             if (limit > 0.0 && engine.unscaledTime() >= limit) break;
         }
+        // What the run reported goes out before the program ends, if the store answers soon.
+        if (uploader) (void)uploader->Drain(std::chrono::seconds(3));
         std::string lastLine = summary.Line();
         if (o.levelsFrom == 0) line(WithWall(lastLine, Seconds(wallStart)));
 

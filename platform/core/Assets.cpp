@@ -156,6 +156,9 @@ ProjectSettings ProjectSettings::Load(const std::string& path) {
             if (!value.is_array() || value.size() != 2) fail(at, "expected [width, height] in whole pixels");
             s.referenceWidth = whole(value[0], at + "/0", 1, 65535);
             s.referenceHeight = whole(value[1], at + "/1", 1, 65535);
+        } else if (key == "analyticsUrl") {
+            if (!value.is_string()) fail(at, "expected a URL");
+            s.analyticsUrl = value.get<std::string>();
         } else if (key == "ignoreCollisions") {
             // Pairs of layers (numbers or names) that never touch: [["Finished", "Ground"], [13, 15]].
             if (!value.is_array()) fail(at, "expected an array of layer pairs");

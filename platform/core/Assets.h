@@ -60,6 +60,8 @@ struct ProjectSettings {
     /// Reference resolution of screen canvases, and the default window size.
     int referenceWidth = 1080;
     int referenceHeight = 1920;
+    /// Where the analytics outbox is uploaded (an HTTP or HTTPS URL); empty: it stays on the device.
+    std::string analyticsUrl;
 
     /// The game's own on/off settings by name ("switches" in the file).
     std::map<std::string, bool, std::less<>> switches;

@@ -1,0 +1,53 @@
+// The program's reports reach the studio's store when it is given one with --analytics-url.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "tests/platform/services/LocalStore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(AnalyticsUpload, AHeadlessRunsReportsArriveOnceEachAndAreNotSentAgainByTheNextRun) {
+    std::string why;
+    auto store = PelkTest::LocalStore::Start(fs::path(PELK_SOURCE_ASSETS).parent_path().string(), why);
+    if (!store) GTEST_SKIP() << "skipped: " << why;
+    char name[] = "/tmp/pelk-run-XXXXXX";
+    std::string dir = ::mkdtemp(name);
+
+    auto play = [&](const std::string& levels) {
+        int status = 0;
+        (void)PelkTest::RunCommand(std::string(PELK_LAUNCH) + " --headless --autoplay --levels " + levels +
+                                       " --data-dir " + dir + " --analytics-url " +
+                                       PelkTest::Quoted(store->ingestUrl) + " >/dev/null 2>&1",
+                                   status);
+        return status;
+    };
+    ASSERT_EQ(play("1-3"), 0);
+    ASSERT_EQ(play("4-5"), 0);
+
+    std::ifstream in(dir + "/analytics.ndjson");
+    std::set<std::string> sessions;
+    long long lines = 0;
+    for (std::string line; std::getline(in, line); ++lines)
+        sessions.insert(nlohmann::json::parse(line)["session"].get<std::string>());
+    ASSERT_EQ(sessions.size(), 2u);
+    ASSERT_GE(lines, 8);
+    std::string list;
+    for (const auto& s : sessions) list += (list.empty() ? "'" : ", '") + s + "'";
+    std::string where = " FROM pelk.events WHERE session IN (" + list + ")";
+    // Once each: no row twice, even before the store merges its parts.
+    EXPECT_EQ(store->Count("SELECT count()" + where), lines);
+    EXPECT_EQ(store->Count("SELECT uniqExact(event_id)" + where), lines);
+    EXPECT_EQ(store->Count("SELECT count()" + where + " AND event = 'level_started'"),
+              store->Count("SELECT count()" + where + " AND event = 'level_finished'") + 2);
+    fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+#include "platform/services/AnalyticsUploader.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "platform/services/AnalyticsOutbox.h"
+#include "tests/platform/services/LocalStore.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Pelk::AnalyticsOutbox;
+using Pelk::AnalyticsUploader;
+using Pelk::AnalyticsUploadSettings;
+namespace fs = std::filesystem;
+
+TEST(AnalyticsUploaderRows, ReportsBecomeRowsWithAnEventIdAndOthersAreNotSent) {
+    auto row = AnalyticsUploader::StoreRow(
+        R"({"completed":true,"event":"level_finished","level":"3","properties":{"k":1},"score":2.5,)"
+        R"("seq":7,"session":"ab12","timestamp":"2026-01-02T03:04:05.678Z"})");
+    ASSERT_TRUE(row);
+    auto j = nlohmann::json::parse(*row);
+    EXPECT_EQ(j["event_id"], "ab12-7");
+    EXPECT_EQ(j["time"], "2026-01-02 03:04:05");
+    EXPECT_EQ(j["completed"], 1);
+    EXPECT_EQ(j["level"], "3");
+    EXPECT_EQ(j["properties"], R"({"k":1})");
+    EXPECT_DOUBLE_EQ(j["score"].get<double>(), 2.5);
+
+    for (const char* bad : {"", "not json", "[1]", R"({"event":"level_started","seq":1})",
+                            R"({"event":"x","seq":-1,"session":"s","timestamp":"2026-01-02T03:04:05Z"})",
+                            R"({"event":"x","seq":1,"session":"s","timestamp":"yesterday"})"})
+        EXPECT_FALSE(AnalyticsUploader::StoreRow(bad)) << bad;
+}
+
+TEST(AnalyticsUploaderRows, BackoffDoublesWithJitterUpToItsLimit) {
+    std::mt19937 random(5);
+    for (auto [failures, lo, hi] : {std::tuple{1, 50, 100}, {2, 100, 200}, {4, 400, 800}, {9, 500, 1000}}) {
+        for (int i = 0; i < 50; ++i) {
+            auto wait = AnalyticsUploader::Backoff(failures, 100ms, 1000ms, random).count();
+            EXPECT_GE(wait, lo) << failures;
+            EXPECT_LE(wait, hi) << failures;
+        }
+    }
+}
+
+/// A scratch folder per test.
+struct Scratch {
+    Scratch() {
+        char name[] = "/tmp/pelk-upload-XXXXXX";
+        dir = ::mkdtemp(name);
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string dir;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(AnalyticsUploaderFiles, WithoutAServerNothingCountsAsSentAndTheOutboxStaysWhole) {
+    Scratch scratch;
+    std::string outbox = scratch.dir + "/analytics.ndjson";
+    auto reports = AnalyticsOutbox::ToFile(outbox);
+    for (int i = 0; i < 5; ++i) reports->LevelStarted("1");
+    std::string before = ReadAll(outbox);
+    {
+        AnalyticsUploadSettings s;
+        s.endpoint = "http://127.0.0.1:9/";  // the discard port: nothing answers there
+        s.backoffFirst = 1ms;
+        s.backoffMax = 2ms;
+        s.connectTimeout = 200ms;
+        s.trimBytes = 0;
+        AnalyticsUploader up(outbox, s);
+        EXPECT_FALSE(up.Drain(300ms));
+        EXPECT_GT(up.failures(), 0);
+        EXPECT_EQ(up.sentOffset(), 0u);
+    }
+    EXPECT_EQ(ReadAll(outbox), before);
+    EXPECT_FALSE(fs::exists(AnalyticsUploader::SentFile(outbox)));
+}
+
+// The ClickHouse server of the tests, started once for this program.
+class AnalyticsStoreTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        store = PelkTest::LocalStore::Start(std::string(PELK_TESTS_DIR) + "/..", why).release();
+    }
+    static void TearDownTestSuite() {
+        delete store;
+        store = nullptr;
+    }
+    void SetUp() override {
+        if (!store) GTEST_SKIP() << "skipped: " << why;
+    }
+    static AnalyticsUploadSettings Quick(const std::string& endpoint) {
+        AnalyticsUploadSettings s;
+        s.endpoint = endpoint;
+        s.poll = 2ms;
+        s.backoffFirst = 5ms;
+        s.backoffMax = 40ms;
+        s.connectTimeout = 1000ms;
+        s.requestTimeout = 5000ms;
+        return s;
+    }
+    static long long Rows(const std::string& where, bool final = true) {
+        return store->Count(std::string("SELECT count() FROM pelk.events") + (final ? " FINAL" : "") +
+                            " WHERE " + where);
+    }
+    static inline PelkTest::LocalStore* store = nullptr;
+    static inline std::string why;
+};
+
+/// Stands between the uploader and the store: first refuses connections (a port bound but not
+/// listening), then takes them and hangs up, then passes requests on but loses the answers (the
+/// store keeps the rows, the uploader sends them again), and at last passes everything both ways.
+class FlakyProxy {
+  public:
+    enum class Mode { Refuse, HangUp, LoseAnswers, Pass };
+
+    explicit FlakyProxy(int upstreamPort) : _upstream(upstreamPort) {
+        _listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        ::getsockname(_listen, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+    }
+    ~FlakyProxy() {
+        _stop = true;
+        if (_thread.joinable()) _thread.join();
+        ::close(_listen);
+    }
+    void Set(Mode mode) {
+        _mode = mode;
+        if (mode != Mode::Refuse && !_thread.joinable()) {
+            ::listen(_listen, 16);
+            _thread = std::thread([this] { Serve(); });
+        }
+    }
+    int port = 0;
+
+  private:
+    void Serve() {
+        while (!_stop) {
+            pollfd p{_listen, POLLIN, 0};
+            if (::poll(&p, 1, 10) <= 0) continue;
+            int client = ::accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0) continue;
+            if (_mode == Mode::HangUp) {
+                ::close(client);
+                continue;
+            }
+            int up = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(static_cast<std::uint16_t>(_upstream));
+            if (::connect(up, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) Pump(client, up);
+            ::close(up);
+            ::close(client);
+        }
+    }
+    void Pump(int client, int up) {
+        char buf[16384];
+        for (;;) {
+            pollfd p[2] = {{client, POLLIN, 0}, {up, POLLIN, 0}};
+            if (::poll(p, 2, 2000) <= 0) return;
+            if (p[0].revents) {
+                ssize_t n = ::read(client, buf, sizeof buf);
+                if (n <= 0 || ::write(up, buf, static_cast<std::size_t>(n)) != n) return;
+            }
+            if (p[1].revents) {
+                ssize_t n = ::read(up, buf, sizeof buf);
+                // The store has the rows; the uploader never hears so.
+                if (n <= 0 || _mode == Mode::LoseAnswers) return;
+                if (::write(client, buf, static_cast<std::size_t>(n)) != n) return;
+            }
+        }
+    }
+    int _upstream;
+    int _listen = -1;
+    std::atomic<Mode> _mode{Mode::Refuse};
+    std::atomic<bool> _stop{false};
+    std::thread _thread;
+};
+
+std::string ProxyUrl(const std::string& ingest, int port) {
+    // http://127.0.0.1:PORT/?query=... with the proxy's port
+    auto colon = ingest.find(':', 7);
+    auto slash = ingest.find('/', colon);
+    return ingest.substr(0, colon + 1) + std::to_string(port) + ingest.substr(slash);
+}
+
+template <typename Ready>
+bool WaitUntil(Ready ready, std::chrono::milliseconds within) {
+    auto end = std::chrono::steady_clock::now() + within;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+TEST_F(AnalyticsStoreTest, AStoreThatRefusesHangsUpAndLosesAnswersGetsEveryReportOnceBack) {
+    Scratch scratch;
+    std::string outbox = scratch.dir + "/analytics.ndjson";
+    auto reports = AnalyticsOutbox::ToFile(outbox);
+    for (int i = 0; i < 150; ++i) {
+        reports->LevelStarted(std::to_string(i % 12 + 1));
+        reports->LevelFinished(i % 3 == 0, 0.0f, std::to_string(i % 12 + 1));
+    }
+    FlakyProxy proxy(store->httpPort);
+    AnalyticsUploadSettings s = Quick(ProxyUrl(store->ingestUrl, proxy.port));
+    s.batchLines = 25;
+    AnalyticsUploader up(outbox, s);
+    ASSERT_TRUE(WaitUntil([&] { return up.failures() >= 3; }, 5s));
+    proxy.Set(FlakyProxy::Mode::HangUp);
+    ASSERT_TRUE(WaitUntil([&] { return up.failures() >= 6; }, 5s));
+    proxy.Set(FlakyProxy::Mode::LoseAnswers);
+    ASSERT_TRUE(WaitUntil([&] { return up.failures() >= 9; }, 5s));
+    std::string session = "session = '" + reports->sessionId() + "'";
+    // The store has rows the uploader never heard of: they go again.
+    EXPECT_GT(Rows(session, false), 0);
+    EXPECT_EQ(up.sentOffset(), 0u);
+    proxy.Set(FlakyProxy::Mode::Pass);
+    ASSERT_TRUE(up.Drain(20s));
+
+    EXPECT_EQ(Rows(session), 300);
+    EXPECT_EQ(store->Count("SELECT uniqExact(event_id) FROM pelk.events WHERE " + session), 300);
+    EXPECT_EQ(Rows(session + " AND event = 'level_finished' AND completed = 1"), 50);
+}
+
+TEST_F(AnalyticsStoreTest, AGameKilledDuringUploadsLosesNothingAndStoresNothingTwice) {
+    Scratch scratch;
+    std::string outbox = scratch.dir + "/analytics.ndjson";
+    // A mark of this run in every report, to count them in the shared store.
+    std::string mark = "kill-" + fs::path(scratch.dir).filename().string();
+    AnalyticsUploadSettings s = Quick(store->ingestUrl);
+    s.batchLines = 3;
+    s.poll = 1ms;
+    // Small enough to cut the outbox on many restarts, while some of it is still unsent.
+    s.trimBytes = 2048;
+
+    std::mt19937 random(21);
+    std::size_t written = 0;
+    int cuts = 0;
+    std::string sentFile = AnalyticsUploader::SentFile(outbox);
+    for (int round = 0; round < 50; ++round) {
+        // The game plays a little (each run its own session), then is started again and killed
+        // while it uploads.
+        {
+            auto reports = AnalyticsOutbox::ToFile(outbox);
+            for (int i = 0; i < 6; ++i) reports->LevelStarted(mark);
+            written += 6;
+        }
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            {
+                AnalyticsUploader up(outbox, s);
+                for (;;) ::pause();
+            }
+            _exit(0);
+        }
+        // Killed once the child's first acknowledgement is written, at a random moment of the
+        // requests that follow it.
+        std::string before = ReadAll(sentFile);
+        (void)WaitUntil([&] { return ReadAll(sentFile) != before; }, 2s);
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<>(0, 3000)(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        if (fs::file_size(outbox) < written * 100) ++cuts;
+    }
+    // The last start runs until the outbox is drained.
+    {
+        AnalyticsUploader up(outbox, s);
+        ASSERT_TRUE(up.Drain(20s));
+    }
+    EXPECT_GT(cuts, 10) << "the outbox should have been cut on many restarts";
+    std::string mine = "level = '" + mark + "'";
+    EXPECT_EQ(Rows(mine), static_cast<long long>(written));
+    EXPECT_EQ(store->Count("SELECT uniqExact(event_id) FROM pelk.events WHERE " + mine),
+              static_cast<long long>(written));
+}
+
+}  // namespace
