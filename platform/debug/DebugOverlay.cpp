@@ -13,6 +13,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/debug/InspectorVisitor.h"
 #include "platform/debug/LevelEditor.h"
+#include "platform/input/Input.h"
 #include "platform/loop/Engine.h"
 #include "platform/tween/TweenSystem.h"
 
@@ -331,10 +332,14 @@ void DebugOverlay::ViewInput() {
     Vector3 screen{io.MousePos.x * sx, static_cast<float>(_engine.screenHeight()) - io.MousePos.y * sy, 0.0f};
     std::optional<Ray> through = gViewRay(screen);
     if (!through) return;
-    const Ray ray = *through;
+    Ray ray = *through;
     LevelEditor& editor = *s.editor;
 
     if (SceneObject* obj = s.dragged.Get()) {
+        // While a button is held the overlay's own pointer can stand still (its backend waits on
+        // the button's events); the game's pointer follows every motion.
+        Vector2 p = _engine.input().pointerPosition();
+        if (std::optional<Ray> held = gViewRay({p.x, p.y, 0.0f})) ray = *held;
         if (!io.MouseDown[0]) {
             editor.Changed(*obj, s.dragStart);
             s.tracked = obj;
@@ -345,7 +350,7 @@ void DebugOverlay::ViewInput() {
         Transform& t = obj->transform();
         Vector3 now = t.position();
         if (ImGui::IsKeyDown(ImGuiKey_Y)) {
-            now.y = s.planeY + (s.startMouseY - io.MousePos.y) * sy * 0.02f;
+            now.y = s.planeY + (p.y - s.startMouseY) * 0.02f;
         } else if (auto hit = OnPlane(ray, s.planeY)) {
             Vector3 want = *hit - s.grab;
             if (!ImGui::IsKeyDown(ImGuiKey_Z)) now.x = want.x;
@@ -366,7 +371,7 @@ void DebugOverlay::ViewInput() {
     s.dragged = picked;
     s.dragStart = LevelEditor::PoseOf(*picked);
     s.planeY = picked->transform().position().y;
-    s.startMouseY = io.MousePos.y;
+    s.startMouseY = _engine.input().pointerPosition().y;
     auto hit = OnPlane(ray, s.planeY);
     s.grab = hit ? *hit - picked->transform().position() : Vector3{};
 }
