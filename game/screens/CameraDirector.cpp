@@ -24,6 +24,7 @@ void CameraDirector::Reflect(FieldVisitor& v) {
     v("lookAt", lookAt);
     v("smoothTime", smoothTime);
     v("followZoom", followZoom);
+    v("failZoom", failZoom);
     v("lowest", lowest);
     v("highest", highest);
 }
@@ -93,7 +94,9 @@ void CameraDirector::OnFrame() {
     float k = smoothTime > 0.0f ? 1.0f - std::exp(-Time::unscaledDeltaTime() / smoothTime) : 1.0f;
     _smoothed = _smoothed + (wanted - _smoothed) * k;
     bool close = following && Vector3::Distance(wanted, _home) > 0.5f;
-    _zoom += ((close ? followZoom : 1.0f) - _zoom) * k;
+    const GameFeel* feel = GameFeel::I.Get();
+    float zoomTo = close ? (feel && feel->slowMotion() ? failZoom : followZoom) : 1.0f;
+    _zoom += (zoomTo - _zoom) * k;
     transform().SetPosition(_smoothed);
     if (cameraTransform) cameraTransform->SetLocalPosition(lookAt + (_cameraHome - lookAt) * _zoom);
 }

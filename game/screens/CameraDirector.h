@@ -30,6 +30,8 @@ class CameraDirector : public Pelk::Component {
     float smoothTime = 0.45f;
     /// The camera's distance to what it looks at while it follows, as a share of the wide view's.
     float followZoom = 0.72f;
+    /// The same during the slow beat on the failing body: closer, so the marked body reads.
+    float failZoom = 0.5f;
     /// The look point's height stays within this band (metres), so a bouncing body does not shake
     /// the view.
     float lowest = -0.5f;
