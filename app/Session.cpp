@@ -276,7 +276,7 @@ int PlayGame(const Options& given, const AssetsFolder& assets,
                 last = now;
             }
             if (!o.record.empty()) record.frameTimes.push_back(dt);
-            engine.Step(dt);
+            engine.Advance(dt);
             summary.AfterFrame();
             if (reload) reload->Poll();
             if (auto* render = headless ? nullptr : Pelk::RenderModule::Of(engine)) {

@@ -1,21 +1,23 @@
-// Recorded input files: any text either gives a timeline of events, which plays, or is refused
-// with its line.
+// Recorded input files: any text either gives a recording (or an older timeline), which plays, or
+// is refused with its line.
 
 #include <stdexcept>
 
 #include "fuzz/FuzzEngine.h"
 #include "platform/input/Input.h"
+#include "platform/input/Recording.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::vector<Pelk::InputEvent> events;
+    Pelk::Recording recording;
     try {
-        events = Pelk::ScriptedInput::Parse(Fuzzing::Text(data, size));
+        recording = Pelk::Recording::Parse(Fuzzing::Text(data, size));
     } catch (const std::runtime_error&) {
         return 0;
     }
-    Pelk::ScriptedInput input(std::move(events));
+    (void)recording.Write();
+    std::unique_ptr<Pelk::InputSource> input = Pelk::MakeInputSource(recording);
     std::vector<Pelk::InputEvent> out;
-    for (double t = 0.0; t < 4.0; t += 0.5) input.Poll(t, out);
-    input.Poll(1e300, out);
+    for (int frame = 0; frame < 300; ++frame) input->Poll(frame / 60.0, out);
+    input->Poll(1e300, out);
     return 0;
 }

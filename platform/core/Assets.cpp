@@ -138,6 +138,8 @@ ProjectSettings ProjectSettings::Load(const std::string& path) {
             }
         } else if (key == "fixedTimestep") {
             s.fixedTimestep = number(value, at, kMinFixedTimestep, kMaxFixedTimestep);
+        } else if (key == "tickTimestep") {
+            s.tickTimestep = number(value, at, kMinFixedTimestep, kMaxFixedTimestep);
         } else if (key == "maximumDeltaTime") {
             s.maximumDeltaTime = number(value, at, kMinFixedTimestep, kMaxDeltaTime);
         } else if (key == "gravity") {

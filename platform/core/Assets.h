@@ -47,6 +47,9 @@ struct ProjectSettings {
     std::array<std::string, 32> layers{};
     std::vector<std::string> tags;
     float fixedTimestep = 0.02f;
+    /// The length of a game tick: input, frame events, frame tasks and tweens advance in ticks of
+    /// this many seconds whatever the display's rate.
+    float tickTimestep = 1.0f / 60.0f;
     /// The longest frame of game time the loop simulates; longer frames are cut to it.
     float maximumDeltaTime = 1.0f / 3.0f;
     Vector3 gravity{0.0f, -9.81f, 0.0f};

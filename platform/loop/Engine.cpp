@@ -110,7 +110,25 @@ EngineModule& Engine::AddModule(std::unique_ptr<EngineModule> m) {
     return ref;
 }
 
-void Engine::Step(float dt) {
+void Engine::Advance(float dt) {
+    if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
+    const ProjectSettings& settings = _assets->settings();
+    const double tick = settings.tickTimestep;
+    // A long stall is cut as a single frame is, so the game does not race to catch up.
+    _tickAccumulator += std::min(dt, settings.maximumDeltaTime);
+    int due = 0;
+    while (_tickAccumulator + 1e-7 >= tick) {
+        _tickAccumulator -= tick;
+        ++due;
+    }
+    if (_tickAccumulator < 0.0) _tickAccumulator = 0.0;
+    for (int i = 0; i < due; ++i) Frame(static_cast<float>(tick), i + 1 == due);
+    // A display faster than the ticks still shows every frame it is given.
+    if (due == 0)
+        for (auto& m : _modules) m->OnDraw();
+}
+
+void Engine::Frame(float dt, bool draw) {
     if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
     const ProjectSettings& settings = _assets->settings();
     _unscaledDeltaTime = dt;
@@ -147,7 +165,8 @@ void Engine::Step(float dt) {
     _lifetime->RunFrameEvent(ComponentEvent::LateFrame);
     for (auto& m : _modules) m->OnLateFrame();
     // A headless engine has no module that draws, unless one was added to draw offscreen.
-    for (auto& m : _modules) m->OnDraw();
+    if (draw)
+        for (auto& m : _modules) m->OnDraw();
     _log->ClearDebugLines();
     RunDeferred();
     for (auto& m : _modules) m->OnFrameEnd();

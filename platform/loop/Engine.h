@@ -46,7 +46,11 @@ class Engine {
 
     // One frame of `dt` seconds of real time, in this order: input, fixed physics steps,
     // pending starts, frame events, frame tasks, tweens, late frame, draw, deferred work.
-    void Step(float dt);
+    void Step(float dt) { Frame(dt, true); }
+    /// One displayed frame of `dt` seconds of real time: as many game ticks of the project's tick
+    /// length (`tickTimestep`) as are due, then one draw. The same input gives the same game at any
+    /// frame rate: the window and headless runs use this.
+    void Advance(float dt);
     /// Steps frames of `dt` until `seconds` of real time have passed (at least one frame).
     void RunFor(float seconds, float dt = 1.0f / 60.0f);
     /// Steps `frames` frames of `dt`.
@@ -128,6 +132,7 @@ class Engine {
     }
 
   private:
+    void Frame(float dt, bool draw);
     void RunDeferred();
     void DoLoadScene(const std::string& name);
     void DropScene(std::unique_ptr<Scene> s);
@@ -157,6 +162,7 @@ class Engine {
     float _timeScale = 1.0f;
     float _fixedDeltaTime = 0.02f;
     double _fixedAccumulator = 0.0;
+    double _tickAccumulator = 0.0;
     bool _inFixedStep = false;
     bool _quit = false;
     int _screenWidth = 540;
