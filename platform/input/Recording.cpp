@@ -9,6 +9,12 @@
 namespace Pelk {
 
 namespace {
+// Every frame's time is kept: a line of a few bytes must not ask for gigabytes. A million frames
+// are more than four hours at 60 frames a second.
+constexpr std::size_t kMaxRecordedFrames = 1'000'000;
+}  // namespace
+
+namespace {
 
 const char* KindName(InputEvent::Kind k) {
     switch (k) {
@@ -98,7 +104,8 @@ Recording Recording::Parse(const std::string& text) {
             std::int64_t count = 0;
             float seconds = 0.0f;
             ok = static_cast<bool>(in >> count >> seconds) && count > 0 && seconds > 0.0f &&
-                 seconds < 10.0f && r.frameTimes.size() + static_cast<std::size_t>(count) <= 100'000'000u;
+                 seconds < 10.0f && static_cast<std::uint64_t>(count) <= kMaxRecordedFrames &&
+                 r.frameTimes.size() + static_cast<std::size_t>(count) <= kMaxRecordedFrames;
             if (ok) r.frameTimes.insert(r.frameTimes.end(), static_cast<std::size_t>(count), seconds);
         } else if (key == "at") {
             Event e;

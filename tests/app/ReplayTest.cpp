@@ -96,6 +96,8 @@ TEST(RecordingText, BadItemsNameTheirLine) {
         {"seed 1\npelk-recording 1\n", "line 1: expected 'pelk-recording 1'"},
         {"pelk-recording 1\nframes 0 0.016\n", "line 2: bad values for 'frames'"},
         {"pelk-recording 1\nframes 3 nan\n", "line 2: bad values for 'frames'"},
+        {"pelk-recording 1\nframes 57077777 0.016666668\n", "line 2: bad values for 'frames'"},
+        {"pelk-recording 1\nframes 999999 0.016\nframes 2 0.016\n", "line 3: bad values for 'frames'"},
         {"pelk-recording 1\nat 5 down 1 2\nat 4 up 1 2\n", "line 3: expected 'at FRAME EVENT'"},
         {"pelk-recording 1\nat 5 jump 1 2\n", "line 2: unknown event 'jump'"},
         {"pelk-recording 1\nwhat 1\n", "line 2: unknown item 'what'"},
