@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/platform/services/LocalStore.h"
+#include "tests/support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 
@@ -18,8 +19,8 @@ TEST(AnalyticsUpload, AHeadlessRunsReportsArriveOnceEachAndAreNotSentAgainByTheN
     std::string why;
     auto store = PelkTest::LocalStore::Start(fs::path(PELK_SOURCE_ASSETS).parent_path().string(), why);
     if (!store) GTEST_SKIP() << "skipped: " << why;
-    char name[] = "/tmp/pelk-run-XXXXXX";
-    std::string dir = ::mkdtemp(name);
+    Pelk::Testing::ScratchDir scratch("pelk-run");
+    const std::string dir = scratch.str();
 
     auto play = [&](const std::string& levels) {
         int status = 0;
@@ -47,7 +48,6 @@ TEST(AnalyticsUpload, AHeadlessRunsReportsArriveOnceEachAndAreNotSentAgainByTheN
     EXPECT_EQ(store->Count("SELECT uniqExact(event_id)" + where), lines);
     EXPECT_EQ(store->Count("SELECT count()" + where + " AND event = 'level_started'"),
               store->Count("SELECT count()" + where + " AND event = 'level_finished'") + 2);
-    fs::remove_all(dir);
 }
 
 }  // namespace

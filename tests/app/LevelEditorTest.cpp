@@ -21,6 +21,7 @@
 #include "platform/debug/LevelEditor.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/MeshRenderer.h"
+#include "tests/support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 using Pelk::LevelEditor;
@@ -51,9 +52,8 @@ Pelk::EngineOptions OnAssets(const fs::path& dir) {
 class LevelEditorTest : public ::testing::Test {
   protected:
     LevelEditorTest()
-        : dir(fs::temp_directory_path() / ("pelk-editor-" + std::to_string(::getpid()))),
-          copied((fs::remove_all(dir), fs::create_directories(dir),
-                  fs::copy(PELK_SOURCE_ASSETS, dir / "assets", fs::copy_options::recursive), true)),
+        : dir(scratch.path()),
+          copied((fs::copy(PELK_SOURCE_ASSETS, dir / "assets", fs::copy_options::recursive), true)),
           engine(OnAssets(dir / "assets")),
           editor(engine) {
         Pelk::InstallDefaultModules(engine);
@@ -64,7 +64,6 @@ class LevelEditorTest : public ::testing::Test {
         level = &LevelHandler::I->GetLevel()->object();
         editor.Open(*level, "templates/Level1.json");
     }
-    ~LevelEditorTest() override { fs::remove_all(dir); }
 
     SceneObject* Part(const std::string& name) {
         for (auto& c : level->children())
@@ -73,6 +72,7 @@ class LevelEditorTest : public ::testing::Test {
     }
     fs::path file() const { return dir / "assets" / "templates" / "Level1.json"; }
 
+    Pelk::Testing::ScratchDir scratch{"pelk-editor"};
     fs::path dir;
     bool copied;
     Pelk::Engine engine;

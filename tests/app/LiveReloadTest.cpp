@@ -21,6 +21,7 @@
 #include "platform/loop/Engine.h"
 #include "platform/services/PrefsStore.h"
 #include "platform/ui/UiText.h"
+#include "tests/support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 
@@ -42,9 +43,8 @@ Pelk::EngineOptions OnAssets(const fs::path& dir) {
 class LiveReloadTest : public ::testing::Test {
   protected:
     LiveReloadTest()
-        : dir(fs::temp_directory_path() / ("pelk-reload-" + std::to_string(::getpid()))),
-          copied((fs::remove_all(dir), fs::create_directories(dir),
-                  fs::copy(PELK_SOURCE_ASSETS, dir / "assets", fs::copy_options::recursive), true)),
+        : dir(scratch.path()),
+          copied((fs::copy(PELK_SOURCE_ASSETS, dir / "assets", fs::copy_options::recursive), true)),
           engine(OnAssets(dir / "assets")) {
         Pelk::InstallDefaultModules(engine);
         RegisterGameComponents();
@@ -53,7 +53,6 @@ class LiveReloadTest : public ::testing::Test {
         engine.LoadSceneNow("Game");
         engine.RunFrames(3, 1.0f / 60.0f);
     }
-    ~LiveReloadTest() override { fs::remove_all(dir); }
 
     void Edit(const std::string& rel, const std::string& from, const std::string& to) {
         std::string text = Slurp(dir / "assets" / rel);
@@ -64,6 +63,7 @@ class LiveReloadTest : public ::testing::Test {
     }
     Level* level() { return LevelHandler::I ? LevelHandler::I->GetLevel() : nullptr; }
 
+    Pelk::Testing::ScratchDir scratch{"pelk-reload"};
     fs::path dir;
     bool copied;
     Pelk::Engine engine;

@@ -7,12 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/ScratchDir.h"
 
 extern char** environ;
 
@@ -36,23 +39,20 @@ std::string Slurp(const fs::path& p) {
 /// A scratch folder per test, removed at its end.
 class ProgramTest : public ::testing::Test {
   protected:
-    ProgramTest() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("pelk-program-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~ProgramTest() override { fs::remove_all(dir); }
-
     /// Runs the program with `args` and `extraEnv` ("NAME=value") on top of this environment,
-    /// with PELK_ASSETS removed unless given.
+    /// with PELK_ASSETS removed unless given, and XDG_DATA_HOME in the scratch folder unless given
+    /// (so no run reads or writes the saved progress in the user's home, which other runs share).
     Outcome Launch(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {}) {
         std::vector<std::string> argStore{PELK_LAUNCH};
         argStore.insert(argStore.end(), args.begin(), args.end());
+        auto named = [](const std::string& e, const char* name) { return e.rfind(name, 0) == 0; };
         std::vector<std::string> envStore;
         for (char** e = environ; *e; ++e)
-            if (std::string(*e).rfind("PELK_ASSETS=", 0) != 0) envStore.emplace_back(*e);
+            if (!named(*e, "PELK_ASSETS=") && !named(*e, "XDG_DATA_HOME=")) envStore.emplace_back(*e);
         envStore.insert(envStore.end(), extraEnv.begin(), extraEnv.end());
+        if (std::none_of(extraEnv.begin(), extraEnv.end(),
+                         [&](const auto& e) { return named(e, "XDG_DATA_HOME="); }))
+            envStore.push_back("XDG_DATA_HOME=" + (dir / "user-data").string());
         std::vector<char*> argv, envp;
         for (auto& a : argStore) argv.push_back(a.data());
         for (auto& e : envStore) envp.push_back(e.data());
@@ -77,7 +77,8 @@ class ProgramTest : public ::testing::Test {
         return r;
     }
 
-    fs::path dir;
+    Pelk::Testing::ScratchDir scratch{"pelk-program"};
+    fs::path dir = scratch.path();
 };
 
 }  // namespace

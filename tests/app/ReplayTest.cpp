@@ -12,6 +12,7 @@
 #include "app/AssetsFolder.h"
 #include "app/Session.h"
 #include "platform/input/Recording.h"
+#include "tests/support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 
@@ -23,12 +24,7 @@ std::string WithoutWall(const std::string& line) {
 
 class ReplayTest : public ::testing::Test {
   protected:
-    ReplayTest() {
-        dir = fs::temp_directory_path() / ("pelk-replay-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        assets = FindAssetsFolder(PELK_SOURCE_ASSETS);
-    }
-    ~ReplayTest() override { fs::remove_all(dir); }
+    ReplayTest() { assets = FindAssetsFolder(PELK_SOURCE_ASSETS); }
 
     /// Plays a session headless; its summary lines without their wall times.
     std::vector<std::string> Play(Options o) {
@@ -38,7 +34,8 @@ class ReplayTest : public ::testing::Test {
         return lines;
     }
 
-    fs::path dir;
+    Pelk::Testing::ScratchDir scratch{"pelk-replay"};
+    fs::path dir = scratch.path();
     AssetsFolder assets;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/services/PrefsStore.h"
 #include "tests/game/flow/FlowFixture.h"
+#include "tests/support/ScratchDir.h"
 
 using Pelk::Prefs;
 using Pelk::Vector3;
@@ -193,7 +194,8 @@ TEST_F(GameFlow, AGameSceneWithoutAnActivePlayerComponentIsALoadError) {
          false},
         {"present", R"([{"name": "Launcher", "components": [{"type": "PlayerController"}]}])", true},
     };
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "player-scene";
+    const Pelk::Testing::ScratchDir scratch("pelk-player-scene");
+    const std::filesystem::path dir = scratch.path();
     std::filesystem::create_directories(dir / "scenes");
     Pelk::EngineOptions o = Options();
     o.assetsDir = dir.string();

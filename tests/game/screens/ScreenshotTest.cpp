@@ -38,6 +38,7 @@
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiModule.h"
 #include "platform/ui/UiText.h"
+#include "tests/support/ScratchDir.h"
 
 using namespace Pelk;
 
@@ -48,10 +49,11 @@ bool OnXDisplay() {
     return want && std::string(want) == "x11";
 }
 
-std::string ShotPath(const std::string& name) {
+// PELK_DOCS_SHOTS names a folder to keep the pictures in (the docs' copies); otherwise they go to
+// the test's own scratch folder.
+std::string ShotPath(const std::string& name, const std::filesystem::path& scratch) {
     const char* docs = std::getenv("PELK_DOCS_SHOTS");
-    std::filesystem::path dir =
-        docs && *docs ? std::filesystem::path(docs) : std::filesystem::temp_directory_path() / "pelk-shots";
+    std::filesystem::path dir = docs && *docs ? std::filesystem::path(docs) : scratch;
     std::filesystem::create_directories(dir);
     return (dir / (name + ".png")).string();
 }
@@ -116,7 +118,7 @@ class GameScreenshot : public ::testing::Test {
     }
     /// Draws the next frame into the picture NAME and checks that it was written at the window's size.
     void Shot(const std::string& name) {
-        std::string path = ShotPath(name);
+        std::string path = ShotPath(name, shots.path());
         std::filesystem::remove(path);
         RenderModule& render = *RenderModule::Of(*engine);
         render.RequestScreenshot(path);
@@ -139,6 +141,7 @@ class GameScreenshot : public ::testing::Test {
 #if defined(__SANITIZE_ADDRESS__)
     __lsan::ScopedDisabler mesaKeepsItsOwn;
 #endif
+    Testing::ScratchDir shots{"pelk-shots"};
     std::unique_ptr<Engine> engine;
 };
 

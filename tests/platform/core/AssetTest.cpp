@@ -8,6 +8,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/ScratchDir.h"
 
 using namespace Pelk;
 
@@ -207,8 +208,8 @@ TEST_F(AssetTest, LoadingReplacesTheSceneAtTheEndOfTheFrame) {
 }
 
 TEST(ProjectSettingsTest, ReadsLayersAndTheCollisionMatrix) {
-    std::string dir = ::testing::TempDir() + "/project-settings";
-    std::filesystem::create_directories(dir);
+    Testing::ScratchDir scratch("pelk-project-settings");
+    std::string dir = scratch.str();
     std::ofstream(dir + "/project.json")
         << R"({"layers": {"3": "Finished", "13": "Wall"}, "fixedTimestep": 0.02,
         "gravity": [0, -20, 0], "ignoreCollisions": [["Finished", "Default"], [13, 13]]})";
@@ -224,8 +225,8 @@ TEST(ProjectSettingsTest, ReadsLayersAndTheCollisionMatrix) {
 }
 
 TEST(ProjectSettingsTest, BadSettingsFailWithThePlace) {
-    std::string dir = ::testing::TempDir() + "/project-settings-bad";
-    std::filesystem::create_directories(dir);
+    Testing::ScratchDir scratch("pelk-project-settings-bad");
+    std::string dir = scratch.str();
     struct Case {
         std::string text;
         std::string want;

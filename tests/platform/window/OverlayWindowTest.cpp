@@ -15,6 +15,7 @@
 #include "platform/loop/Engine.h"
 #include "platform/render/RenderModule.h"
 #include "platform/ui/Sprite.h"
+#include "tests/support/ScratchDir.h"
 
 namespace Pelk {
 namespace {
@@ -127,7 +128,8 @@ TEST_F(OverlayWindowTest, APressOnTheOverlayIsKeptFromTheGameAndOneBesideItIsNot
 TEST_F(OverlayWindowTest, AScreenshotShowsTheOverlayWithTheSelectedObjectOverTheScene) {
     ASSERT_NE(render, nullptr);
     engine.RunFrames(10, 1.0f / 60.0f);
-    std::string dir = ::testing::TempDir();
+    Testing::ScratchDir scratch("pelk-overlay");
+    std::string dir = scratch.str();
     std::vector<std::uint8_t> plain = Shot(dir + "/pelk-overlay-off.png");
     render->ShowDebugOverlay(true);
     render->debugOverlay()->Select(engine.activeScene().Find("Box"));

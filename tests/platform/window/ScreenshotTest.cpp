@@ -13,6 +13,7 @@
 #include "platform/render/RenderModule.h"
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/Sprite.h"
+#include "tests/support/ScratchDir.h"
 
 namespace Pelk {
 namespace {
@@ -74,8 +75,8 @@ TEST_F(ScreenshotTest, TheRenderTestSceneComesOutInColourWithItsTexts) {
     CheckDriver();
     engine.LoadSceneNow("RenderTest");
     engine.RunFrames(20, 1.0f / 60.0f);
-    std::string path = (std::filesystem::path(::testing::TempDir()) / "pelk-render-test.png").string();
-    std::filesystem::remove(path);
+    Testing::ScratchDir scratch("pelk-render-test");
+    std::string path = scratch / "pelk-render-test.png";
     ASSERT_TRUE(RequestScreenshot(engine, path));
     engine.Step(1.0f / 60.0f);
 
@@ -144,7 +145,8 @@ TEST(GlesScreenshot, TheShadersRunOnOpenGlEsToo) {
     EXPECT_NE(render.glVersion().find("OpenGL ES 3"), std::string::npos) << render.glVersion();
     engine.LoadSceneNow("RenderTest");
     engine.RunFrames(5, 1.0f / 60.0f);
-    std::string path = (std::filesystem::path(::testing::TempDir()) / "pelk-render-test-es.png").string();
+    Testing::ScratchDir scratch("pelk-render-test-es");
+    std::string path = scratch / "pelk-render-test-es.png";
     render.RequestScreenshot(path);
     engine.Step(1.0f / 60.0f);
     ASSERT_TRUE(render.lastScreenshot() && render.lastScreenshot()->ok);
