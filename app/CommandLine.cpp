@@ -167,6 +167,11 @@ void Describe(CLI::App& cli, Options& o, std::string& manPage, std::string& leve
         ->type_name("URL")
         ->check(HttpUrl())
         ->group(setup);
+    // For tools/analytics simulate.
+    cli.add_option("--simulated-player", o.simulatedPlayerTo, "A made-up player plays levels 1 to N")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1'000'000).description(""))
+        ->group("");
     cli.add_option("--width", o.width, "Window width in pixels (default: 540)")
         ->type_name("W")
         ->check(CLI::Range(64, 8192).description(""))
@@ -229,6 +234,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         clash = "--level and --levels cannot be used together";
     else if (!levels.empty() && !o.record.empty())
         clash = "--record keeps one level: not with --levels";
+    else if (o.simulatedPlayerTo > 0 &&
+             (o.autoplay || !o.inputScript.empty() || o.level > 0 || !o.replay.empty()))
+        clash = "--simulated-player plays by itself: no --autoplay, --input, --level or --replay with it";
     // A replay brings its own input, seed and level.
     else if (!o.replay.empty() && (o.autoplay || !o.inputScript.empty() || o.level > 0 || !o.record.empty()))
         clash = "--replay plays a recording as it is: no --autoplay, --input, --level or --record with it";

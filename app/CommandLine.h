@@ -34,6 +34,9 @@ struct Options {
     bool edit = false;
     /// Uploads the analytics outbox here (in place of the project setting).
     std::string analyticsUrl;
+    /// A simulated player (random aim and hold, a few tries a level) plays from level 1 up to this
+    /// level; 0: none.
+    int simulatedPlayerTo = 0;
 };
 
 /// Largest recorded input file the program reads.

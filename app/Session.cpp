@@ -12,6 +12,7 @@
 #include "app/ExitCodes.h"
 #include "app/LiveReload.h"
 #include "app/RunSummary.h"
+#include "app/SimulatedPlayer.h"
 #include "game/GameComponents.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
@@ -197,6 +198,9 @@ int PlayGame(const Options& given, const AssetsFolder& assets,
             uploader = std::make_unique<Pelk::AnalyticsUploader>(outbox, upload, [](std::string_view text) {
                 std::fprintf(stderr, "pelk-launch: %.*s\n", static_cast<int>(text.size()), text.data());
             });
+        if (o.simulatedPlayerTo > 0)
+            engine.AddModule(std::make_unique<SimulatedPlayer>(engine, o.simulatedPlayerTo,
+                                                               static_cast<unsigned>(o.seed)));
         const int firstLevel = o.levelsFrom > 0 ? o.levelsFrom : o.level;
         if (firstLevel > 0) Pelk::Prefs::SetInt(SaveLoadManager::KEY_LEVEL, firstLevel - 1);
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <random>
+
+#include "platform/input/Input.h"
+#include "platform/loop/Engine.h"
+
+/// A made-up player for the analytics tools: from the saved level up to `lastLevel`, it presses
+/// play, then presses the screen at a random place, drags to a random aim and holds for a random
+/// time, again until the row is empty; after a win it goes on to the next level, after a loss it
+/// tries again until its patience (a random number of tries per level) runs out and it stops
+/// playing. It quits the run when it stops or has won `lastLevel`.
+class SimulatedPlayer final : public Pelk::EngineModule {
+  public:
+    SimulatedPlayer(Pelk::Engine& engine, int lastLevel, unsigned seed);
+    void OnFrameEnd() override;
+
+  private:
+    enum class Stage { Menu, Waiting, Holding, Outcome, Done };
+    void Push(Pelk::InputEvent::Kind kind, float x);
+    float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(_random); }
+
+    Pelk::Engine& _engine;
+    int _lastLevel;
+    std::mt19937 _random;
+    Stage _stage = Stage::Menu;
+    double _until = 0.0;
+    float _x = 0.0f;
+    float _aim = 0.0f;
+    int _patience = 1;
+    int _tries = 0;
+};
