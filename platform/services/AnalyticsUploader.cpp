@@ -321,6 +321,7 @@ void AnalyticsUploader::Run() {
             if (_stopping) return;
             ++_failures;
         }
+        _wake.notify_all();
         ++inARow;
         if (!reported && _log)
             _log("analytics: upload failed (" + error +
@@ -350,7 +351,10 @@ bool AnalyticsUploader::Drain(std::chrono::milliseconds within) {
     std::unique_lock lock(_mutex);
     _nudged = true;
     _wake.notify_all();
-    return _wake.wait_for(lock, within, [&] { return _sent >= target; });
+    // A store that fails the try this call asks for is not waited on any longer.
+    const int failed = _failures;
+    return _wake.wait_for(lock, within, [&] { return _sent >= target || _failures > failed; }) &&
+           _sent >= target;
 }
 
 }  // namespace Pelk

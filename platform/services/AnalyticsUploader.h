@@ -53,7 +53,7 @@ class AnalyticsUploader {
     AnalyticsUploader& operator=(const AnalyticsUploader&) = delete;
 
     /// Waits up to `within` for every complete line in the outbox now to be acknowledged (at exit,
-    /// never in a frame). True when they were.
+    /// never in a frame), and no longer once a request fails. True when they were.
     bool Drain(std::chrono::milliseconds within);
 
     /// The outbox bytes acknowledged so far.

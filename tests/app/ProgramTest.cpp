@@ -115,6 +115,9 @@ TEST_F(ProgramTest, RefusesNonsenseWithAUsageError) {
         {{"--input", (dir / "big.txt").string()}, "larger than 16 MB"},
         {{"--autoplay", "--input", input}, "--autoplay and --input"},
         {{"--width", "10"}, "--width"},
+        {{"--analytics-url", "ftp://store.example/"}, "--analytics-url"},
+        {{"--analytics-url", "store.example"}, "--analytics-url"},
+        {{"--simulated-player", "12", "--autoplay"}, "--simulated-player"},
     };
     for (const auto& c : cases) {
         std::string shown;

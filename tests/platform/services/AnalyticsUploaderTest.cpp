@@ -246,7 +246,7 @@ TEST_F(AnalyticsStoreTest, AStoreThatRefusesHangsUpAndLosesAnswersGetsEveryRepor
     EXPECT_GT(Rows(session, false), 0);
     EXPECT_EQ(up.sentOffset(), 0u);
     proxy.Set(FlakyProxy::Mode::Pass);
-    ASSERT_TRUE(up.Drain(20s));
+    ASSERT_TRUE(WaitUntil([&] { return up.Drain(200ms); }, 20s));
 
     EXPECT_EQ(Rows(session), 300);
     EXPECT_EQ(store->Count("SELECT uniqExact(event_id) FROM pelk.events WHERE " + session), 300);
@@ -300,7 +300,7 @@ TEST_F(AnalyticsStoreTest, AGameKilledDuringUploadsLosesNothingAndStoresNothingT
     // The last start runs until the outbox is drained.
     {
         AnalyticsUploader up(outbox, s);
-        ASSERT_TRUE(up.Drain(20s));
+        ASSERT_TRUE(WaitUntil([&] { return up.Drain(200ms); }, 20s));
     }
     EXPECT_GT(cuts, 10) << "the outbox should have been cut on many restarts";
     std::string mine = "level = '" + mark + "'";
