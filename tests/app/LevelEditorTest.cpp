@@ -21,20 +21,14 @@
 #include "platform/debug/LevelEditor.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/MeshRenderer.h"
-#include "tests/support/ScratchDir.h"
+#include "tests/app/GameOnCopiedAssets.h"
 
 namespace fs = std::filesystem;
+using AppTesting::Slurp;
 using Pelk::LevelEditor;
 using Pelk::SceneObject;
 
 namespace {
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;
@@ -43,22 +37,9 @@ std::vector<std::string> Lines(const std::string& text) {
     return out;
 }
 
-Pelk::EngineOptions OnAssets(const fs::path& dir) {
-    Pelk::EngineOptions o = Pelk::EngineOptions::Headless();
-    o.assetsDir = dir.string();
-    return o;
-}
-
-class LevelEditorTest : public ::testing::Test {
+class LevelEditorTest : public AppTesting::GameOnCopiedAssets {
   protected:
-    LevelEditorTest()
-        : dir(scratch.path()),
-          copied((fs::copy(PELK_SOURCE_ASSETS, dir / "assets", fs::copy_options::recursive), true)),
-          engine(OnAssets(dir / "assets")),
-          editor(engine) {
-        Pelk::InstallDefaultModules(engine);
-        RegisterGameComponents();
-        GameManager::ResetForTests();
+    LevelEditorTest() : GameOnCopiedAssets("pelk-editor"), editor(engine) {
         engine.LoadSceneNow("Game");
         engine.RunFrames(2, 1.0f / 60.0f);
         level = &LevelHandler::I->GetLevel()->object();
@@ -70,12 +51,8 @@ class LevelEditorTest : public ::testing::Test {
             if (c->name == name) return c.get();
         return nullptr;
     }
-    fs::path file() const { return dir / "assets" / "templates" / "Level1.json"; }
+    fs::path file() const { return assets.dir() / "templates" / "Level1.json"; }
 
-    Pelk::Testing::ScratchDir scratch{"pelk-editor"};
-    fs::path dir;
-    bool copied;
-    Pelk::Engine engine;
     LevelEditor editor;
     SceneObject* level = nullptr;
 };

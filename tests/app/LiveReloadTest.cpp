@@ -21,58 +21,35 @@
 #include "platform/loop/Engine.h"
 #include "platform/services/PrefsStore.h"
 #include "platform/ui/UiText.h"
-#include "tests/support/ScratchDir.h"
+#include "tests/app/GameOnCopiedAssets.h"
 
 namespace fs = std::filesystem;
+using AppTesting::Slurp;
 
 namespace {
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-Pelk::EngineOptions OnAssets(const fs::path& dir) {
-    Pelk::EngineOptions o = Pelk::EngineOptions::Headless();
-    o.assetsDir = dir.string();
-    return o;
-}
-
-class LiveReloadTest : public ::testing::Test {
+class LiveReloadTest : public AppTesting::GameOnCopiedAssets {
   protected:
-    LiveReloadTest()
-        : dir(scratch.path()),
-          copied((fs::copy(PELK_SOURCE_ASSETS, dir / "assets", fs::copy_options::recursive), true)),
-          engine(OnAssets(dir / "assets")) {
-        Pelk::InstallDefaultModules(engine);
-        RegisterGameComponents();
-        GameManager::ResetForTests();
+    LiveReloadTest() : GameOnCopiedAssets("pelk-reload") {
         Pelk::Prefs::SetInt(SaveLoadManager::KEY_LEVEL, 1);
         engine.LoadSceneNow("Game");
         engine.RunFrames(3, 1.0f / 60.0f);
     }
 
     void Edit(const std::string& rel, const std::string& from, const std::string& to) {
-        std::string text = Slurp(dir / "assets" / rel);
+        std::string text = Slurp(assets.dir() / rel);
         auto at = text.find(from);
         ASSERT_NE(at, std::string::npos) << from;
         text.replace(at, from.size(), to);
-        std::ofstream(dir / "assets" / rel, std::ios::binary) << text;
+        std::ofstream(assets.dir() / rel, std::ios::binary) << text;
     }
     Level* level() { return LevelHandler::I ? LevelHandler::I->GetLevel() : nullptr; }
-
-    Pelk::Testing::ScratchDir scratch{"pelk-reload"};
-    fs::path dir;
-    bool copied;
-    Pelk::Engine engine;
 };
 
 }  // namespace
 
 TEST_F(LiveReloadTest, AChangedLevelReloadsAndKeepsTheLevel) {
-    LiveReload reload(engine, (dir / "assets").string());
+    LiveReload reload(engine, assets.dir().string());
     ASSERT_TRUE(reload.watching());
     ASSERT_NE(level(), nullptr);
     EXPECT_EQ(level()->charCount, 5);
@@ -90,7 +67,7 @@ TEST_F(LiveReloadTest, AChangedLevelReloadsAndKeepsTheLevel) {
 }
 
 TEST_F(LiveReloadTest, ABrokenEditKeepsTheSceneAndSaysWhere) {
-    LiveReload reload(engine, (dir / "assets").string());
+    LiveReload reload(engine, assets.dir().string());
     Level* before = level();
     ASSERT_NE(before, nullptr);
     struct Case {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ScratchDir.h"
+#include "tests/app/GameOnCopiedAssets.h"
 
 extern char** environ;
 
@@ -29,12 +29,7 @@ struct Outcome {
     std::string err;
 };
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using AppTesting::Slurp;
 
 /// A scratch folder per test, removed at its end.
 class ProgramTest : public ::testing::Test {
