@@ -152,7 +152,8 @@ set format y "%g"
 set yrange [0:{max(t * 1.3, 1.0):.2f}]
 set ytics autofreq
 set xtics ("average" 0)
-plot "-" using 1:2 with boxes lc rgb "#c77c30", "-" using 1:2:(sprintf("%.2f", $2)) with labels offset 0,0.7
+{'set label "nobody won it" at 0,0.5 center' if tries is None else ''}
+plot "-" using 1:2 with boxes lc rgb "#c77c30", "-" using 1:2:({'""' if tries is None else 'sprintf("%.2f", $2)'}) with labels offset 0,0.7
 0 {t:.3f}
 e
 0 {t:.3f}
