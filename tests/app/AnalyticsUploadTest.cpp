@@ -51,3 +51,40 @@ TEST(AnalyticsUpload, AHeadlessRunsReportsArriveOnceEachAndAreNotSentAgainByTheN
 }
 
 }  // namespace
+
+namespace {
+
+// The made-up players of tools/analytics simulate: each plays on until it wins the last level or
+// gives up, sending both reports of every try, and never stalls until the time limit.
+TEST(SimulatedPlayer, PlaysEachTryToItsEndAndLeavesWhenWonOrOutOfPatience) {
+    for (int seed : {1, 3}) {
+        char name[] = "/tmp/pelk-player-XXXXXX";
+        std::string dir = ::mkdtemp(name);
+        int status = 0;
+        std::string out = PelkTest::RunCommand(
+            std::string(PELK_LAUNCH) + " --headless --simulated-player 4 --seconds 600 --seed " +
+                std::to_string(seed) + " --data-dir " + dir + " 2>/dev/null",
+            status);
+        ASSERT_EQ(status, 0) << seed;
+        // Ended by the player, long before the 600 s limit (36000 frames).
+        auto frames = out.find("frames=");
+        ASSERT_NE(frames, std::string::npos) << out;
+        EXPECT_LT(std::stol(out.substr(frames + 7)), 36000) << seed << ": " << out;
+
+        std::ifstream in(dir + "/analytics.ndjson");
+        int started = 0, finished = 0, lastWon = 0;
+        for (std::string line; std::getline(in, line);) {
+            auto j = nlohmann::json::parse(line);
+            if (j["event"] == "level_started") ++started;
+            if (j["event"] != "level_finished") continue;
+            ++finished;
+            if (j["completed"].get<bool>()) lastWon = std::stoi(j["level"].get<std::string>());
+        }
+        EXPECT_GE(started, 1) << seed;
+        EXPECT_EQ(started, finished) << seed;
+        EXPECT_LE(lastWon, 4) << seed;
+        fs::remove_all(dir);
+    }
+}
+
+}  // namespace
