@@ -49,19 +49,20 @@ Vector3 CameraDirector::WantedLook() const {
     LevelHandler* handler = LevelHandler::I.Get();
     Level* level = handler ? handler->GetLevel() : nullptr;
     if (!level) return wide;
-    if (level->lsChars.empty()) {
-        // The last ones are on their way: the finish, where they come down.
-        if (auto* finish = level->object().GetComponentInChildren<FinishTrigger>())
-            return finish->transform().position();
-        return wide;
-    }
-    const UIManager* ui = UIManager::I.Get();
-    if (_charactersOf != level) {
+    if (_charactersOf.Get() != level) {
         _characters.clear();
         for (CharController* c : level->object().GetComponentsInChildren<CharController>(true))
             _characters.emplace_back(c);
+        _finish = nullptr;
         _charactersOf = level;
     }
+    if (level->lsChars.empty()) {
+        // The last ones are on their way: the finish, where they come down.
+        if (!_finish) _finish = level->object().GetComponentInChildren<FinishTrigger>();
+        if (FinishTrigger* finish = _finish.Get()) return finish->transform().position();
+        return wide;
+    }
+    const UIManager* ui = UIManager::I.Get();
     Vector3 sum;
     int flying = 0;
     for (const Ref<CharController>& ref : _characters) {

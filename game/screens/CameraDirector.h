@@ -10,6 +10,7 @@ namespace Pelk {
 class Transform;
 }
 class CharController;
+class FinishTrigger;
 class Level;
 
 /// The smoothing child of the camera rig. While a level runs it picks what the camera looks at
@@ -49,9 +50,12 @@ class CameraDirector : public Pelk::Component {
   private:
     [[nodiscard]] bool Following() const;
 
-    /// The level's characters, gathered once: the row is made when the level starts.
+    /// The level's characters and its finish, gathered once: the row is made when the level
+    /// starts. Held by reference to the level, so a new level made where a gone one was is
+    /// gathered again.
     mutable std::vector<Pelk::Ref<CharController>> _characters;
-    mutable const Level* _charactersOf = nullptr;
+    mutable Pelk::Ref<FinishTrigger> _finish;
+    mutable Pelk::Ref<Level> _charactersOf;
     Pelk::Vector3 _home;
     Pelk::Vector3 _cameraHome;
     Pelk::Vector3 _smoothed;
