@@ -13,11 +13,15 @@ class TaskScheduler;
 class TweenSystem;
 struct ProjectSettings;
 
-/// The game clock as the frame loop advances it; read by frame tasks and delayed destroys.
+/// The game clock as the frame loop advances it; read by frame tasks, delayed destroys and the
+/// Time facade.
 struct FrameClock {
     /// Seconds of game time since the engine started.
     double time = 0.0;
     std::int64_t frame = 0;
+    /// Game time of this frame (of this fixed step, during one), and its real time.
+    float deltaTime = 0.0f;
+    float unscaledDeltaTime = 0.0f;
 };
 
 /// What the objects of a scene reach of the engine that runs them. The engine fills one and
@@ -37,14 +41,19 @@ struct EngineContext {
 
     /// The context of the engine that the static facades route to (the last one made and still
     /// alive); throws std::logic_error when none runs.
-    static EngineContext& Current();
-    static bool HasCurrent();
+    static EngineContext& Current() {
+        if (!sCurrent) NoEngine();
+        return *sCurrent;
+    }
+    static bool HasCurrent() { return sCurrent != nullptr; }
 
     /// Makes `context` the current one until the matching Pop (engines nest in tests).
     static void Push(EngineContext& context);
     static void Pop(EngineContext& context);
 
   private:
+    [[noreturn]] static void NoEngine();
+    static inline EngineContext* sCurrent = nullptr;
     EngineContext* _previous = nullptr;
 };
 

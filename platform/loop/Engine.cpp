@@ -57,13 +57,6 @@ Engine::~Engine() {
     EngineContext::Pop(_context);
 }
 
-Engine& Engine::Current() {
-    return *EngineContext::Current().engine;
-}
-bool Engine::HasCurrent() {
-    return EngineContext::HasCurrent();
-}
-
 Engine& Engine::Of(const Scene& scene) {
     if (EngineContext* c = scene.context(); c && c->engine) return *c->engine;
     throw std::logic_error("scene '" + scene.name() + "' is not run by an engine");
@@ -131,10 +124,10 @@ void Engine::Advance(float dt) {
 void Engine::Frame(float dt, bool draw) {
     if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
     const ProjectSettings& settings = _assets->settings();
-    _unscaledDeltaTime = dt;
+    _clock.unscaledDeltaTime = dt;
     _unscaledTime += dt;
     float scaled = std::min(dt, settings.maximumDeltaTime) * _timeScale;
-    _deltaTime = scaled;
+    _clock.deltaTime = scaled;
     _clock.time += scaled;
     ++_clock.frame;
 
@@ -150,11 +143,11 @@ void Engine::Frame(float dt, bool draw) {
         _fixedAccumulator -= _fixedDeltaTime;
         ++steps;
         _inFixedStep = true;
-        _deltaTime = _fixedDeltaTime;
+        _clock.deltaTime = _fixedDeltaTime;
         _lifetime->RunFrameEvent(ComponentEvent::PhysicsStep);
         for (auto& m : _modules) m->OnFixedStep(*_active, _fixedDeltaTime);
         _inFixedStep = false;
-        _deltaTime = scaled;
+        _clock.deltaTime = scaled;
     }
     if (_fixedAccumulator < 0.0) _fixedAccumulator = 0.0;
 

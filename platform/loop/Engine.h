@@ -27,8 +27,8 @@ class Engine {
     Engine& operator=(const Engine&) = delete;
 
     /// The engine that the static facades route to (the last one made and still alive).
-    static Engine& Current();
-    static bool HasCurrent();
+    static Engine& Current() { return *EngineContext::Current().engine; }
+    static bool HasCurrent() { return EngineContext::HasCurrent(); }
     /// The engine that runs a scene; throws std::logic_error for a scene that is only built.
     static Engine& Of(const Scene& scene);
     /// The engine that runs a component's scene; for one outside every scene (a template), the
@@ -57,8 +57,8 @@ class Engine {
     void RunFrames(int frames, float dt = 1.0f / 60.0f);
 
     // Game time.
-    [[nodiscard]] float deltaTime() const { return _deltaTime; }
-    [[nodiscard]] float unscaledDeltaTime() const { return _unscaledDeltaTime; }
+    [[nodiscard]] float deltaTime() const { return _clock.deltaTime; }
+    [[nodiscard]] float unscaledDeltaTime() const { return _clock.unscaledDeltaTime; }
     /// Seconds of game time since the engine started.
     [[nodiscard]] double time() const { return _clock.time; }
     [[nodiscard]] double unscaledTime() const { return _unscaledTime; }
@@ -156,8 +156,6 @@ class Engine {
     Scene* _active = nullptr;
     std::optional<std::string> _pendingLoad;
 
-    float _deltaTime = 0.0f;
-    float _unscaledDeltaTime = 0.0f;
     double _unscaledTime = 0.0;
     float _timeScale = 1.0f;
     float _fixedDeltaTime = 0.02f;

@@ -4,15 +4,6 @@
 
 namespace Pelk {
 
-float Time::deltaTime() {
-    return Engine::Current().deltaTime();
-}
-float Time::unscaledDeltaTime() {
-    return Engine::Current().unscaledDeltaTime();
-}
-float Time::time() {
-    return static_cast<float>(Engine::Current().time());
-}
 float Time::timeScale() {
     return Engine::Current().timeScale();
 }
@@ -21,9 +12,6 @@ void Time::SetTimeScale(float s) {
 }
 float Time::fixedDeltaTime() {
     return Engine::Current().fixedDeltaTime();
-}
-std::int64_t Time::frameCount() {
-    return Engine::Current().frameCount();
 }
 
 int Screen::width() {

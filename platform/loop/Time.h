@@ -2,17 +2,20 @@
 
 #include <cstdint>
 
+#include "platform/core/EngineContext.h"
+
 namespace Pelk {
 
-/// Game time, as game code reads it (from the current engine).
+/// Game time, as game code reads it (from the current engine). The readings of the clock are
+/// inline: components read them every frame.
 struct Time {
-    static float deltaTime();
-    static float unscaledDeltaTime();
-    static float time();
+    static float deltaTime() { return EngineContext::Current().clock->deltaTime; }
+    static float unscaledDeltaTime() { return EngineContext::Current().clock->unscaledDeltaTime; }
+    static float time() { return static_cast<float>(EngineContext::Current().clock->time); }
+    static std::int64_t frameCount() { return EngineContext::Current().clock->frame; }
     static float timeScale();
     static void SetTimeScale(float s);
     static float fixedDeltaTime();
-    static std::int64_t frameCount();
 };
 
 /// The screen's size in pixels.
