@@ -4,7 +4,7 @@
 #include "fuzz/FuzzEngine.h"
 #include "game/screens/PrizeRule.h"
 #include "platform/core/Assets.h"
-#include "platform/core/SceneLoader.h"
+#include "platform/core/internal/SceneLoader.h"
 #include "platform/services/PrefsStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -3,7 +3,7 @@
 #include "fuzz/FuzzEngine.h"
 #include "platform/core/Assets.h"
 #include "platform/core/ObjectCopier.h"
-#include "platform/core/SceneLoader.h"
+#include "platform/core/internal/SceneLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Pelk::Engine& engine = Fuzzing::GameEngine();
