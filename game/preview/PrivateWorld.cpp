@@ -1,10 +1,14 @@
 #include "game/preview/PrivateWorld.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
+#include "platform/loop/Time.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/Renderer.h"
 
 using namespace Pelk;
@@ -90,6 +94,16 @@ void ResetGhost(SceneObject& ghost, const SceneObject& original, Vector3 pos) {
     ResetPart(ghost, original);
     ghost.transform().SetPosition(pos);
     ghost.transform().SetRotation(Quaternion::identity());
+}
+
+void TraceLine(PhysicsWorld& world, LineRenderer& line, int steps, const Transform& at) {
+    steps = std::max(0, steps);
+    line.SetPositionCount(steps);
+    const float dt = Time::fixedDeltaTime();
+    for (int i = 0; i < steps; ++i) {
+        world.Step(dt);
+        line.SetPosition(i, at.position());
+    }
 }
 
 }  // namespace PrivateWorld

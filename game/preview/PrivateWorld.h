@@ -8,6 +8,8 @@
 
 namespace Pelk {
 class Engine;
+class LineRenderer;
+class PhysicsWorld;
 class Scene;
 class SceneObject;
 class Transform;
@@ -39,5 +41,9 @@ void SyncCopies(CopyList& copies);
 /// Makes `ghost` (a copy of `original`) as a fresh copy placed at `pos` with no rotation would
 /// be: every part back at its template pose, bodies at rest. It stays inactive.
 void ResetGhost(Pelk::SceneObject& ghost, const Pelk::SceneObject& original, Pelk::Vector3 pos);
+
+/// Steps `world` `steps` fixed steps (none when below one) and writes where `at` is after each
+/// into `line`, which then holds exactly those points.
+void TraceLine(Pelk::PhysicsWorld& world, Pelk::LineRenderer& line, int steps, const Pelk::Transform& at);
 
 }  // namespace PrivateWorld

@@ -1,14 +1,11 @@
 #include "game/preview/Projection.h"
 
-#include <algorithm>
-
 #include "game/preview/Ball.h"
 #include "game/preview/PrivateWorld.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
 #include "platform/loop/Objects.h"
-#include "platform/loop/Time.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/LineRenderer.h"
 
@@ -62,15 +59,7 @@ void Projection::SimulateTrajectory(const Ball& ballTemplate, Vector3 pos, Vecto
     ghost.object().SetActive(true);
     ghost.Init(velocity, true);
 
-    LineRenderer& line = *_line;
-    int steps = std::max(0, _maxPhysicsFrameIterations);
-    line.SetPositionCount(steps);
-    const float dt = Time::fixedDeltaTime();
-    Transform& at = ghost.transform();
-    for (int i = 0; i < steps; ++i) {
-        _physicsScene->Step(dt);
-        line.SetPosition(i, at.position());
-    }
+    PrivateWorld::TraceLine(*_physicsScene, *_line, _maxPhysicsFrameIterations, ghost.transform());
     // Out of the world at once: the next call, and anything drawn, sees only the obstacles.
     ghost.object().SetActive(false);
 }

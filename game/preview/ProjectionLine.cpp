@@ -1,7 +1,5 @@
 #include "game/preview/ProjectionLine.h"
 
-#include <algorithm>
-
 #include "game/launch/RagdollChar.h"
 #include "game/preview/PrivateWorld.h"
 #include "platform/core/Scene.h"
@@ -31,15 +29,18 @@ void ProjectionLine::OnStart() {
 
 void ProjectionLine::Build(const std::vector<Transform*>& obstacles) {
     if (_physicsScene) return;
-    _simulationScene = &PrivateWorld::CreateScene("Smilation");
-    _physicsScene = PhysicsWorld::Of(*_simulationScene);
+    OpenWorld();
     for (Transform* t : obstacles) PrivateWorld::CopyObstacle(*t, *_simulationScene, nullptr);
 }
 
 void ProjectionLine::CreatePysicsScene() {
+    OpenWorld();
+    PrivateWorld::CopyObstacles(*_obstaclesParent, *_simulationScene, nullptr);
+}
+
+void ProjectionLine::OpenWorld() {
     _simulationScene = &PrivateWorld::CreateScene("Smilation");
     _physicsScene = PhysicsWorld::Of(*_simulationScene);
-    PrivateWorld::CopyObstacles(*_obstaclesParent, *_simulationScene, nullptr);
 }
 
 void ProjectionLine::OnDestroyed() {
@@ -55,14 +56,7 @@ void ProjectionLine::SimulateTranjectiory(const RagdollChar& ragdollChar, Vector
     engine.MoveObjectToScene(ghost.object(), *_simulationScene);
     ghost.Init(velocity);
 
-    LineRenderer& line = *_line;
-    int steps = std::max(0, _maxPhysicsIteration);
-    line.SetPositionCount(steps);
-    const float dt = Time::fixedDeltaTime();
-    for (int i = 0; i < steps; ++i) {
-        _physicsScene->Step(dt);
-        line.SetPosition(i, ghost.transform().position());
-    }
+    PrivateWorld::TraceLine(*_physicsScene, *_line, _maxPhysicsIteration, ghost.transform());
     Destroy(ghost.object());
 }
 

@@ -66,6 +66,8 @@ class ProjectionLine : public Pelk::Component {
 
   private:
     void CreatePysicsScene();
+    /// The private scene and its physics world, still empty.
+    void OpenWorld();
     Pelk::SceneObject& GhostFor(const Pelk::SceneObject& ghostTemplate, Pelk::Vector3 pos);
 
     Pelk::Scene* _simulationScene = nullptr;
