@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/course/ReadOnlyAttribute.h"
+#include "game/screens/GameFeel.h"
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
 #include "platform/loop/Objects.h"
@@ -33,4 +34,5 @@ void Breakable::OnContact(const Contact& contact) {
     for (Rigidbody* body : bodies)
         body->AddExplosionPush(speed * _collisionMultiplier, centre, 2.0f, 0.0f, ForceMode::Force);
     object().SetActive(false);
+    GameFeel::OnCrateBroken();
 }

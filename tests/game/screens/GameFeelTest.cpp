@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/course/Breakable.h"
 #include "game/course/Gate.h"
 #include "game/flow/SaveLoadManager.h"
 #include "game/flow/WrappingAdd.h"
@@ -195,6 +196,23 @@ TEST_F(GameFeelTest, AStormOfContactsPlaysNoMoreThudsThanTheVoiceLimit) {
     GameFeel::OnPartHit(hard);
     ASSERT_EQ(Voices(Sound::Thud), 1u);
     EXPECT_FLOAT_EQ(mixer().Voices().front().volume, 1.0f);
+}
+
+TEST_F(GameFeelTest, ACrateThatBreaksSoundsItsBreakOnce) {
+    Prefs::SetInt(SaveLoadManager::KEY_LEVEL, 3);  // level 4 has crates
+    Start();
+    std::vector<Breakable*> crates = All<Breakable>();
+    ASSERT_FALSE(crates.empty());
+    Breakable& crate = *crates.front();
+    Contact hit;
+    hit.relativeVelocity = {0.0f, -50.0f, 0.0f};
+    hit.points[0].point = crate.transform().position();
+    hit.contactCount = 1;
+    crate.OnContact(hit);
+    ASSERT_TRUE(crate.broken());
+    EXPECT_EQ(Voices(Sound::CrateBreak), 1u);
+    crate.OnContact(hit);
+    EXPECT_EQ(Voices(Sound::CrateBreak), 1u) << "a broken crate breaks no more";
 }
 
 TEST_F(GameFeelTest, ABalanceAtThe32BitLimitWrapsAndCountsUpToTheWrappedSum) {
