@@ -1,4 +1,5 @@
 #include "platform/audio/AudioSystem.h"
+#include "platform/loop/Engine.h"
 
 #include <cmath>
 

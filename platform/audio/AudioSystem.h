@@ -4,7 +4,8 @@
 #include <string>
 
 #include "platform/audio/AudioMixer.h"
-#include "platform/loop/Engine.h"
+#include "platform/fwd.h"
+#include "platform/loop/EngineModule.h"
 
 namespace Pelk {
 

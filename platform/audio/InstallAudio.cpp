@@ -1,6 +1,7 @@
 #include "platform/Install.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/loop/Engine.h"
 
 namespace Pelk {
 

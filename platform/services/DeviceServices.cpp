@@ -1,4 +1,5 @@
 #include "platform/services/DeviceServices.h"
+#include "platform/loop/Engine.h"
 
 #include <pwd.h>
 #include <unistd.h>

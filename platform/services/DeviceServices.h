@@ -4,7 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/loop/Engine.h"
+#include "platform/fwd.h"
+#include "platform/loop/EngineModule.h"
 #include "platform/services/AnalyticsOutbox.h"
 #include "platform/services/Culture.h"
 #include "platform/services/HapticEngine.h"

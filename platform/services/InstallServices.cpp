@@ -1,4 +1,5 @@
 #include "platform/Install.h"
+#include "platform/loop/Engine.h"
 #include "platform/services/DeviceServices.h"
 
 namespace Pelk {

@@ -1,4 +1,5 @@
 #include "platform/ui/UiModule.h"
+#include "platform/loop/Engine.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
-#include "platform/loop/Engine.h"
+#include "platform/fwd.h"
+#include "platform/loop/EngineModule.h"
 #include "platform/math/Vector2.h"
 #include "platform/ui/UiDrawList.h"
 
