@@ -13,7 +13,9 @@ import json, subprocess, sys, statistics, os, tempfile
 a_dir, b_dir, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
 names = sys.argv[4:]
 res = {}
-out = tempfile.mktemp(suffix='.json')
+# A folder of this run's own for the programs' results, removed at the end.
+scratch = tempfile.TemporaryDirectory(prefix='pelk-bench-ab-')
+out = os.path.join(scratch.name, 'run.json')
 for r in range(rounds):
     for side, d in ([('A', a_dir), ('B', b_dir)] if r % 2 == 0 else [('B', b_dir), ('A', a_dir)]):
         for n in names:
