@@ -58,8 +58,8 @@ namespace {
 // gives up, sending both reports of every try, and never stalls until the time limit.
 TEST(SimulatedPlayer, PlaysEachTryToItsEndAndLeavesWhenWonOrOutOfPatience) {
     for (int seed : {1, 3}) {
-        char name[] = "/tmp/pelk-player-XXXXXX";
-        std::string dir = ::mkdtemp(name);
+        Pelk::Testing::ScratchDir scratch("pelk-player");
+        const std::string dir = scratch.str();
         int status = 0;
         std::string out = PelkTest::RunCommand(
             std::string(PELK_LAUNCH) + " --headless --simulated-player 4 --seconds 600 --seed " +
@@ -83,7 +83,6 @@ TEST(SimulatedPlayer, PlaysEachTryToItsEndAndLeavesWhenWonOrOutOfPatience) {
         EXPECT_GE(started, 1) << seed;
         EXPECT_EQ(started, finished) << seed;
         EXPECT_LE(lastWon, 4) << seed;
-        fs::remove_all(dir);
     }
 }
 
