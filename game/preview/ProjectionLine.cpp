@@ -81,7 +81,8 @@ void ProjectionLine::SimulateThrow(const SceneObject& ghostTemplate, const Throw
     if (!_physicsScene) return;
     SceneObject& ghost = GhostFor(ghostTemplate, how.pos);
     if (how.pose) how.pose(ghost);
-    std::vector<Rigidbody*> bodies;
+    std::vector<Rigidbody*>& bodies = _bodies;
+    bodies.clear();
     ghost.GetComponentsInChildren(bodies, true);
     const float dt = Time::fixedDeltaTime();
     bool lying =

@@ -11,6 +11,7 @@
 namespace Pelk {
 class LineRenderer;
 class PhysicsWorld;
+class Rigidbody;
 class Scene;
 class SceneObject;
 class Transform;
@@ -86,6 +87,8 @@ class ProjectionLine : public Pelk::Component {
         Pelk::Vector3 angularVelocity;
     };
     std::vector<Lying> _settled;
+    /// The ghost's bodies, gathered again each throw into storage kept between throws.
+    std::vector<Pelk::Rigidbody*> _bodies;
     Pelk::Vector3 _settledAt;
     int _settledSteps = -1;
 };
