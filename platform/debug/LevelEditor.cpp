@@ -189,13 +189,25 @@ struct LevelEditor::Doc {
             for (const auto& c : *it) Ids(c, out);
     }
 
+    /// Whether the editor placed `live`: a copy, or an object with a pose change still in effect.
+    /// Others keep the file's pose, so parts the game moves by itself (moving gates, rotators)
+    /// are saved where the file puts them, not wherever they stood at the save.
+    bool Placed(const SceneObject& live) const {
+        for (const auto& c : undo)
+            if (c.kind == Change::Kind::Pose && c.obj.Get() == &live) return true;
+        for (const auto& c : copies)
+            if (c.copy.Get() == &live) return true;
+        return false;
+    }
+
     /// The node of `live` as it now stands, from the file's node `node` (nullptr for a copy's own).
     Json Build(const Json& node, SceneObject& live) const {
         Json out = node;
         bool added = false;
+        const bool placed = Placed(live);
         Pose pose = PoseOf(live);
         auto setVec = [&](const char* key, Vector3 now, Vector3 fallback, Vector3 written) {
-            if (now == (ReadVec(node, key).value_or(fallback))) return;
+            if (!placed || now == (ReadVec(node, key).value_or(fallback))) return;
             bool had = out.contains(key);
             if (now == fallback)
                 out.erase(key);
@@ -205,7 +217,7 @@ struct LevelEditor::Doc {
         };
         setVec("position", pose.position, Vector3{}, pose.position);
         Vector3 euler = ReadVec(node, "rotation").value_or(Vector3{});
-        if (!Near(Quaternion::Euler(euler), pose.rotation)) {
+        if (placed && !Near(Quaternion::Euler(euler), pose.rotation)) {
             Vector3 e = pose.rotation.eulerAngles();
             e = {Tidy(e.x), Tidy(e.y), Tidy(e.z)};
             bool had = out.contains("rotation");

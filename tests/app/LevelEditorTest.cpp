@@ -76,6 +76,16 @@ TEST_F(LevelEditorTest, ALevelSavedUnchangedIsTheSameFile) {
     if (original == saved) SUCCEED() << "the shipped file is already in the house format";
 }
 
+TEST_F(LevelEditorTest, APartTheGameMovesBySelfIsSavedWhereTheFilePutsIt) {
+    const std::string before = editor.SaveText();
+    SceneObject* gate = Part("Gate Holder");
+    ASSERT_NE(gate, nullptr);
+    // A moving gate or a rotator moves without the editor: the file keeps its own pose.
+    gate->transform().SetLocalPosition(gate->transform().localPosition() + Pelk::Vector3{2, 0, 0});
+    gate->transform().SetLocalRotation(Pelk::Quaternion::Euler({0, 45, 0}));
+    EXPECT_EQ(editor.SaveText(), before);
+}
+
 TEST_F(LevelEditorTest, AMovedPartSavesOnlyItsPositionAndUndoTakesItBack) {
     ASSERT_TRUE(editor.Save());
     const std::string before = editor.SaveText();
