@@ -1,4 +1,5 @@
 #include "platform/services/AnalyticsOutbox.h"
+#include "platform/services/internal/WriteAll.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,6 +15,8 @@
 namespace Pelk {
 
 namespace {
+
+using Services::WriteAll;
 
 // Lines kept while the file refuses them; the oldest go first past this.
 constexpr std::size_t kMaxUnsent = 1000;
@@ -41,17 +44,6 @@ std::string UtcTimestamp() {
 
 nlohmann::json ToJson(const AnalyticsValue& v) {
     return std::visit([](const auto& x) { return nlohmann::json(x); }, v);
-}
-
-bool WriteAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace

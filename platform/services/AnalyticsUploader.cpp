@@ -1,4 +1,5 @@
 #include "platform/services/AnalyticsUploader.h"
+#include "platform/services/internal/WriteAll.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -16,23 +17,14 @@ namespace Pelk {
 
 namespace {
 
+using Services::WriteAll;
+
 // Bytes of the outbox read at a time while gathering a batch.
 constexpr std::size_t kReadChunk = 64 * 1024;
 // A line longer than this is not a report: it is stepped over.
 constexpr std::size_t kMaxLine = 1 << 20;
 
 std::once_flag curlReady;
-
-bool WriteAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 // Replaces `path` with `data` as one step: a reader sees the old file or the new, never a part.
 bool ReplaceFile(const std::string& path, const std::string& data) {
