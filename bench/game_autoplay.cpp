@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCount.h"
 #include "game/GameComponents.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
@@ -28,25 +29,6 @@
 #include "platform/input/Input.h"
 #include "platform/input/Recording.h"
 #include "platform/loop/Engine.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 using namespace Pelk;
 
@@ -96,23 +78,28 @@ struct SteadyAllocations {
     int frames = 0;
 };
 
-// One more play, untimed: the allocations of each frame after the row has launched.
-SteadyAllocations CountSteadyAllocations() {
-    Engine engine(EngineOptions::Headless());
+// The largest level loaded in `engine` with its recorded input, as a player who reached it.
+void StartLargestLevel(Engine& engine) {
     InstallDefaultModules(engine);
     GameManager::ResetForTests();
     const int level = LargestLevel(engine);
     for (int i = 1; i < level; ++i) SaveLoadManager::IncreaseLevel();
     engine.LoadSceneNow("Game");
     engine.input().AddSource(MakeInputSource(Recording::Parse(ReadInput(engine, level))));
+}
+
+// One more play, untimed: the allocations of each frame after the row has launched.
+SteadyAllocations CountSteadyAllocations() {
+    Engine engine(EngineOptions::Headless());
+    StartLargestLevel(engine);
     std::vector<long> perFrame;
     bool launched = false;
     double emptySince = -1.0;
     while (!CurrentGameStatus().finished && engine.time() < 60.0) {
         if (!launched) launched = RowLaunched(engine, emptySince);
-        long before = gAllocations.load();
+        long before = PelkBench::Allocations();
         engine.Step(1.0f / 60.0f);
-        if (launched) perFrame.push_back(gAllocations.load() - before);
+        if (launched) perFrame.push_back(PelkBench::Allocations() - before);
     }
     SteadyAllocations s;
     s.frames = static_cast<int>(perFrame.size());
@@ -131,12 +118,7 @@ void BM_AutoplayLargestLevel(benchmark::State& state) {
     bool won = true;
     for (auto _ : state) {
         Engine engine(EngineOptions::Headless());
-        InstallDefaultModules(engine);
-        GameManager::ResetForTests();
-        const int level = LargestLevel(engine);
-        for (int i = 1; i < level; ++i) SaveLoadManager::IncreaseLevel();
-        engine.LoadSceneNow("Game");
-        engine.input().AddSource(MakeInputSource(Recording::Parse(ReadInput(engine, level))));
+        StartLargestLevel(engine);
         while (!CurrentGameStatus().finished && engine.time() < 60.0) engine.Step(1.0f / 60.0f);
         won = won && CurrentGameStatus().result == "success";
         gameSeconds = engine.time();
