@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "platform/core/Assets.h"
 #include "platform/core/EngineContext.h"
@@ -94,6 +95,57 @@ std::shared_ptr<AudioClip> Made(std::string name, std::vector<float> samples) {
     return clip;
 }
 
+std::uint32_t Read32(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+           static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+std::uint16_t Read16(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
+}
+
+// The length and layout of a WAV file in the plain forms whose decoded length follows from the
+// header alone: PCM of 8 to 32 bits or float of 32 or 64, mono or stereo, the format chunk before
+// a data chunk that is all there. Anything else is left to the platform's reader.
+struct PlainWav {
+    int channels = 0;
+    std::size_t frames = 0;  // at the mixer's rate
+};
+
+std::optional<PlainWav> ReadPlainHeader(const std::vector<std::uint8_t>& b) {
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+        return std::nullopt;
+    bool haveFormat = false;
+    std::uint16_t format = 0, channels = 0, blockAlign = 0, bits = 0;
+    std::uint32_t rate = 0;
+    for (std::size_t at = 12; at + 8 <= b.size();) {
+        const std::uint8_t* id = b.data() + at;
+        std::uint64_t size = Read32(b, at + 4);
+        std::size_t body = at + 8;
+        if (std::memcmp(id, "fmt ", 4) == 0) {
+            if (haveFormat || size < 16 || body + size > b.size()) return std::nullopt;
+            format = Read16(b, body);
+            channels = Read16(b, body + 2);
+            rate = Read32(b, body + 4);
+            blockAlign = Read16(b, body + 12);
+            bits = Read16(b, body + 14);
+            haveFormat = true;
+        } else if (std::memcmp(id, "data", 4) == 0) {
+            if (!haveFormat || body + size > b.size()) return std::nullopt;
+            const bool pcm = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+            const bool real = format == 3 && (bits == 32 || bits == 64);
+            if (!(pcm || real) || channels < 1 || channels > 2 || rate < 1000 || rate > 384000 ||
+                blockAlign != channels * (bits / 8))
+                return std::nullopt;
+            std::uint64_t source = size / blockAlign;
+            if (source == 0) return std::nullopt;
+            // The platform's converter gives the whole frames of the new rate, rounded down.
+            return PlainWav{channels, static_cast<std::size_t>(source * AudioClip::kSampleRate / rate)};
+        }
+        at = body + size + (size & 1);
+    }
+    return std::nullopt;
+}
+
 std::string StemOf(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
     std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -159,6 +211,42 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::vector<std::uint8_t>& b
     return clip;
 }
 
+std::shared_ptr<AudioClip> AudioClip::FromWavLater(std::vector<std::uint8_t> bytes, const std::string& path) {
+    std::optional<PlainWav> plain = ReadPlainHeader(bytes);
+    if (!plain) return FromWav(bytes, path);
+    auto clip = std::make_shared<AudioClip>();
+    clip->path = path;
+    clip->name = StemOf(path);
+    clip->channels = plain->channels;
+    clip->_wav = std::make_shared<PendingWav>();
+    clip->_wav->bytes = std::move(bytes);
+    clip->_wav->path = path;
+    clip->_wav->frames = plain->frames;
+    return clip;
+}
+
+const std::vector<float>& AudioClip::Samples() const {
+    if (!_wav) return samples;
+    PendingWav& wav = *_wav;
+    std::call_once(wav.once, [&] {
+        try {
+            wav.samples = std::move(FromWav(wav.bytes, wav.path)->samples);
+        } catch (const AssetError&) {
+            // The header read well and the body did not: it plays as silence of the same length.
+            wav.samples.clear();
+        }
+        // Exactly the length the header promised, which a silent engine has been playing by.
+        wav.samples.resize(wav.frames * static_cast<std::size_t>(channels));
+        wav.bytes = {};
+        wav.done = true;
+    });
+    return wav.samples;
+}
+
+bool AudioClip::decoded() const {
+    return !_wav || _wav->done;
+}
+
 std::shared_ptr<AudioClip> AudioClip::LoadAsset(const std::string& path) {
     AssetStore& store = *EngineContext::Current().assets;
     return store.Cached<AudioClip>(path, [&]() -> std::shared_ptr<AudioClip> {
@@ -169,7 +257,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadAsset(const std::string& path) {
                              "synth/click)");
         }
         if (!store.Exists(path)) throw AssetError(path + ": no such sound below the assets folder");
-        return FromWav(store.ReadBytes(path), path);
+        return FromWavLater(store.ReadBytes(path), path);
     });
 }
 

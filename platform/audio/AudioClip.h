@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +12,8 @@ namespace Pelk {
 
 /// A sound as PCM samples: 32-bit floats in [-1, 1], interleaved by channel (one or two), at the
 /// mixer's rate. Clips are shared assets: loaded once per path and never changed after.
+/// A plain PCM or float WAV file read by LoadAsset keeps its bytes and is decoded the first time
+/// its samples are asked for: a silent engine needs only its length, which the header gives.
 class AudioClip {
   public:
     /// Every clip is kept at this rate, so the mixer never resamples while it plays.
@@ -18,12 +22,19 @@ class AudioClip {
     std::string name;
     std::string path;
     int channels = 1;
+    /// The samples of a clip made in code or by FromWav; a clip decoded later holds its own, so
+    /// read them through Samples().
     std::vector<float> samples;
 
     /// Sample frames (one sample per channel each).
     [[nodiscard]] std::size_t frames() const {
+        if (_wav) return _wav->frames;
         return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0;
     }
+    /// The samples, decoded on the first call for a clip whose decoding waits (safe from any thread).
+    [[nodiscard]] const std::vector<float>& Samples() const;
+    /// Whether the samples are in memory (made, decoded at load, or asked for already).
+    [[nodiscard]] bool decoded() const;
     /// Seconds.
     [[nodiscard]] float length() const {
         return static_cast<float>(frames()) / static_cast<float>(kSampleRate);
@@ -37,11 +48,26 @@ class AudioClip {
     /// clip format; throws AssetError naming `path`.
     static std::shared_ptr<AudioClip> FromWav(const std::vector<std::uint8_t>& bytes,
                                               const std::string& path);
+    /// The same clip as FromWav, with the decoding left to the first Samples() when the file is
+    /// plain PCM or float, mono or stereo, with its whole data chunk present; decoded at once
+    /// otherwise (so that a file only the platform's reader understands is checked at load).
+    static std::shared_ptr<AudioClip> FromWavLater(std::vector<std::uint8_t> bytes, const std::string& path);
     /// One of the sounds made in code by its short name ("launch", "impact1", ..., "click"), the
     /// same samples every time; nullptr for another name.
     static std::shared_ptr<AudioClip> Synthesize(std::string_view name);
     /// The names Synthesize knows.
     static const std::vector<std::string>& SynthesizedNames();
+
+  private:
+    struct PendingWav {
+        std::vector<std::uint8_t> bytes;
+        std::string path;
+        std::size_t frames = 0;
+        std::once_flag once;
+        std::vector<float> samples;
+        std::atomic<bool> done = false;
+    };
+    std::shared_ptr<PendingWav> _wav;
 };
 
 }  // namespace Pelk

@@ -31,6 +31,8 @@ std::uint64_t AudioMixer::Play(std::uint32_t source, std::shared_ptr<const Audio
     if (!clip || clip->frames() == 0 || clip->channels < 1 || clip->channels > 2) return 0;
     float pitch = std::isfinite(desc.pitch) ? std::clamp(desc.pitch, 0.125f, 8.0f) : 1.0f;
     float volume = std::isfinite(desc.volume) ? std::max(0.0f, desc.volume) : 0.0f;
+    // Decoded here, on the game's thread, rather than by the device's thread in the middle of a mix.
+    if (_audible) (void)clip->Samples();
     std::lock_guard lock(_mutex);
     if (desc.maxVoicesOfClip > 0) {
         // The vector keeps starting order: the first voices of the clip are its oldest.
@@ -100,13 +102,13 @@ void AudioMixer::Step(float* out, int frames) {
         const std::size_t length = clip.frames();
         const auto end = static_cast<double>(length);
         const std::size_t ch = static_cast<std::size_t>(clip.channels);
-        const float* s = clip.samples.data();
         if (!out) {
             // Without a device nothing is heard: the voice only moves on.
             v.frame += static_cast<double>(v.pitch) * frames;
             if (v.loop && v.frame >= end) v.frame = std::fmod(v.frame, end);
             continue;
         }
+        const float* s = clip.Samples().data();
         for (int k = 0; k < frames && v.frame < end; ++k) {
             // Linear interpolation between the two nearest sample frames (the last one holds).
             auto at = static_cast<std::size_t>(v.frame);

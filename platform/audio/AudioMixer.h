@@ -68,6 +68,9 @@ class AudioMixer {
     [[nodiscard]] std::size_t VoiceCountOf(const AudioClip* clip) const;
     /// The limiter's gain now (1 when the mix is quiet enough).
     [[nodiscard]] float limiterGain() const;
+    /// A device plays this mixer: clips are decoded as their voices start. A silent mixer never
+    /// decodes them, since it needs only their lengths.
+    void SetAudible(bool audible) { _audible = audible; }
 
   private:
     struct Voice {
@@ -90,6 +93,7 @@ class AudioMixer {
     std::uint64_t _nextId = 1;
     float _gain = 1.0f;
     int _hold = 0;
+    bool _audible = false;
 };
 
 }  // namespace Pelk

@@ -15,6 +15,7 @@ AudioSystem::AudioSystem(Engine& engine, bool openDevice) : _engine(engine) {
     _device = SdlAudioDevice::Open(_mixer, error);
     if (_device) {
         _driver = _device->driver();
+        _mixer.SetAudible(true);
     } else {
         engine.log().Write("audio: no device opened (" + error + "); playing silently");
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "platform/Install.h"
 #include "platform/audio/AudioClip.h"
@@ -53,26 +54,52 @@ TEST(AudioClip, MadeSoundsAreAudibleAndTheSameEveryTime) {
     EXPECT_EQ(AudioClip::Synthesize("laser"), nullptr);
 }
 
+// A WAV file of `frames` sample frames made by `sample(frame, channel)` (-1 to 1).
+std::vector<std::uint8_t> MakeWav(int rate, int channels, int bits, int format, int frames,
+                                  const std::function<double(int, int)>& sample) {
+    const int bytesPer = bits / 8, block = channels * bytesPer;
+    const auto data = static_cast<std::uint32_t>(frames * block);
+    std::vector<std::uint8_t> wav(44 + data);
+    auto put = [&](std::size_t at, std::uint64_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            wav[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    std::memcpy(&wav[0], "RIFF", 4);
+    put(4, 36 + data, 4);
+    std::memcpy(&wav[8], "WAVEfmt ", 8);
+    put(16, 16, 4);
+    put(20, static_cast<std::uint64_t>(format), 2);
+    put(22, static_cast<std::uint64_t>(channels), 2);
+    put(24, static_cast<std::uint64_t>(rate), 4);
+    put(28, static_cast<std::uint64_t>(rate * block), 4);
+    put(32, static_cast<std::uint64_t>(block), 2);
+    put(34, static_cast<std::uint64_t>(bits), 2);
+    std::memcpy(&wav[36], "data", 4);
+    put(40, data, 4);
+    for (int f = 0; f < frames; ++f)
+        for (int c = 0; c < channels; ++c) {
+            double x = sample(f, c);
+            std::size_t at = 44 + static_cast<std::size_t>(f * block + c * bytesPer);
+            if (format == 3 && bits == 32) {
+                auto v = static_cast<float>(x);
+                std::uint32_t u;
+                std::memcpy(&u, &v, 4);
+                put(at, u, 4);
+            } else if (bits == 8) {
+                put(at, static_cast<std::uint64_t>(128 + std::lround(x * 127)), 1);
+            } else {
+                auto v =
+                    static_cast<std::int64_t>(std::llround(x * static_cast<double>((1ll << (bits - 1)) - 1)));
+                put(at, static_cast<std::uint64_t>(v), bytesPer);
+            }
+        }
+    return wav;
+}
+
 TEST(AudioClip, ReadsWavFilesAtTheMixerRate) {
     // One second of a 16-bit mono square wave at 22050 Hz.
     const int rate = 22050, n = rate;
-    std::vector<std::uint8_t> wav(44 + 2 * n);
-    auto put32 = [&](std::size_t at, std::uint32_t v) { std::memcpy(&wav[at], &v, 4); };
-    auto put16 = [&](std::size_t at, std::uint16_t v) { std::memcpy(&wav[at], &v, 2); };
-    std::memcpy(&wav[0], "RIFF", 4);
-    put32(4, static_cast<std::uint32_t>(36 + 2 * n));
-    std::memcpy(&wav[8], "WAVEfmt ", 8);
-    put32(16, 16);
-    put16(20, 1);
-    put16(22, 1);
-    put32(24, rate);
-    put32(28, rate * 2);
-    put16(32, 2);
-    put16(34, 16);
-    std::memcpy(&wav[36], "data", 4);
-    put32(40, static_cast<std::uint32_t>(2 * n));
-    for (int i = 0; i < n; ++i) put16(44 + 2 * i, static_cast<std::uint16_t>((i / 50) % 2 ? 16384 : -16384));
-
+    auto wav = MakeWav(rate, 1, 16, 1, n, [](int i, int) { return (i / 50) % 2 ? 0.5 : -0.5; });
     auto clip = AudioClip::FromWav(wav, "sounds/square.wav");
     EXPECT_EQ(clip->name, "square");
     EXPECT_EQ(clip->channels, 1);
@@ -86,6 +113,54 @@ TEST(AudioClip, ReadsWavFilesAtTheMixerRate) {
         AudioClip::FromWav({1, 2, 3}, "sounds/bad.wav");
     } catch (const AssetError& e) {
         EXPECT_NE(std::string(e.what()).find("sounds/bad.wav"), std::string::npos);
+    }
+}
+
+TEST(AudioClip, AWavDecodedLaterHasTheLengthAndSamplesOfOneDecodedAtOnce) {
+    auto tone = [](int f, int c) { return 0.6 * std::sin(0.05 * f + c); };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> wav;
+        bool later;
+    };
+    std::vector<Case> cases{
+        {"16-bit mono at 24 kHz, as shipped", MakeWav(24000, 1, 16, 1, 1201, tone), true},
+        {"16-bit stereo at 44.1 kHz", MakeWav(44100, 2, 16, 1, 5442, tone), true},
+        {"8-bit mono at 11025 Hz", MakeWav(11025, 1, 8, 1, 1360, tone), true},
+        {"24-bit mono at 8 kHz", MakeWav(8000, 1, 24, 1, 987, tone), true},
+        {"float stereo at 96 kHz", MakeWav(96000, 2, 32, 3, 11847, tone), true},
+        {"float mono at 48 kHz", MakeWav(48000, 1, 32, 3, 480, tone), true},
+        {"four channels: decoded at once", MakeWav(22050, 4, 16, 1, 700, tone), false},
+    };
+    // A data chunk cut short is left to the platform's reader as well.
+    cases.push_back({"data cut short", MakeWav(22050, 1, 16, 1, 800, tone), false});
+    cases.back().wav.resize(cases.back().wav.size() - 100);
+    for (const Case& c : cases) {
+        auto now = AudioClip::FromWav(c.wav, "sounds/a.wav");
+        auto later = AudioClip::FromWavLater(c.wav, "sounds/a.wav");
+        EXPECT_EQ(later->decoded(), !c.later) << c.what;
+        EXPECT_EQ(later->channels, now->channels) << c.what;
+        EXPECT_EQ(later->frames(), now->frames()) << c.what;
+        EXPECT_EQ(later->Samples(), now->samples) << c.what;
+        EXPECT_TRUE(later->decoded()) << c.what;
+        EXPECT_EQ(later->frames(), now->frames()) << c.what;
+    }
+    EXPECT_THROW(AudioClip::FromWavLater({1, 2, 3}, "sounds/bad.wav"), AssetError);
+}
+
+TEST_F(AudioSourceTest, ASilentEngineNeverDecodesTheShippedSoundsYetPlaysThemForTheirLength) {
+    for (const char* path : {"sounds/coin.wav", "sounds/success.wav", "sounds/tick.wav"}) {
+        auto clip = AudioClip::LoadAsset(path);
+        source->clip.asset = clip;
+        source->Play();
+        RunFor(clip->length() - 0.05f);
+        EXPECT_TRUE(source->isPlaying()) << path;
+        RunFor(0.1f);
+        EXPECT_FALSE(source->isPlaying()) << path;
+        EXPECT_FALSE(clip->decoded()) << path;
+        // Asked for, the samples are what the platform's reader makes of the file.
+        auto now = AudioClip::FromWav(engine.assets().ReadBytes(path), path);
+        EXPECT_EQ(clip->Samples(), now->samples) << path;
     }
 }
 
