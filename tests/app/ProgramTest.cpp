@@ -197,6 +197,16 @@ TEST_F(ProgramTest, HelpIsGroupedAndListsTheExitCodes) {
     EXPECT_EQ(r.out.find("--man-page"), std::string::npos) << "the build's own option stays hidden";
 }
 
+TEST_F(ProgramTest, AHeadlessRunOpensNoDeviceLibraries) {
+    // The dynamic loader lists every library it maps, at start and when one is opened later.
+    Outcome r = Launch({"--headless", "--autoplay", "--level", "1"}, {"LD_DEBUG=files"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("level=1 result=success", 0), 0u) << r.out;
+    ASSERT_NE(r.err.find("libsqlite3"), std::string::npos) << "no list from the loader";
+    for (const char* library : {"libSDL2"})
+        EXPECT_EQ(r.err.find(library), std::string::npos) << library << " was loaded";
+}
+
 TEST_F(ProgramTest, AChosenLevelPlaysOnAScratchStore) {
     // The user data folder of this run: nothing may be written there.
     const std::string home = "XDG_DATA_HOME=" + (dir / "home").string();
