@@ -99,8 +99,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 # Read or opened at run time rather than linked, so dpkg-shlibdeps cannot see them: the UI font,
-# and SDL2 (platform/window/sdl/SdlLibrary.cpp opens it by its soname when a window or a device
-# is wanted; 2.24 for SDL_ResetHint, the newest function it calls).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libsdl2-2.0-0 (>= 2.24.0)")
+# SDL2 (platform/window/sdl/SdlLibrary.cpp opens it by its soname when a window or a device is
+# wanted; 2.24 for SDL_ResetHint, the newest function it calls) and libcurl (opened by the
+# analytics uploader's first request; 7.85 for CURLOPT_PROTOCOLS_STR).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libsdl2-2.0-0 (>= 2.24.0), libcurl4 (>= 7.85.0)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
 include(CPack)

@@ -2,6 +2,7 @@
 #include "platform/services/internal/WriteAll.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <type_traits>
 #include <vector>
 
 namespace Pelk {
@@ -24,7 +26,56 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 // A line longer than this is not a report: it is stepped over.
 constexpr std::size_t kMaxLine = 1 << 20;
 
-std::once_flag curlReady;
+// libcurl is opened by the first upload, on the uploader's own thread, rather than linked: a run
+// that sends nothing never loads it, nor the thirty libraries it stands on. The package still
+// depends on it (cmake/Install.cmake).
+struct CurlLibrary {
+    static constexpr const char* kSoname = "libcurl.so.4";
+    void* handle = nullptr;
+    std::string error;
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_perform) easy_perform = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&::curl_slist_append) slist_append = nullptr;
+    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+
+    CurlLibrary() {
+        handle = dlopen(kSoname, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            error = why ? why : std::string(kSoname) + ": cannot be opened";
+            return;
+        }
+        bool complete = true;
+        auto find = [&](auto& slot, const char* name) {
+            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(handle, name));
+            complete = complete && slot;
+        };
+        find(global_init, "curl_global_init");
+        find(easy_init, "curl_easy_init");
+        find(easy_setopt, "curl_easy_setopt");
+        find(easy_perform, "curl_easy_perform");
+        find(easy_getinfo, "curl_easy_getinfo");
+        find(easy_cleanup, "curl_easy_cleanup");
+        find(easy_strerror, "curl_easy_strerror");
+        find(slist_append, "curl_slist_append");
+        find(slist_free_all, "curl_slist_free_all");
+        if (!complete || global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            error = std::string(kSoname) + " is not a usable libcurl";
+            easy_init = nullptr;
+        }
+    }
+    [[nodiscard]] bool usable() const { return easy_init != nullptr; }
+};
+
+const CurlLibrary& Curl() {
+    static const CurlLibrary library;
+    return library;
+}
 
 // Replaces `path` with `data` as one step: a reader sees the old file or the new, never a part.
 bool ReplaceFile(const std::string& path, const std::string& data) {
@@ -84,7 +135,6 @@ struct AnalyticsUploader::Batch {
 
 AnalyticsUploader::AnalyticsUploader(std::string outboxPath, AnalyticsUploadSettings settings, ServiceLog log)
     : _path(std::move(outboxPath)), _settings(std::move(settings)), _log(std::move(log)) {
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     _sent = ReadSent(_path);
     Trim();
     _thread = std::thread([this] { Run(); });
@@ -229,36 +279,41 @@ bool AnalyticsUploader::ReadBatch(std::uintmax_t from, Batch& batch) {
 }
 
 bool AnalyticsUploader::Post(const std::string& body, std::string& error) {
-    CURL* curl = curl_easy_init();
+    const CurlLibrary& lib = Curl();
+    if (!lib.usable()) {
+        error = lib.error;
+        return false;
+    }
+    CURL* curl = lib.easy_init();
     if (!curl) {
         error = "cannot start libcurl";
         return false;
     }
     std::string answer;
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-ndjson");
+    curl_slist* headers = lib.slist_append(nullptr, "Content-Type: application/x-ndjson");
     // No "Expect: 100-continue": a server that does not answer it costs a second per request.
-    headers = curl_slist_append(headers, "Expect:");
-    curl_easy_setopt(curl, CURLOPT_URL, _settings.endpoint.c_str());
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(_settings.connectTimeout.count()));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(_settings.requestTimeout.count()));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, AbortWhenStopping);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &_abort);
-    CURLcode rc = curl_easy_perform(curl);
+    headers = lib.slist_append(headers, "Expect:");
+    lib.easy_setopt(curl, CURLOPT_URL, _settings.endpoint.c_str());
+    lib.easy_setopt(curl, CURLOPT_POST, 1L);
+    lib.easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+    lib.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    lib.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(_settings.connectTimeout.count()));
+    lib.easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(_settings.requestTimeout.count()));
+    lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectBody);
+    lib.easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+    lib.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, AbortWhenStopping);
+    lib.easy_setopt(curl, CURLOPT_XFERINFODATA, &_abort);
+    CURLcode rc = lib.easy_perform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    lib.slist_free_all(headers);
+    lib.easy_cleanup(curl);
     if (rc != CURLE_OK) {
-        error = curl_easy_strerror(rc);
+        error = lib.easy_strerror(rc);
         return false;
     }
     if (status < 200 || status > 299) {

@@ -203,7 +203,7 @@ TEST_F(ProgramTest, AHeadlessRunOpensNoDeviceLibraries) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out.rfind("level=1 result=success", 0), 0u) << r.out;
     ASSERT_NE(r.err.find("libsqlite3"), std::string::npos) << "no list from the loader";
-    for (const char* library : {"libSDL2"})
+    for (const char* library : {"libSDL2", "libcurl"})
         EXPECT_EQ(r.err.find(library), std::string::npos) << library << " was loaded";
 }
 

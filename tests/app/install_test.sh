@@ -57,7 +57,7 @@ package)
   if grep -E '\.a$|/include/' <<<"$listing"; then fail "the package holds development files"; fi
   depends=$(dpkg-deb -f "$deb" Depends)
   echo "Depends: $depends"
-  for d in libsdl2-2.0-0 libbullet libicu libsqlite3-0 fonts-dejavu-core; do
+  for d in libsdl2-2.0-0 libcurl4 libbullet libicu libsqlite3-0 fonts-dejavu-core; do
     grep -q "$d" <<<"$depends" || fail "no dependency on $d"
   done
   if grep -q -- '-dev' <<<"$depends"; then fail "depends on development packages: $depends"; fi
