@@ -12,6 +12,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/services/culture/NumberText.h"
 
@@ -110,6 +111,48 @@ struct Catalogue {
     }
 };
 
+// The usual name, such as "en-US" or "de_DE.UTF-8", found without the catalogue: building it
+// turns each of ICU's 800 locales into a tag, a good part of the program's start. Only a name
+// whose own locale is installed and reads back as the same tag is taken; anything else goes
+// through the catalogue, so both give the same entry.
+const Catalogue::Entry* QuickResolve(std::string_view name) {
+    std::string s(name.substr(0, name.find_first_of(".@")));
+    std::replace(s.begin(), s.end(), '_', '-');
+    if (s.empty()) return nullptr;
+    char id[ULOC_FULLNAME_CAPACITY];
+    UErrorCode err = U_ZERO_ERROR;
+    int32_t parsed = 0;
+    uloc_forLanguageTag(s.c_str(), id, sizeof id, &parsed, &err);
+    if (U_FAILURE(err) || err == U_STRING_NOT_TERMINATED_WARNING || parsed != static_cast<int32_t>(s.size()))
+        return nullptr;
+    char tag[ULOC_FULLNAME_CAPACITY];
+    uloc_toLanguageTag(id, tag, sizeof tag, false, &err);
+    if (U_FAILURE(err) || err == U_STRING_NOT_TERMINATED_WARNING || Lower(tag) != Lower(s)) return nullptr;
+
+    static std::mutex mutex;
+    static std::unordered_set<std::string> installed;
+    static std::map<std::string, Catalogue::Entry, std::less<>> entries;
+    std::lock_guard lock(mutex);
+    if (installed.empty()) {
+        for (int32_t i = 0, n = uloc_countAvailable(); i < n; ++i) installed.emplace(uloc_getAvailable(i));
+    }
+    if (!installed.contains(id)) return nullptr;
+    auto it = entries.find(std::string_view(id));
+    if (it == entries.end()) {
+        icu::Locale locale(id);
+        it = entries
+                 .emplace(id, Catalogue::Entry{id, tag, locale.getCountry()[0] == '\0',
+                                               static_cast<int>(uloc_getLCID(id))})
+                 .first;
+    }
+    return &it->second;
+}
+
+const Catalogue::Entry* Resolve(std::string_view name) {
+    if (const Catalogue::Entry* e = QuickResolve(name)) return e;
+    return Catalogue::Get().Resolve(name);
+}
+
 // "#,##0 %" gives "" and " %"; "%#,##0" gives "%" and "".
 void PercentLayout(const icu::Locale& locale, detail::NumberSymbols& sym) {
     UErrorCode err = U_ZERO_ERROR;
@@ -181,7 +224,7 @@ std::shared_ptr<const Culture::Data> InvariantData() {
 
 std::shared_ptr<const Culture::Data> DataFor(std::string_view name) {
     if (name.empty()) return InvariantData();
-    const Catalogue::Entry* e = Catalogue::Get().Resolve(name);
+    const Catalogue::Entry* e = Resolve(name);
     if (!e) throw std::invalid_argument("unknown culture \"" + std::string(name) + "\"");
     static std::mutex mutex;
     static std::map<std::string, std::shared_ptr<const Culture::Data>, std::less<>> cache;
@@ -303,7 +346,7 @@ std::string Culture::FromEnvironment() {
         if (!v || !*v) continue;
         std::string_view value(v);
         if (value == "C" || value == "POSIX" || value.starts_with("C.")) return "en-US";
-        const Catalogue::Entry* e = Catalogue::Get().Resolve(value);
+        const Catalogue::Entry* e = Resolve(value);
         return e ? e->tag : "en-US";
     }
     return "en-US";
@@ -376,7 +419,7 @@ std::optional<RegionCurrency> Culture::RegionCurrencyFor(int lcid) {
 }
 
 std::optional<RegionCurrency> Culture::RegionCurrencyFor(std::string_view name) {
-    const Catalogue::Entry* e = name.empty() ? nullptr : Catalogue::Get().Resolve(name);
+    const Catalogue::Entry* e = name.empty() ? nullptr : Resolve(name);
     if (!e || e->neutral) return std::nullopt;
     return CurrencyOfLocale(e->id.c_str());
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -296,6 +298,23 @@ TEST(Culture, CultureListAndRegionCurrencies) {
         EXPECT_FALSE(r->symbol.empty()) << e.name;
     }
     EXPECT_GT(withCurrency, 200);
+}
+
+TEST(Culture, EveryListedCultureIsFoundByItsNameInAnySpelling) {
+    // Names are found without the list where they can be; the result must be the list's entry.
+    for (const CultureEntry& e : Culture::AllCultures()) {
+        if (e.name.empty()) continue;
+        std::string posix = e.name, lower = e.name;
+        std::replace(posix.begin(), posix.end(), '-', '_');
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        for (const std::string& spelling : {e.name, posix + ".UTF-8", lower}) {
+            Culture c = Culture::Get(spelling);
+            EXPECT_EQ(c.name(), e.name) << spelling;
+            EXPECT_EQ(c.lcid(), e.lcid) << spelling;
+            EXPECT_EQ(c.isNeutral(), e.isNeutral) << spelling;
+        }
+    }
 }
 
 }  // namespace
