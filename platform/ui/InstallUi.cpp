@@ -3,6 +3,7 @@
 #include "platform/loop/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/ui/LabelShield.h"
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiButton.h"
@@ -22,6 +23,7 @@ void UiModule::RegisterComponentTypes() {
     ComponentType::Register<UiText>();
     ComponentType::Register<UiButton>();
     ComponentType::Register<TextLabel>();
+    ComponentType::Register<LabelShield>();
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FontMetrics.h"
+#include "platform/ui/LabelShield.h"
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/TextLayout.h"
@@ -23,6 +24,10 @@ namespace {
 
 // Labels are laid out for a 1920-pixel-high screen when they keep a constant size.
 constexpr float kLabelReferenceHeight = 1920.0f;
+// A label the camera comes very close to (a gate's sign it flies past) fades out as its letters
+// grow from this share of the screen's height to the next, instead of filling the screen.
+constexpr float kLabelFadeFrom = 0.14f;
+constexpr float kLabelFadeTo = 0.22f;
 
 // Exact type checks: far cheaper than dynamic_cast on the per-frame walks.
 template <class T>
@@ -131,10 +136,17 @@ void UiModule::AddLabel(TextLabel& l) {
 void UiModule::RemoveLabel(TextLabel& l) {
     RemoveItem(_labels, l);
 }
+void UiModule::AddShield(LabelShield& s) {
+    AddUnique(_shields, s);
+}
+void UiModule::RemoveShield(LabelShield& s) {
+    RemoveItem(_shields, s);
+}
 
 void UiModule::Prune() {
     std::erase_if(_canvases, [](const Ref<Canvas>& r) { return !r; });
     std::erase_if(_labels, [](const Ref<TextLabel>& r) { return !r; });
+    std::erase_if(_shields, [](const Ref<LabelShield>& r) { return !r; });
 }
 
 std::vector<Canvas*> UiModule::canvases() const {
@@ -290,16 +302,20 @@ struct Builder {
                                               : label.fontSize * std::fabs(label.transform().lossyScale().y) *
                                                     h * 0.5f / (d.z * tanHalf);
         if (!(size >= 0.5f) || !std::isfinite(screen.x) || !std::isfinite(screen.y)) return;
+        const float nearFade =
+            std::clamp((kLabelFadeTo * h - size) / ((kLabelFadeTo - kLabelFadeFrom) * h), 0.0f, 1.0f);
+        if (nearFade <= 0.0f) return;
         UiDrawItem item;
         item.kind = UiDrawItem::Kind::Label;
         item.object = &label.object();
         item.color = label.color;
+        item.color.a *= nearFade;
         item.text = label.text;
         item.pixelSize = size;
         item.alignment = label.alignment;
         item.depth = d.z;
         item.shadow = label.shadow;
-        item.shadow.a *= label.color.a;
+        item.shadow.a *= item.color.a;
         item.spread = label.spread;
         item.firstGlyph = static_cast<std::uint32_t>(list.glyphs.size());
         Rect unit;
@@ -357,6 +373,23 @@ void UiModule::SpreadLabels(std::vector<UiDrawItem>& labels, std::vector<UiGlyph
     }
 }
 
+void UiModule::KeepLabelsOff(std::vector<UiDrawItem>& labels, const std::vector<KeepOff>& areas) {
+    for (UiDrawItem& label : labels) {
+        const Rect& r = label.screenRect;
+        float keep = 1.0f;
+        for (const KeepOff& k : areas) {
+            // Only rectangles the label shares columns with, and only from below: a label above
+            // one is out of its way.
+            if (r.xMax() <= k.area.x || r.x >= k.area.xMax() || r.y >= k.area.yMax()) continue;
+            const float fade = std::max(k.fadeHeights * r.height, 1.0f);
+            keep = std::min(keep, std::clamp((k.area.y - r.yMax()) / fade, 0.0f, 1.0f));
+        }
+        label.color.a *= keep;
+        label.shadow.a *= keep;
+    }
+    std::erase_if(labels, [](const UiDrawItem& l) { return !(l.color.a > 0.0f); });
+}
+
 const UiDrawList& UiModule::BuildDrawList(const CameraView* camera) {
     Layout();
     _list.Clear();
@@ -378,6 +411,12 @@ const UiDrawList& UiModule::BuildDrawList(const CameraView* camera) {
         std::stable_sort(labels.begin(), labels.end(),
                          [](const UiDrawItem& a, const UiDrawItem& b) { return a.depth > b.depth; });
         SpreadLabels(labels, _list.glyphs);
+        std::vector<KeepOff> keepOff;
+        for (const auto& r : _shields)
+            if (LabelShield* s = r.Get(); s && s->isActiveAndEnabled())
+                if (const RectLayout* rect = s->GetComponent<RectLayout>())
+                    keepOff.push_back({rect->screenRect(), s->fadeHeights});
+        if (!keepOff.empty()) KeepLabelsOff(labels, keepOff);
         _list.items = std::move(labels);
         sources.assign(_list.items.size(), nullptr);
     }

@@ -11,6 +11,7 @@
 namespace Pelk {
 
 class Canvas;
+class LabelShield;
 class TextLabel;
 class UiButton;
 class UiGraphic;
@@ -59,10 +60,22 @@ class UiModule final : public EngineModule {
     void RemoveCanvas(Canvas& c);
     void AddLabel(TextLabel& l);
     void RemoveLabel(TextLabel& l);
+    void AddShield(LabelShield& s);
+    void RemoveShield(LabelShield& s);
 
     /// Moves labels (back to front, with their glyphs) so that none covers more than a tenth of a
     /// nearer one: the nearer keeps its place, the farther goes up past it.
     static void SpreadLabels(std::vector<UiDrawItem>& labels, std::vector<UiGlyph>& glyphs);
+
+    /// A screen rectangle that labels keep off (LabelShield), and how far below it they fade, in
+    /// heights of the label.
+    struct KeepOff {
+        Rect area;
+        float fadeHeights = 0.75f;
+    };
+    /// Fades labels that come up to a keep-off rectangle from below and drops those that would
+    /// touch it (they are fully faded by then), wherever spreading has put them.
+    static void KeepLabelsOff(std::vector<UiDrawItem>& labels, const std::vector<KeepOff>& areas);
 
   private:
     void Prune();
@@ -70,6 +83,7 @@ class UiModule final : public EngineModule {
     Engine& _engine;
     std::vector<Ref<Canvas>> _canvases;
     std::vector<Ref<TextLabel>> _labels;
+    std::vector<Ref<LabelShield>> _shields;
     Ref<UiButton> _pressed;
     UiDrawList _list;
 };

@@ -136,6 +136,16 @@ class GameScreenshot : public ::testing::Test {
         return {};
     }
     static Rect ScreenRect(const UiButton& b) { return b.GetComponent<RectLayout>()->screenRect(); }
+    /// The HUD's top bar in a list: from the lowest of the level badge and the counter of the row up
+    /// to the top of the screen, across its width (labels peeking between the two are over it too).
+    Rect TopBar(const UiDrawList& list) const {
+        float bottom = static_cast<float>(engine->screenHeight());
+        for (const UiDrawItem& item : list.items)
+            if (item.object && (item.object->name == "Level Badge" || item.object->name == "Row Left"))
+                bottom = std::min(bottom, item.screenRect.y);
+        return Rect::MinMax({0.0f, bottom}, {static_cast<float>(engine->screenWidth()),
+                                             static_cast<float>(engine->screenHeight())});
+    }
     UIManager& ui() { return *UIManager::I; }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -179,16 +189,55 @@ INSTANTIATE_TEST_SUITE_P(Aspects, MainMenuShot,
                                            Aspect{"3x4", 720, 960}),
                          [](const auto& test) { return std::string("Aspect") + test.param.name; });
 
+// Levels whose gates stand far up the course: as the camera follows a throw it looks up at them,
+// and their signs, pop-ups and counters come up to the HUD's top bar. The bar (the level badge and
+// the counter of the row, across the screen's width) stays clear of every drawn label.
+class LabelsInFlight : public GameScreenshot, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LabelsInFlight, KeepOffTheTopBar) {
+    const int shownLevel = GetParam();
+    Open();
+    StartAt(shownLevel);
+    PlayInput("level" + std::to_string(shownLevel));
+    int over = 0, frames = 0, labelled = 0;
+    std::string first;
+    for (; frames < 60 * 12 && !CurrentGameStatus().finished; ++frames) {
+        engine->Step(kFrame);
+        const UiDrawList& list = BuildUi();
+        const Rect bar = TopBar(list);
+        ASSERT_GT(bar.height, 0.0f);
+        for (const UiDrawItem& item : list.items) {
+            if (item.kind != UiDrawItem::Kind::Label) continue;
+            ++labelled;
+            if (item.color.a > 0.0f && SharedArea(item.screenRect, bar) > 0.0f) {
+                if (first.empty())
+                    first = std::string(item.text) + " at " + std::to_string(engine->time()) + " s";
+                ++over;
+            }
+        }
+    }
+    EXPECT_EQ(over, 0) << "labels drawn over the top bar, the first: " << first;
+    EXPECT_GT(labelled, frames) << "the course's labels were drawn";
+    EXPECT_EQ(CurrentGameStatus().result, "success");
+}
+
+INSTANTIATE_TEST_SUITE_P(FarGates, LabelsInFlight, ::testing::Values(6, 15),
+                         [](const auto& test) { return "Level" + std::to_string(test.param); });
+
 TEST_F(GameScreenshot, LevelEightInFlightHasEveryLabelReadable) {
     Open();
     StartAt(8);
     PlayInput("level8");
-    int worst = 0;
+    int worst = 0, overBar = 0;
     // Every frame of the flight, not only the one in the picture.
     for (int frame = 0; frame < 60 * 5; ++frame) {
         engine->Step(kFrame);
-        const auto& items = BuildUi().items;
+        const UiDrawList& list = BuildUi();
+        const auto& items = list.items;
+        const Rect bar = TopBar(list);
         for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i].kind == UiDrawItem::Kind::Label && SharedArea(items[i].screenRect, bar) > 0.0f)
+                ++overBar;
             if (items[i].kind != UiDrawItem::Kind::Label || !items[i].spread) continue;
             for (std::size_t j = i + 1; j < items.size(); ++j) {
                 if (items[j].kind != UiDrawItem::Kind::Label || !items[j].spread) continue;
@@ -199,6 +248,7 @@ TEST_F(GameScreenshot, LevelEightInFlightHasEveryLabelReadable) {
         }
     }
     EXPECT_EQ(worst, 0) << "label pairs sharing more than a tenth of the smaller box";
+    EXPECT_EQ(overBar, 0) << "labels drawn over the top bar";
     Shot("in-flight-level8");
     int labels = 0;
     for (const UiDrawItem& item : Drawn().items) labels += item.kind == UiDrawItem::Kind::Label;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ui/FontMetrics.h"
+#include "platform/ui/LabelShield.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/UiText.h"
@@ -232,6 +233,72 @@ TEST_F(UiTextTest, LabelsThatWouldCoverEachOtherAreSpreadApartNearestFirst) {
         EXPECT_GT(baseline, item.screenRect.y) << item.text;
         EXPECT_LT(baseline, item.screenRect.yMax()) << item.text;
         EXPECT_GT(item.shadow.a, 0.0f) << "labels carry a shadow";
+    }
+}
+
+TEST_F(UiTextTest, LabelsFadeOutBeforeTheyReachAHudBarOrFillTheScreen) {
+    CameraView view;
+    view.position = {0, 0, -10};
+    view.fieldOfView = 60;
+    view.screenWidth = 1080;
+    view.screenHeight = 1920;
+    const float tanHalf = std::tan(30 * Mathf::Deg2Rad);
+    // The HUD's top bar: the top 200 pixels of the screen, across its whole width.
+    RectLayout& band = Widget("Top Band", nullptr, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 200});
+    band.object().AddComponent<LabelShield>();
+    TextLabel& label = scene().CreateObject("Sign").AddComponent<TextLabel>();
+    label.text = "x2";
+    label.constantScreenSize = true;
+    label.fontSize = 90;
+
+    // A label centred at a height of the screen: fully drawn well below the bar, fading as its top
+    // comes within three quarters of its height of it, gone before it touches the bar.
+    const struct {
+        float centreY;
+        bool shield;
+        float alphaFrom, alphaTo;  // the drawn alpha, or -1 for left out
+    } heights[] = {
+        {1200, true, 1.0f, 1.0f}, {1625, true, 0.05f, 0.95f}, {1700, true, -1, -1},
+        {1900, true, -1, -1},     {1700, false, 1.0f, 1.0f},
+    };
+    for (const auto& c : heights) {
+        band.object().SetActive(c.shield);
+        label.transform().SetPosition({0, (c.centreY - 960.0f) / 960.0f * 10.0f * tanHalf, 0});
+        const UiDrawList& list = ui().BuildDrawList(&view);
+        if (c.alphaFrom < 0) {
+            EXPECT_TRUE(list.items.empty() || list.items[0].kind != UiDrawItem::Kind::Label) << c.centreY;
+            continue;
+        }
+        ASSERT_FALSE(list.items.empty()) << c.centreY;
+        const UiDrawItem& item = list.items[0];
+        ASSERT_EQ(item.kind, UiDrawItem::Kind::Label);
+        EXPECT_GE(item.color.a, c.alphaFrom) << c.centreY;
+        EXPECT_LE(item.color.a, c.alphaTo) << c.centreY;
+        EXPECT_NEAR(item.shadow.a, label.shadow.a * item.color.a, 1e-4f) << "the shadow fades along";
+        if (c.shield) {
+            EXPECT_LE(item.screenRect.yMax(), band.screenRect().y) << c.centreY;
+        }
+    }
+
+    // A sign the camera flies past: a metre-high label grows as the camera nears it, fades once its
+    // letters take more than about a seventh of the screen's height, and is gone at a fifth.
+    band.object().SetActive(false);
+    label.constantScreenSize = false;
+    label.fontSize = 1.0f;
+    const struct {
+        float distance;
+        float alphaFrom, alphaTo;
+    } distances[] = {{10, 1.0f, 1.0f}, {5, 0.05f, 0.95f}, {3, -1, -1}, {0.5f, -1, -1}};
+    for (const auto& c : distances) {
+        label.transform().SetPosition({0, 0, c.distance - 10.0f});
+        const UiDrawList& list = ui().BuildDrawList(&view);
+        if (c.alphaFrom < 0) {
+            EXPECT_TRUE(list.items.empty()) << c.distance;
+            continue;
+        }
+        ASSERT_EQ(list.items.size(), 1u) << c.distance;
+        EXPECT_GE(list.items[0].color.a, c.alphaFrom) << c.distance;
+        EXPECT_LE(list.items[0].color.a, c.alphaTo) << c.distance;
     }
 }
 
