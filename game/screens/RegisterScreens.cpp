@@ -4,6 +4,7 @@
 #include "game/screens/CoinCounter.h"
 #include "game/screens/Confetti.h"
 #include "game/screens/GameFeel.h"
+#include "game/screens/HandMarker.h"
 #include "game/screens/LevelTheme.h"
 #include "game/screens/PrizeCanvas.h"
 #include "game/screens/PrizeHandler.h"
@@ -25,6 +26,7 @@ void RegisterScreensComponents() {
     ComponentType::Register<SoundBoard>();
     ComponentType::Register<GameFeel>();
     ComponentType::Register<SwitchIcon>();
+    ComponentType::Register<HandMarker>();
     ComponentType::Register<CoinCounter>();
     ComponentType::Register<CameraDirector>();
     ComponentType::Register<Confetti>();

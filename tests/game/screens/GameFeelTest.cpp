@@ -11,6 +11,7 @@
 #include "game/screens/CameraDirector.h"
 #include "game/screens/CoinCounter.h"
 #include "game/screens/GameFeel.h"
+#include "game/screens/HandMarker.h"
 #include "game/screens/LevelTheme.h"
 #include "game/screens/PrizeHandler.h"
 #include "game/screens/SoundBoard.h"
@@ -23,6 +24,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/services/HapticEngine.h"
 #include "platform/services/PrefsStore.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 #include "tests/game/play/PlayFixture.h"
 
@@ -301,6 +303,36 @@ TEST_F(GameFeelTest, NothingLaunchesOnceTheLevelHasEnded) {
     EXPECT_EQ(launched(), before);
     EXPECT_EQ(level().lsChars.size(), row);
     EXPECT_EQ(ui().GetActivePanel(), ui().GetPanel().fail.Get());
+}
+
+TEST_F(GameFeelTest, TheHandMarkerShowsWhileTheFingerIsDownOnARunningLevelOnly) {
+    Menu();
+    std::vector<HandMarker*> markers = All<HandMarker>();
+    ASSERT_EQ(markers.size(), 1u);
+    HandMarker& hand = *markers[0];
+    const UiImage& image = *hand.GetComponent<UiImage>();
+    EXPECT_EQ(image.color.a, 0.0f) << "not on the main menu";
+    Tap(*ui().GetButtons().play);
+    RunFor(0.5f);
+    EXPECT_EQ(image.color.a, 0.0f) << "nor once PLAY was tapped";
+
+    Down({270.0f, 300.0f});
+    RunFor(0.2f);
+    EXPECT_EQ(image.color.a, 1.0f) << "under the finger while it aims and throws";
+    Up({270.0f, 300.0f});
+    Frames(2);
+    EXPECT_GT(image.color.a, 0.0f) << "it fades";
+    RunFor(0.5f);
+    EXPECT_EQ(image.color.a, 0.0f) << "and is gone once the finger has lifted";
+
+    // A press that lasts past the end of the level: gone for the fail panel and its controls.
+    Down({270.0f, 300.0f});
+    RunFor(0.2f);
+    ASSERT_EQ(image.color.a, 1.0f);
+    GameManager::OnLevelFailed();
+    RunFor(1.0f);
+    EXPECT_EQ(ui().GetActivePanel(), ui().GetPanel().fail.Get());
+    EXPECT_EQ(image.color.a, 0.0f);
 }
 
 TEST_F(GameFeelTest, TheCameraFollowsTheFlightFramesTheFinishAndEasesBackForThePanel) {
