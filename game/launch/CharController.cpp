@@ -58,9 +58,12 @@ void CharController::ToggleDead() {
 }
 
 void CharController::LayerChanger(int layer) {
-    std::vector<Rigidbody*> bodies;
-    ragdollChar->GetComponentsInChildren(bodies);
-    for (Rigidbody* body : bodies) body->object().SetLayer(layer);
+    // The first change (at the launch) makes room for every body, shown or hidden, so that the
+    // later ones in play ask the heap for nothing.
+    if (_bodies.capacity() == 0) ragdollChar->GetComponentsInChildren(_bodies, true);
+    _bodies.clear();
+    ragdollChar->GetComponentsInChildren(_bodies);
+    for (Rigidbody* body : _bodies) body->object().SetLayer(layer);
 }
 
 void CharController::AddYear(int add) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vector3.h"
@@ -57,4 +59,6 @@ class CharController : public Pelk::Component {
     void CopyTransformData(Pelk::Transform& sourceTransform, Pelk::Transform& destinationTransform);
 
     float _force = 20.0f;
+    // The shown ragdoll's bodies, gathered afresh by each LayerChanger into storage kept here.
+    std::vector<Pelk::Rigidbody*> _bodies;
 };

@@ -9,6 +9,15 @@
 
 using namespace Pelk;
 
+void RestingRagdoll::OnStart() {
+    // Room for every part and joint now (hidden ones too), so that arriving and coming to rest
+    // ask the heap for nothing.
+    object().GetComponentsInChildren(_parts, true);
+    object().GetComponentsInChildren(_joints, true);
+    _parts.clear();
+    _joints.clear();
+}
+
 void RestingRagdoll::OnPhysicsStep() {
     if (_held) return;
     if (std::find(settledLayers.begin(), settledLayers.end(), object().layer()) == settledLayers.end()) {
@@ -32,9 +41,9 @@ void RestingRagdoll::OnPhysicsStep() {
     _still += Time::fixedDeltaTime();
     if (_still < seconds) return;
     // Joints first, then the bodies: each part's colliders stay, as still scenery where it lies.
-    std::vector<Joint*> joints;
-    object().GetComponentsInChildren(joints);
-    for (Joint* j : joints) j->SetEnabled(false);
+    _joints.clear();
+    object().GetComponentsInChildren(_joints);
+    for (Joint* j : _joints) j->SetEnabled(false);
     for (Rigidbody* part : parts) part->SetEnabled(false);
     _held = true;
 }

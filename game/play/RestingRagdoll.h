@@ -6,8 +6,9 @@
 #include "platform/core/Ref.h"
 
 namespace Pelk {
+class Joint;
 class Rigidbody;
-}
+}  // namespace Pelk
 
 /// Lays a ragdoll to rest once it has come to a stop where it stays: on the hips of a ragdoll form,
 /// it watches the bodies below it, and when the hips are on one of the settled layers (the finish
@@ -39,10 +40,12 @@ class RestingRagdoll : public Pelk::Component {
         v("seconds", seconds);
         v("brake", brake);
     }
+    void OnStart() override;
     void OnPhysicsStep() override;
 
   private:
     std::vector<Pelk::Rigidbody*> _parts;
+    std::vector<Pelk::Joint*> _joints;
     float _still = 0.0f;
     bool _held = false;
     bool _braked = false;

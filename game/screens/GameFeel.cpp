@@ -95,9 +95,10 @@ void GameFeel::OnFinished(const CharController& c) {
     // A counter lying in the finish has been counted: it fades, so the pile does not stack up
     // numbers over the course.
     if (TextLabel* label = c.yearLabel.Get()) {
-        Ref<TextLabel> ref = label;
-        Tweens::Float(label->object(), label->color.a, 0.0f, 0.5f, [ref](float a) {
-            if (ref) ref->color.a = a;
+        // Tied to the label itself, so the setter may keep a plain pointer: one small enough for
+        // std::function to hold without the heap.
+        Tweens::Float(*label, label->color.a, 0.0f, 0.5f, [label](float a) {
+            label->color.a = a;
         }).SetDelay(0.8f);
     }
 }

@@ -28,6 +28,9 @@ using Pelk::UiGroup;
 using Pelk::Toolkit::DelayedAction;
 
 void UIManager::OnStart() {
+    // Room for a long row and what its gates add, so that counting finishers in play asks the
+    // heap for nothing; past that the list grows as any.
+    lsChar.reserve(64);
     UpdateTexts();
     UpdateHapticStatus();
 }

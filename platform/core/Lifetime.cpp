@@ -22,7 +22,11 @@ void ForSubtree(SceneObject& obj, F&& f) {
 }
 }  // namespace
 
-Lifetime::Lifetime(TaskScheduler& tasks, const FrameClock& clock) : _tasks(tasks), _clock(clock) {}
+Lifetime::Lifetime(TaskScheduler& tasks, const FrameClock& clock) : _tasks(tasks), _clock(clock) {
+    // Room for the destroys of a busy frame from the start, so that play does not grow it.
+    _pendingDestroys.reserve(64);
+    _due.reserve(64);
+}
 
 std::vector<Component*>& Lifetime::ListOf(ComponentEvent event) {
     switch (event) {
@@ -37,7 +41,9 @@ std::vector<Component*>& Lifetime::ListOf(ComponentEvent event) {
 
 void Lifetime::RunStarts() {
     while (!_startQueue.empty()) {
-        std::vector<Ref<Component>> batch;
+        // The batch trades storage with the queue, so that neither asks the heap again once both
+        // have grown.
+        std::vector<Ref<Component>> batch = std::move(_startBatch);
         batch.swap(_startQueue);
         for (auto& r : batch) {
             Component* c = r.Get();
@@ -51,6 +57,8 @@ void Lifetime::RunStarts() {
             if (type.Implements(ComponentEvent::PhysicsStep)) _physicsList.push_back(c);
             Guarded(*c, "OnStart", [c] { c->OnStart(); });
         }
+        batch.clear();
+        if (batch.capacity() > _startBatch.capacity()) _startBatch = std::move(batch);
     }
 }
 
@@ -224,10 +232,21 @@ void Lifetime::RunDestroys() {
             }
         }
     }
-    std::vector<PendingDestroy> due;
-    std::vector<PendingDestroy> later;
-    for (auto& p : _pendingDestroys) (p.at > 0.0 ? later : due).push_back(p);
-    _pendingDestroys = std::move(later);
+    // The due ones move to a list kept between frames (taken out while in use); the others close
+    // up in place, in their order.
+    std::vector<PendingDestroy> due = std::move(_due);
+    due.clear();
+    std::size_t kept = 0;
+    for (auto& p : _pendingDestroys) {
+        if (p.at > 0.0) {
+            if (&_pendingDestroys[kept] != &p) _pendingDestroys[kept] = std::move(p);
+            ++kept;
+        } else {
+            due.push_back(std::move(p));
+        }
+    }
+    _pendingDestroys.erase(_pendingDestroys.begin() + static_cast<std::ptrdiff_t>(kept),
+                           _pendingDestroys.end());
     for (auto& p : due) {
         if (Component* c = p.comp.Get()) {
             DestroyComponentNow(*c);
@@ -239,6 +258,8 @@ void Lifetime::RunDestroys() {
             if (!ancestorGoes) DestroyNow(*o);
         }
     }
+    due.clear();
+    if (due.capacity() > _due.capacity()) _due = std::move(due);
 }
 
 void Lifetime::MoveToScene(SceneObject& obj, Scene& scene) {

@@ -68,12 +68,16 @@ class Lifetime {
     std::vector<Component*> _lateList;
     std::vector<Component*> _physicsList;
     std::vector<Ref<Component>> _startQueue;
+    // Storage for RunStarts' batch, kept between frames.
+    std::vector<Ref<Component>> _startBatch;
     struct PendingDestroy {
         Ref<SceneObject> obj;
         Ref<Component> comp;
         double at = 0.0;
     };
     std::vector<PendingDestroy> _pendingDestroys;
+    // Storage for RunDestroys' list of those due, kept between frames.
+    std::vector<PendingDestroy> _due;
 };
 
 }  // namespace Pelk

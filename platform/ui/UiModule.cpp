@@ -151,30 +151,51 @@ void UiModule::Prune() {
 
 std::vector<Canvas*> UiModule::canvases() const {
     std::vector<Canvas*> out;
+    SortCanvases(out);
+    return out;
+}
+
+void UiModule::SortCanvases(std::vector<Canvas*>& out) const {
+    out.clear();
     for (const auto& r : _canvases)
         if (Canvas* c = r.Get(); c && c->isActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    return out;
+    // Insertion sort: stable, and unlike std::stable_sort it asks the heap for no buffer; there are
+    // only a handful of canvases.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        std::size_t j = i;
+        for (; j > 0 && c->sortingOrder < out[j - 1]->sortingOrder; --j) out[j] = out[j - 1];
+        out[j] = c;
+    }
 }
 
 void UiModule::Layout() {
     Prune();
-    for (Canvas* canvas : canvases()) {
+    // Taken out while in use, so that a nested walk fills a list of its own.
+    std::vector<Canvas*> order = std::move(_order);
+    SortCanvases(order);
+    for (Canvas* canvas : order) {
         canvas->ApplyLayout();
         LayoutChildren(canvas->object(), canvas->rect());
     }
+    _order = std::move(order);
 }
 
 UiGraphic* UiModule::RaycastAt(Vector2 p) const {
     Hit hit;
-    for (Canvas* canvas : canvases()) RaycastObject(canvas->object(), p, {}, hit);
+    std::vector<Canvas*> order = std::move(_order);
+    SortCanvases(order);
+    for (Canvas* canvas : order) RaycastObject(canvas->object(), p, {}, hit);
+    _order = std::move(order);
     return hit.graphic;
 }
 
 UiButton* UiModule::ButtonAt(Vector2 p) const {
     Hit hit;
-    for (Canvas* canvas : canvases()) RaycastObject(canvas->object(), p, {}, hit);
+    std::vector<Canvas*> order = std::move(_order);
+    SortCanvases(order);
+    for (Canvas* canvas : order) RaycastObject(canvas->object(), p, {}, hit);
+    _order = std::move(order);
     // The press goes to the nearest button at or above what was hit; one that cannot take it
     // still keeps it from buttons further up.
     for (const SceneObject* o = hit.object; o; o = o->parentObject()) {

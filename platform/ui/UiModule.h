@@ -79,11 +79,15 @@ class UiModule final : public EngineModule {
 
   private:
     void Prune();
+    /// Fills `out` with the enabled canvases in draw order.
+    void SortCanvases(std::vector<Canvas*>& out) const;
 
     Engine& _engine;
     std::vector<Ref<Canvas>> _canvases;
     std::vector<Ref<TextLabel>> _labels;
     std::vector<Ref<LabelShield>> _shields;
+    // The canvases in draw order, kept between frames for its storage.
+    mutable std::vector<Canvas*> _order;
     Ref<UiButton> _pressed;
     UiDrawList _list;
 };

@@ -1,0 +1,130 @@
+// The heap in steady play: once the row of the largest level has been thrown and until the level's
+// result, a frame that makes nothing new (no object in a scene, no physics actor, no ragdoll laid
+// to rest as scenery) asks the heap for nothing.
+// Counted by replacing the global operator new in this test program; the sanitizer build keeps
+// its own allocator and skips the count.
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "game/flow/SaveLoadManager.h"
+#include "game/play/RestingRagdoll.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "tests/game/play/PlayFixture.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PELK_COUNTS_ALLOCATIONS 0
+#else
+#define PELK_COUNTS_ALLOCATIONS 1
+
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#endif
+
+namespace {
+
+using namespace PlayTesting;
+
+std::size_t CountObjects(const Pelk::SceneObject& o) {
+    std::size_t n = 1;
+    for (const auto& child : o.children()) n += CountObjects(*child);
+    return n;
+}
+
+std::size_t CountObjects(const Pelk::Scene& scene) {
+    std::size_t n = 0;
+    for (const auto& root : scene.roots()) n += CountObjects(*root);
+    return n;
+}
+
+class SteadyAllocationTest : public PlayTest {
+  protected:
+    /// The level with the longest row.
+    int LargestLevel() {
+        int best = 1, row = -1;
+        for (int i = 1; engine.assets().HasTemplate("Level" + std::to_string(i)); ++i) {
+            auto* lv = engine.assets().Template("Level" + std::to_string(i)).GetComponent<Level>();
+            if (lv && lv->charCount > row) {
+                row = lv->charCount;
+                best = i;
+            }
+        }
+        return best;
+    }
+    std::size_t Objects() {
+        return CountObjects(engine.activeScene()) + CountObjects(engine.persistentScene());
+    }
+    int Actors() { return Pelk::Physics::world() ? Pelk::Physics::world()->actorCount() : -1; }
+    /// Ragdolls laid to rest: their parts' colliders become actors of their own.
+    long Resting() {
+        long n = 0;
+        for (const auto& root : engine.activeScene().roots())
+            for (RestingRagdoll* r : root->GetComponentsInChildren<RestingRagdoll>(true)) n += r->held();
+        return n;
+    }
+};
+
+TEST_F(SteadyAllocationTest, FramesThatMakeNothingAllocateNothingOnceTheRowIsThrown) {
+    if (!PELK_COUNTS_ALLOCATIONS) GTEST_SKIP() << "the sanitizer build keeps its own allocator";
+    const int largest = LargestLevel();
+    for (int i = 1; i < largest; ++i) SaveLoadManager::IncreaseLevel();
+    LoadGame();
+    PlayInput("level" + std::to_string(largest));
+
+    // Thrown: the row is empty and the last launch (half a second before its throw) has had its time.
+    double emptySince = -1.0;
+    auto thrown = [&] {
+        if (!LevelHandler::I || !LevelHandler::I->GetLevel() || !level().lsChars.empty())
+            return emptySince = -1.0, false;
+        if (emptySince < 0.0) emptySince = engine.time();
+        return engine.time() - emptySince > 0.5;
+    };
+    ASSERT_TRUE(RunUntil(thrown, 30.0f));
+
+    struct Frame {
+        long frame;
+        long allocations;
+    };
+    std::vector<Frame> quiet;
+    quiet.reserve(4096);
+    int steady = 0, allocating = 0;
+    while (CurrentGameStatus().result == "none" && engine.time() < 60.0) {
+        const std::size_t objects = Objects();
+        const int actors = Actors();
+        const long resting = Resting();
+        const long before = gAllocations.load();
+        Frames(1);
+        const long made = gAllocations.load() - before;
+        ++steady;
+        if (made > 0) ++allocating;
+        if (made > 0 && Objects() == objects && Actors() == actors && Resting() == resting &&
+            CurrentGameStatus().result == "none")
+            quiet.push_back({engine.frameCount(), made});
+    }
+    ASSERT_GT(steady, 60) << "the level should take more than a second after the throw";
+    EXPECT_EQ(CurrentGameStatus().result, "success");
+    for (const Frame& f : quiet)
+        ADD_FAILURE() << "frame " << f.frame << " made nothing new and allocated " << f.allocations
+                      << " times";
+    // Most frames make nothing: the median frame allocates nothing.
+    EXPECT_LE(allocating * 2, steady) << allocating << " of " << steady << " frames allocated";
+}
+
+}  // namespace
