@@ -80,8 +80,8 @@ TextureAtlas::Region TextureAtlas::Picture(const Sprite& sprite) {
     if (auto it = _pictures.find(key); it != _pictures.end()) return it->second;
     Region r;
     if (sprite.width > 0 && sprite.height > 0 && sprite.width <= kLargest && sprite.height <= kLargest &&
-        sprite.pixels.size() >= static_cast<std::size_t>(sprite.width) * sprite.height * 4) {
-        if (auto added = Add(sprite.width, sprite.height, sprite.pixels.data(), 2)) r = *added;
+        sprite.Pixels().size() >= static_cast<std::size_t>(sprite.width) * sprite.height * 4) {
+        if (auto added = Add(sprite.width, sprite.height, sprite.Pixels().data(), 2)) r = *added;
     }
     if (r.page) _pictures[key] = r;
     return r;

@@ -6,6 +6,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/EngineContext.h"
 #include "platform/core/JsonText.h"
+#include "platform/loop/Engine.h"
 
 // The picture decoder stays private to this file: the renderer may build its own copy.
 #define STB_IMAGE_STATIC
@@ -69,11 +70,52 @@ std::shared_ptr<Sprite> Sprite::FromImageBytes(const std::vector<std::uint8_t>& 
     return sprite;
 }
 
+std::shared_ptr<Sprite> Sprite::FromImageBytesLater(std::vector<std::uint8_t> bytes,
+                                                    const std::string& path) {
+    int w = 0, h = 0, channels = 0;
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) throw AssetError(path + ": file too large");
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels))
+        throw AssetError(path + ": not a readable PNG picture (" + stbi_failure_reason() + ")");
+    auto sprite = std::make_shared<Sprite>();
+    sprite->path = path;
+    sprite->name = StemOf(path);
+    sprite->width = w;
+    sprite->height = h;
+    sprite->_image = std::make_shared<PendingImage>();
+    sprite->_image->bytes = std::move(bytes);
+    sprite->_image->path = path;
+    return sprite;
+}
+
+const std::vector<std::uint8_t>& Sprite::Pixels() const {
+    if (!_image) return pixels;
+    PendingImage& image = *_image;
+    // A throw leaves the flag unset: the next call tries again and throws again.
+    std::call_once(image.once, [&] {
+        auto full = FromImageBytes(image.bytes, image.path);
+        if (full->width != width || full->height != height)
+            throw AssetError(image.path + ": not a readable PNG picture (its size changed while decoding)");
+        image.pixels = std::move(full->pixels);
+        image.bytes = {};
+        image.done = true;
+    });
+    return image.pixels;
+}
+
+bool Sprite::decoded() const {
+    return !_image || _image->done;
+}
+
 std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& path) {
-    AssetStore& store = *EngineContext::Current().assets;
+    const EngineContext& context = EngineContext::Current();
+    AssetStore& store = *context.assets;
+    // Only a headless engine waits: a window shows every picture it loads, and a broken one is
+    // then still reported by the load (a live reload keeps the old scene).
+    const bool later = context.engine && context.engine->options().headless;
     return store.Cached<Sprite>(path, [&]() -> std::shared_ptr<Sprite> {
         if (!store.Exists(path)) throw AssetError(path + ": no such picture below the assets folder");
-        auto sprite = FromImageBytes(store.ReadBytes(path), path);
+        auto sprite = later ? FromImageBytesLater(store.ReadBytes(path), path)
+                            : FromImageBytes(store.ReadBytes(path), path);
         ReadSidecar(store, path, *sprite);
         return sprite;
     });

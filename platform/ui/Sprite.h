@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@ namespace Pelk {
 /// them) shared by the UI images, sprite renderers and textures that show it. Loaded once per path
 /// from a PNG under assets/; `border` comes from an optional "NAME.png.json" beside it
 /// ({"border": [left, bottom, right, top]}) and marks the edges that sliced images keep unscaled.
+/// A headless engine reads only a picture's size at load and decodes its pixels the first time
+/// they are asked for (a screenshot); nothing else it does looks at them.
 class Sprite {
   public:
     /// The file name without folder and extension ("button" for "pictures/button.png").
@@ -19,6 +23,8 @@ class Sprite {
     std::string path;
     int width = 0;
     int height = 0;
+    /// The pixels of a picture made in code or decoded at load; one whose decoding waits holds
+    /// its own, so read them through Pixels().
     std::vector<std::uint8_t> pixels;
     /// Edges in pixels kept unscaled by sliced images: left, bottom, right, top.
     float border[4] = {0, 0, 0, 0};
@@ -32,6 +38,11 @@ class Sprite {
     /// Goes up whenever the pixels change (MarkChanged), so a renderer re-uploads them.
     [[nodiscard]] std::uint32_t version() const { return _version; }
     void MarkChanged() { ++_version; }
+    /// The pixels, decoded on the first call for a picture whose decoding waits; throws AssetError
+    /// naming the file when its body turns out broken.
+    [[nodiscard]] const std::vector<std::uint8_t>& Pixels() const;
+    /// Whether the pixels are in memory (made, decoded at load, or asked for already).
+    [[nodiscard]] bool decoded() const;
 
     /// The sprite at a path below assets/ (through the current engine's asset store, once per
     /// path). Throws AssetError naming the file when it is missing or not a picture.
@@ -39,13 +50,25 @@ class Sprite {
     /// Decodes PNG (or any format the picture loader reads) bytes; throws AssetError naming `path`.
     static std::shared_ptr<Sprite> FromImageBytes(const std::vector<std::uint8_t>& bytes,
                                                   const std::string& path);
+    /// Reads only the size from the bytes and keeps them for Pixels() to decode; throws AssetError
+    /// naming `path` when even the header is not a picture's.
+    static std::shared_ptr<Sprite> FromImageBytesLater(std::vector<std::uint8_t> bytes,
+                                                       const std::string& path);
     /// A picture of one colour, made in code (for plain rectangles and tests).
     static std::shared_ptr<Sprite> Solid(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                                          std::uint8_t a = 255, std::string name = "solid");
 
   private:
+    struct PendingImage {
+        std::vector<std::uint8_t> bytes;
+        std::string path;
+        std::once_flag once;
+        std::vector<std::uint8_t> pixels;
+        std::atomic<bool> done = false;
+    };
     std::uint64_t _id;
     std::uint32_t _version = 1;
+    std::shared_ptr<PendingImage> _image;
 };
 
 }  // namespace Pelk

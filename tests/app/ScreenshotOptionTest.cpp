@@ -87,9 +87,10 @@ TEST_F(ScreenshotOption, AHeadlessRunDrawsItsScreenshotOffscreenAndOnlyThen) {
         EXPECT_EQ(picture->height, 960);
         // The menu over the course: many colours, not a cleared screen.
         std::set<std::uint32_t> colours;
-        for (std::size_t i = 0; i + 3 < picture->pixels.size(); i += 4 * 97)
-            colours.insert(static_cast<std::uint32_t>(picture->pixels[i]) << 16 |
-                           static_cast<std::uint32_t>(picture->pixels[i + 1]) << 8 | picture->pixels[i + 2]);
+        for (std::size_t i = 0; i + 3 < picture->Pixels().size(); i += 4 * 97)
+            colours.insert(static_cast<std::uint32_t>(picture->Pixels()[i]) << 16 |
+                           static_cast<std::uint32_t>(picture->Pixels()[i + 1]) << 8 |
+                           picture->Pixels()[i + 2]);
         EXPECT_GT(colours.size(), 50u);
     }
 }

@@ -375,7 +375,7 @@ struct GlRenderer::Impl {
 
     GLuint TextureOf(const Sprite* s) {
         if (!s || s->width <= 0 || s->height <= 0 ||
-            s->pixels.size() < static_cast<std::size_t>(s->width) * s->height * 4)
+            s->Pixels().size() < static_cast<std::size_t>(s->width) * s->height * 4)
             return white;
         GpuTexture& t = textures[s->id()];
         t.lastUsed = frame;
@@ -385,10 +385,10 @@ struct GlRenderer::Impl {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         if (t.width == s->width && t.height == s->height) {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, s->width, s->height, GL_RGBA, GL_UNSIGNED_BYTE,
-                            s->pixels.data());
+                            s->Pixels().data());
         } else {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s->width, s->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         s->pixels.data());
+                         s->Pixels().data());
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

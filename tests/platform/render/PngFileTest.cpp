@@ -50,7 +50,7 @@ TEST_F(PngFileTest, WritesAPictureThatReadsBackAndReplacesAnOldFile) {
     auto picture = Sprite::FromImageBytes(bytes, path);
     ASSERT_EQ(picture->width, kSize);
     ASSERT_EQ(picture->height, kSize);
-    EXPECT_EQ(picture->pixels, pixels);
+    EXPECT_EQ(picture->Pixels(), pixels);
     EXPECT_EQ(Files(), std::vector<std::string>{"shot.png"}) << "no temporary file is left";
 }
 

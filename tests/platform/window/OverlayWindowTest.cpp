@@ -67,7 +67,7 @@ class OverlayWindowTest : public ::testing::Test {
         std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                         std::istreambuf_iterator<char>());
         auto s = Sprite::FromImageBytes(bytes, path);
-        return s ? s->pixels : std::vector<std::uint8_t>{};
+        return s ? s->Pixels() : std::vector<std::uint8_t>{};
     }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -66,7 +66,7 @@ Picture ReadPng(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto s = Sprite::FromImageBytes(bytes, path);
-    return {s->width, s->height, s->pixels};
+    return {s->width, s->height, s->Pixels()};
 }
 
 using ScreenshotTest = WindowedEngine;
