@@ -138,7 +138,7 @@ BulletWorld::BulletWorld(const PhysicsSettings& settings) : _settings(settings) 
     gCalculateCombinedRestitutionCallback = &CombineRestitution;
     _config = std::make_unique<btDefaultCollisionConfiguration>();
     _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
-    _broadphase = std::make_unique<btDbvtBroadphase>();
+    _broadphase = std::make_unique<BulletBroadphase>();
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     _filter = std::make_unique<BulletPairFilter>(*this);
     _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_filter.get());
@@ -263,7 +263,10 @@ void BulletWorld::Step(float dt) {
     ApplyPendingLayers();
     MoveFollowers();
     KeepWarm();
+    // Every ray test inside the step is a fast body's sweep.
+    _broadphase->sweepsOnly = true;
     _world->stepSimulation(dt, 0, dt);
+    _broadphase->sweepsOnly = false;
     ++_stepCount;
     GatherEvents();
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/physics/PhysicsBackend.h"
+#include "platform/physics/bullet/BulletBroadphase.h"
 #include "platform/physics/bullet/BulletParts.h"
 #include "platform/physics/bullet/SlotPool.h"
 
@@ -122,7 +123,7 @@ class BulletWorld final : public PhysicsBackend {
 
     std::unique_ptr<btDefaultCollisionConfiguration> _config;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
-    std::unique_ptr<btDbvtBroadphase> _broadphase;
+    std::unique_ptr<BulletBroadphase> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<BulletPairFilter> _filter;
     std::unique_ptr<BulletDynamicsWorld> _world;

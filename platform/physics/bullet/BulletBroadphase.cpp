@@ -1,0 +1,102 @@
+#include "platform/physics/bullet/BulletBroadphase.h"
+
+#include <LinearMath/btAabbUtil2.h>
+
+#include <algorithm>
+#include <numeric>
+
+namespace Pelk {
+
+namespace {
+
+// Offers each leaf the walk reaches to the ray's callback, as Bullet's own walk does.
+struct OfferLeaf : btDbvt::ICollide {
+    btBroadphaseRayCallback& ray;
+    explicit OfferLeaf(btBroadphaseRayCallback& r) : ray(r) {}
+    void Process(const btDbvtNode* leaf) override { ray.process(static_cast<btDbvtProxy*>(leaf->data)); }
+};
+
+}  // namespace
+
+btBroadphaseProxy* BulletBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
+                                                 int shapeType, void* userPtr, int collisionFilterGroup,
+                                                 int collisionFilterMask, btDispatcher* dispatcher) {
+    _targetsStale = true;
+    return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup,
+                                         collisionFilterMask, dispatcher);
+}
+
+void BulletBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    _targetsStale = true;
+    btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+}
+
+void BulletBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                               btDispatcher* dispatcher) {
+    _targetsStale = true;
+    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+}
+
+void BulletBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    // Rebalances the trees and moves leaves still for two steps into the tree of still leaves.
+    _targetsStale = true;
+    btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+}
+
+void BulletBroadphase::resetPool(btDispatcher* dispatcher) {
+    _targetsStale = true;
+    btDbvtBroadphase::resetPool(dispatcher);
+}
+
+void BulletBroadphase::ListSweepTargets() {
+    _targetsStale = false;
+    _targets.clear();
+    for (int stage = 0; stage < STAGECOUNT; ++stage)
+        for (btDbvtProxy* p = m_stageRoots[stage]; p; p = p->links[1])
+            if (p->m_collisionFilterGroup & btBroadphaseProxy::StaticFilter) _targets.push_back(p->leaf);
+    if (_ways.size() < _targets.size()) _ways.resize(_targets.size());
+    for (std::size_t i = 0; i < _targets.size(); ++i) {
+        auto& way = _ways[i];
+        way.clear();
+        for (const btDbvtNode* n = _targets[i]; n->parent; n = n->parent)
+            way.push_back(n->parent->childs[1] == n ? 1 : 0);
+        std::reverse(way.begin(), way.end());
+    }
+    // The walk takes a node's second child before its first: where two ways part, the one that
+    // goes to the second child comes first.
+    _order.resize(_targets.size());
+    std::iota(_order.begin(), _order.end(), std::size_t{0});
+    std::sort(_order.begin(), _order.end(), [&](std::size_t a, std::size_t b) {
+        const auto& wa = _ways[a];
+        const auto& wb = _ways[b];
+        auto parted = std::mismatch(wa.begin(), wa.end(), wb.begin(), wb.end());
+        if (parted.first == wa.end() || parted.second == wb.end()) return false;
+        return *parted.first > *parted.second;
+    });
+}
+
+void BulletBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
+                               btBroadphaseRayCallback& rayCallback, const btVector3& aabbMin,
+                               const btVector3& aabbMax) {
+    if (!sweepsOnly) {
+        btDbvtBroadphase::rayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);
+        return;
+    }
+    if (_targetsStale) ListSweepTargets();
+    OfferLeaf offer(rayCallback);
+    const btScalar lambdaMax = rayCallback.m_lambda_max;
+    // A leaf's box holds within each of its ancestors' boxes, so the walk reaches exactly the
+    // leaves whose own (widened) box the path meets.
+    for (std::size_t i : _order) {
+        const btDbvtNode* leaf = _targets[i];
+        btVector3 bounds[2] = {leaf->volume.Mins() - aabbMax, leaf->volume.Maxs() - aabbMin};
+        btScalar tmin = 1.0f;
+        if (btRayAabb2(rayFrom, rayCallback.m_rayDirectionInverse, rayCallback.m_signs, bounds, tmin, 0.0f,
+                       lambdaMax))
+            offer.Process(leaf);
+    }
+    m_sets[1].rayTestInternal(m_sets[1].m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse,
+                              rayCallback.m_signs, rayCallback.m_lambda_max, aabbMin, aabbMax, _stack, offer);
+}
+
+}  // namespace Pelk

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+#include <vector>
+
+namespace Pelk {
+
+/// Bullet's two-tree broadphase, with a shorter path for the sweeps of fast bodies during a step.
+/// A sweep walks both trees along its path and offers every leaf it passes to the sweeping body,
+/// which takes only static colliders and kinematic bodies (see SetSweepFilter). The tree of moving
+/// leaves holds every awake ragdoll part, so most of each walk went to leaves the body turns down.
+/// While `sweepsOnly` is set, the moving tree's leaves a sweep can take are kept in a short list in
+/// the order the walk would offer them, and only those are tested; the tree of still leaves is
+/// walked as before. The sweep meets the same leaves in the same order, so its result is the same.
+class BulletBroadphase final : public btDbvtBroadphase {
+  public:
+    /// Set while the world steps: every ray test then comes from a dynamic body's sweep.
+    bool sweepsOnly = false;
+
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                   void* userPtr, int collisionFilterGroup, int collisionFilterMask,
+                                   btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+    void resetPool(btDispatcher* dispatcher) override;
+    void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                 const btVector3& aabbMin = btVector3(0, 0, 0),
+                 const btVector3& aabbMax = btVector3(0, 0, 0)) override;
+
+  private:
+    /// Gathers the moving tree's leaves a sweep can take, in the walk's order.
+    void ListSweepTargets();
+
+    bool _targetsStale = true;
+    std::vector<const btDbvtNode*> _targets;
+    /// Each target's way down from the root: 1 where it goes to the second child.
+    std::vector<std::vector<unsigned char>> _ways;
+    std::vector<std::size_t> _order;
+    btAlignedObjectArray<const btDbvtNode*> _stack;
+};
+
+}  // namespace Pelk
