@@ -1,0 +1,57 @@
+# Who sees which headers. Every include is written from the top of the checkout
+# ("platform/core/Scene.h"), yet the checkout itself is on no one's include path: each target gets
+# folders under the build tree that hold links to its own headers at those same paths,
+#   include/<target>/public   the headers its users may include (a PUBLIC include directory);
+#   include/<target>/private  its internal/ and backend (bullet/, gl/, sdl/) headers, which only the
+#                             target's own sources see.
+# So a file compiles against one of our headers only when its target links the target that holds
+# it, and never against another target's internals: the link graph is the layer graph.
+# An include through one of these folders names the link's path in messages; it is the same file.
+
+# pelk_headers(TARGET PATTERN...) gives TARGET the headers matched by the patterns (relative to the
+# top of the checkout, searched recursively: "platform/core/*.h"), except those an earlier call
+# gave to another target: a header belongs to one target. An INTERFACE library gets the public
+# ones as an INTERFACE include directory.
+function(pelk_headers target)
+  set(base ${PROJECT_BINARY_DIR}/include/${target})
+  # Made afresh at every configure, so a header moved or removed leaves no link behind.
+  file(REMOVE_RECURSE ${base})
+  file(MAKE_DIRECTORY ${base}/public)
+  set(private OFF)
+  foreach(pattern ${ARGN})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${pattern})
+    get_property(claimed GLOBAL PROPERTY PELK_CLAIMED_HEADERS)
+    foreach(header ${found})
+      if(header IN_LIST claimed)
+        continue()
+      endif()
+      set_property(GLOBAL APPEND PROPERTY PELK_CLAIMED_HEADERS ${header})
+      if(header MATCHES "/(internal|bullet|gl|sdl)/")
+        set(kind private)
+        set(private ON)
+      else()
+        set(kind public)
+      endif()
+      get_filename_component(dir ${base}/${kind}/${header} DIRECTORY)
+      file(MAKE_DIRECTORY ${dir})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${header} ${base}/${kind}/${header} SYMBOLIC)
+    endforeach()
+  endforeach()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${base}/public)
+  else()
+    target_include_directories(${target} PUBLIC ${base}/public)
+  endif()
+  if(private)
+    target_include_directories(${target} PRIVATE ${base}/private)
+  endif()
+  set_target_properties(${target} PROPERTIES PELK_PRIVATE_HEADERS ${base}/private)
+endfunction()
+
+# pelk_sees_internals(TARGET OF) lets TARGET (a test or a fuzzer that drives a library's internals
+# directly) include the private headers of OF as well.
+function(pelk_sees_internals target of)
+  get_target_property(dir ${of} PELK_PRIVATE_HEADERS)
+  target_include_directories(${target} PRIVATE ${dir})
+endfunction()
