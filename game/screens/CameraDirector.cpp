@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/course/FinishTrigger.h"
+#include "game/course/Gate.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelHandler.h"
@@ -14,6 +15,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
 #include "platform/loop/Time.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
 using namespace Pelk;
@@ -27,6 +29,8 @@ void CameraDirector::Reflect(FieldVisitor& v) {
     v("failZoom", failZoom);
     v("lowest", lowest);
     v("highest", highest);
+    v("gateFade", gateFade);
+    v("gateGone", gateGone);
 }
 
 void CameraDirector::OnStart() {
@@ -53,6 +57,13 @@ Vector3 CameraDirector::WantedLook() const {
         _characters.clear();
         for (CharController* c : level->object().GetComponentsInChildren<CharController>(true))
             _characters.emplace_back(c);
+        _gates.clear();
+        for (Gate* g : level->object().GetComponentsInChildren<Gate>(true)) {
+            GateLooks& looks = _gates.emplace_back();
+            looks.gate = g;
+            for (Renderer* r : g->object().GetComponentsInChildren<Renderer>(true))
+                looks.looks.push_back({r, r->material, nullptr});
+        }
         _finish = nullptr;
         _charactersOf = level;
     }
@@ -78,6 +89,51 @@ Vector3 CameraDirector::WantedLook() const {
     return Vector3::Lerp(sum / static_cast<float>(flying), wide, 0.3f);
 }
 
+float CameraDirector::GateShown(const Gate& gate) const {
+    for (const GateLooks& g : _gates)
+        if (g.gate.Get() == &gate) return g.shown;
+    return -1.0f;
+}
+
+void CameraDirector::FadeGatesNear(Vector3 camera) {
+    for (GateLooks& g : _gates) {
+        const Gate* gate = g.gate.Get();
+        if (!gate) continue;
+        float shown = 1.0f;
+        if (const BoxCollider* box = gate->GetComponent<BoxCollider>()) {
+            // The camera's distance to the gate's box (its posts and bar stand a little outside
+            // the trigger), measured in the gate's own frame.
+            const Transform& t = gate->transform();
+            const Vector3 scale = t.lossyScale();
+            const Vector3 d = Quaternion::Inverse(t.rotation()) * (camera - t.position());
+            const float margin = 0.3f;
+            const float ox =
+                std::max(0.0f, std::fabs(d.x) - std::fabs(box->size.x * scale.x) * 0.5f - margin);
+            const float oy =
+                std::max(0.0f, std::fabs(d.y) - std::fabs(box->size.y * scale.y) * 0.5f - margin);
+            const float oz = std::max(0.0f, std::fabs(d.z) - std::fabs(box->size.z * scale.z) * 0.5f);
+            const float distance = std::sqrt(ox * ox + oy * oy + oz * oz);
+            const float f =
+                std::clamp((distance - gateGone) / std::max(gateFade - gateGone, 1e-3f), 0.0f, 1.0f);
+            shown = f * f * (3.0f - 2.0f * f);
+        }
+        if (shown == g.shown) continue;
+        g.shown = shown;
+        for (FadedLook& look : g.looks) {
+            Renderer* r = look.renderer.Get();
+            if (!r) continue;
+            if (shown >= 1.0f) {
+                r->SetMaterial(look.own);
+                continue;
+            }
+            const Material& own = look.own.asset ? *look.own.asset : *Material::Default();
+            if (!look.faded) look.faded = std::make_shared<Material>(own);
+            look.faded->color.a = own.color.a * shown;
+            if (r->material.asset != look.faded) r->SetMaterial(look.faded);
+        }
+    }
+}
+
 void CameraDirector::OnFrame() {
     const bool following = Following();
     Vector3 wanted = _home;
@@ -99,5 +155,8 @@ void CameraDirector::OnFrame() {
     float zoomTo = close ? (feel && feel->slowMotion() ? failZoom : followZoom) : 1.0f;
     _zoom += (zoomTo - _zoom) * k;
     transform().SetPosition(_smoothed);
-    if (cameraTransform) cameraTransform->SetLocalPosition(lookAt + (_cameraHome - lookAt) * _zoom);
+    if (cameraTransform) {
+        cameraTransform->SetLocalPosition(lookAt + (_cameraHome - lookAt) * _zoom);
+        FadeGatesNear(cameraTransform->position());
+    }
 }

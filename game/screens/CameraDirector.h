@@ -3,7 +3,9 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vector3.h"
+#include "platform/render/Renderer.h"
 
+#include <memory>
 #include <vector>
 
 namespace Pelk {
@@ -11,13 +13,15 @@ class Transform;
 }
 class CharController;
 class FinishTrigger;
+class Gate;
 class Level;
 
 /// The smoothing child of the camera rig. While a level runs it picks what the camera looks at
 /// (the characters in flight; the finish once the row is empty, for the last landings; the failing
 /// body during the slow beat) and puts the rig's follow target there; it then trails the rig
 /// smoothly and moves the camera in closer. Once the level has ended it eases back to the wide view
-/// of the whole course for the panels.
+/// of the whole course for the panels. A gate the camera is about to fly through fades out (glass
+/// and frame), so its glass never fills the view.
 class CameraDirector : public Pelk::Component {
     PELK_COMPONENT(CameraDirector)
   public:
@@ -37,11 +41,17 @@ class CameraDirector : public Pelk::Component {
     /// the view.
     float lowest = -0.5f;
     float highest = 2.0f;
+    /// A gate fades as the camera comes within this distance (metres) of it, and is gone at
+    /// `gateGone`.
+    float gateFade = 3.0f;
+    float gateGone = 0.5f;
 
     /// Where the camera should look now, in world space.
     [[nodiscard]] Pelk::Vector3 WantedLook() const;
     /// The zoom now (1 in the wide view).
     [[nodiscard]] float zoom() const { return _zoom; }
+    /// How much of a gate shows now (1 whole, 0 faded out), or -1 for a gate not of this level.
+    [[nodiscard]] float GateShown(const Gate& gate) const;
 
     void OnStart() override;
     void OnFrame() override;
@@ -49,12 +59,25 @@ class CameraDirector : public Pelk::Component {
 
   private:
     [[nodiscard]] bool Following() const;
+    void FadeGatesNear(Pelk::Vector3 camera);
+
+    struct FadedLook {
+        Pelk::Ref<Pelk::Renderer> renderer;
+        Pelk::AssetRef<Pelk::Material> own;
+        std::shared_ptr<Pelk::Material> faded;
+    };
+    struct GateLooks {
+        Pelk::Ref<Gate> gate;
+        std::vector<FadedLook> looks;
+        float shown = 1.0f;
+    };
 
     /// The level's characters and its finish, gathered once: the row is made when the level
     /// starts. Held by reference to the level, so a new level made where a gone one was is
     /// gathered again.
     mutable std::vector<Pelk::Ref<CharController>> _characters;
     mutable Pelk::Ref<FinishTrigger> _finish;
+    mutable std::vector<GateLooks> _gates;
     mutable Pelk::Ref<Level> _charactersOf;
     Pelk::Vector3 _home;
     Pelk::Vector3 _cameraHome;

@@ -357,6 +357,47 @@ TEST_F(GameFeelTest, TheCameraFollowsTheFlightFramesTheFinishAndEasesBackForTheP
     EXPECT_LT(Vector3::Distance(camera.position(), wide), 0.1f) << "back to the whole course for the panel";
 }
 
+TEST_F(GameFeelTest, AGateTheCameraFliesThroughFadesOutAndComesBackWhole) {
+    for (int i = 0; i < 14; ++i) SaveLoadManager::IncreaseLevel();  // level 15: gates held high
+    LoadGame();
+    PlayInput("level15");
+    RunFor(0.2f);
+    const Transform& camera = Camera::main()->transform();
+    std::vector<Gate*> gates = All<Gate>();
+    ASSERT_GE(gates.size(), 2u);
+    auto inside = [&](const Gate& g) {
+        const Vector3 half = g.GetComponent<BoxCollider>()->size * 0.5f;
+        const Vector3 d =
+            Quaternion::Inverse(g.transform().rotation()) * (camera.position() - g.transform().position());
+        return std::fabs(d.x) < half.x && std::fabs(d.y) < half.y && std::fabs(d.z) < half.z + 0.3f;
+    };
+    auto mostShown = [&](const Gate& g) {
+        float a = 0.0f;
+        for (Renderer* r : g.object().GetComponentsInChildren<Renderer>())
+            a = std::max(a, r->drawnMaterial().color.a);
+        return a;
+    };
+    int through = 0, faded = 0;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (Gate* g : gates) {
+                if (inside(*g)) {
+                    ++through;
+                    EXPECT_LT(mostShown(*g), 0.05f) << "the camera inside a gate sees through it";
+                }
+                faded += mostShown(*g) < 0.5f;
+            }
+            return CurrentGameStatus().finished;
+        },
+        30.0f));
+    EXPECT_GT(faded, 0) << "the camera came close to a gate";
+    RunFor(3.0f);  // back in the wide view
+    for (Gate* g : gates)
+        for (Renderer* r : g->object().GetComponentsInChildren<Renderer>())
+            EXPECT_EQ(r->material.path.rfind("materials/gate", 0), 0u) << "drawn with its own material again";
+    EXPECT_GT(through, 0) << "the flight took the camera through a gate";
+}
+
 TEST_F(GameFeelTest, TheFailingContactSlowsTimeForABeatAndFlashesTheBodyThatTouched) {
     for (int i = 0; i < 2; ++i) SaveLoadManager::IncreaseLevel();
     LoadGame();
