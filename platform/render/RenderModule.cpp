@@ -1,6 +1,7 @@
 #include "platform/render/RenderModule.h"
 
 #include "platform/core/Log.h"
+#include "platform/loop/Engine.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/window/OverlayWindow.h"
@@ -20,6 +21,10 @@ RenderModule::RenderModule(Engine& engine) : RenderModule(engine, WindowModule::
 RenderModule::RenderModule(Engine& engine, const WindowOptions& options)
     : _engine(engine), _device(DeviceOf(engine, options)), _window(_device.sharedWindow()), _builder(engine) {
     _gl = std::make_unique<GlRenderer>(_window->gles());
+}
+
+RenderModule* RenderModule::Of(Engine& engine) {
+    return engine.Module<RenderModule>();
 }
 
 RenderModule::~RenderModule() {

@@ -4,7 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/loop/Engine.h"
+#include "platform/fwd.h"
+#include "platform/loop/EngineModule.h"
 #include "platform/render/FrameBuilder.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowModule.h"
@@ -31,7 +32,7 @@ class RenderModule final : public EngineModule {
     /// Makes the drawing components known to scene files by name (InstallRender does it).
     static void RegisterComponentTypes();
     /// The module of an engine, or nullptr (headless engines have none).
-    static RenderModule* Of(Engine& engine) { return engine.Module<RenderModule>(); }
+    static RenderModule* Of(Engine& engine);
 
     struct Screenshot {
         std::string path;
