@@ -4,6 +4,7 @@
 
 #include "game/GameComponents.h"
 #include "platform/Install.h"
+#include "platform/loop/Engine.h"
 #include "platform/render/RenderModule.h"
 
 RunSummary::RunSummary(Pelk::Engine& engine, bool autoplay) : _engine(engine), _autoplay(autoplay) {

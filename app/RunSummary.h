@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/loop/Engine.h"
+#include "platform/fwd.h"
 
 /// Follows a run of the game for the command line: the screenshot at its time, autoplay, and the
 /// closing summary line "level=... result=... score=... frames=... resets=...".

@@ -8,6 +8,7 @@
 #include "game/screens/UIManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
+#include "platform/loop/Engine.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiGroup.h"
 

@@ -2,8 +2,9 @@
 
 #include <random>
 
+#include "platform/fwd.h"
 #include "platform/input/Input.h"
-#include "platform/loop/Engine.h"
+#include "platform/loop/EngineModule.h"
 
 /// A made-up player for the analytics tools: from the saved level up to `lastLevel`, it presses
 /// play, then presses the screen at a random place, drags to a random aim and holds for a random

@@ -5,7 +5,6 @@
 #include "game/course/ReadOnlyAttribute.h"
 #include "game/screens/GameFeel.h"
 #include "platform/core/SceneObject.h"
-#include "platform/loop/Engine.h"
 #include "platform/loop/Objects.h"
 #include "platform/physics/Contact.h"
 #include "platform/physics/Rigidbody.h"

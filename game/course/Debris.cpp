@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/core/SceneObject.h"
-#include "platform/loop/Engine.h"
 #include "platform/loop/Time.h"
 #include "platform/physics/Rigidbody.h"
 

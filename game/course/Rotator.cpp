@@ -1,7 +1,6 @@
 #include "game/course/Rotator.h"
 
 #include "platform/core/Transform.h"
-#include "platform/loop/Engine.h"
 #include "platform/loop/Time.h"
 
 using namespace Pelk;

@@ -5,6 +5,7 @@
 #include "game/flow/LevelHandler.h"
 #include "game/screens/UIManager.h"
 #include "platform/input/Input.h"
+#include "platform/loop/Engine.h"
 #include "platform/ui/UiButton.h"
 
 using namespace Pelk;

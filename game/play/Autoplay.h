@@ -2,8 +2,9 @@
 
 #include <memory>
 
+#include "platform/fwd.h"
 #include "platform/input/Input.h"
-#include "platform/loop/Engine.h"
+#include "platform/loop/EngineModule.h"
 
 /// Plays the level on screen by itself, as a player would with a plain hold: it presses the play
 /// control once the main menu takes presses, presses the screen as soon as the level runs, and

@@ -3,7 +3,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
-#include "platform/loop/Engine.h"
 #include "platform/loop/Objects.h"
 #include "platform/physics/Contact.h"
 #include "platform/physics/Rigidbody.h"

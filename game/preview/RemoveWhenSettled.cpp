@@ -1,7 +1,6 @@
 #include "game/preview/RemoveWhenSettled.h"
 
 #include "platform/core/SceneObject.h"
-#include "platform/loop/Engine.h"
 #include "platform/loop/Objects.h"
 #include "platform/loop/Time.h"
 #include "platform/physics/Rigidbody.h"

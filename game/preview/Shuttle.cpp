@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/core/SceneObject.h"
-#include "platform/loop/Engine.h"
 #include "platform/loop/Time.h"
 #include "platform/math/Mathf.h"
 

@@ -13,7 +13,6 @@
 #include "game/screens/GameFeel.h"
 #include "game/screens/UIManager.h"
 #include "platform/core/SceneObject.h"
-#include "platform/loop/Engine.h"
 #include "platform/loop/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"

@@ -9,7 +9,6 @@
 #include "game/flow/WrappingAdd.h"
 #include "game/screens/SoundBoard.h"
 #include "platform/core/SceneObject.h"
-#include "platform/loop/Engine.h"
 #include "platform/loop/Objects.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/UiText.h"

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/core/SceneObject.h"
-#include "platform/loop/Engine.h"
 #include "platform/loop/Objects.h"
 #include "platform/loop/Time.h"
 #include "platform/tween/Tweens.h"

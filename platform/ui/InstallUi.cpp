@@ -1,6 +1,5 @@
 #include "platform/Install.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/loop/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/LabelShield.h"
