@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -241,6 +242,18 @@ int main(int argc, char** argv) {
     PelkBench::CountBulletAllocations();
     OurPreview scene;
     gScene = &scene;
+    // For a profiler (callgrind, perf): `--frames ours|plain N` runs N previews of one side, the same
+    // frames on either side, and nothing else.
+    if (argc == 4 && std::strcmp(argv[1], "--frames") == 0) {
+        int n = std::atoi(argv[3]);
+        if (std::strcmp(argv[2], "ours") == 0) {
+            for (int i = 0; i < n; ++i) scene.Run();
+        } else {
+            PlainPreview plain(scene);
+            for (int i = 0; i < n; ++i) plain.Run();
+        }
+        return 0;
+    }
     {
         // The same work: one preview of the same frame on each side gives the same path.
         PlainPreview plain(scene);

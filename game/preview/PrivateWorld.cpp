@@ -16,7 +16,10 @@ using namespace Pelk;
 namespace PrivateWorld {
 
 Scene& CreateScene(const char* name) {
-    return Engine::Current().CreateScene(name, {true});
+    Scene& scene = Engine::Current().CreateScene(name, {true});
+    // The copies move once a frame, before a run of steps.
+    if (PhysicsWorld* world = PhysicsWorld::Of(scene)) world->SetCollidersMovedBetweenRuns(true);
+    return scene;
 }
 
 void ReleaseScene(Scene*& scene) {

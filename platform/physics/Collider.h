@@ -57,6 +57,10 @@ class Collider : public PhysicsMember {
     Vector3 _syncedPosition;
     Quaternion _syncedRotation;
     bool _inBody = false;
+    // Of its own actor: the layer the world was last given, and whether it is a static collider
+    // (moved only by code) rather than a trigger riding on a body.
+    int _layerInWorld = -1;
+    bool _standsAlone = false;
 };
 
 /// A box, `size` being its full extents.

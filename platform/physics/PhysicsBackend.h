@@ -26,6 +26,10 @@ class PhysicsBackend {
     /// Only ray casts read it: no pair changes.
     virtual void SetQueriesHitTriggers(bool hit) = 0;
     virtual void SetGravity(Vector3 g) = 0;
+    /// For a world whose static colliders code moves between runs of many steps (a preview's copies
+    /// of a course, moved once a frame and then stepped a hundred times) rather than at every step:
+    /// bodies meet the same colliders, at less cost per step and with no heap taken for the moves.
+    virtual void SetCollidersMovedBetweenRuns(bool between) = 0;
     /// Changes the collision matrix; pairs are re-examined at the next step.
     virtual void SetCollisionMasks(const std::array<std::uint32_t, 32>& masks) = 0;
 

@@ -84,6 +84,9 @@ const PhysicsSettings& PhysicsWorld::settings() const {
 void PhysicsWorld::SetQueriesHitTriggers(bool hit) {
     _world->SetQueriesHitTriggers(hit);
 }
+void PhysicsWorld::SetCollidersMovedBetweenRuns(bool between) {
+    _world->SetCollidersMovedBetweenRuns(between);
+}
 
 PhysicsWorld::Members* PhysicsWorld::MembersOf(const SceneObject& obj) {
     auto it = _members.find(&obj);
@@ -219,6 +222,8 @@ void PhysicsWorld::Rebuild(SceneObject& obj) {
         own.shapeCount = 1;
         own.user = c;
         c->_actor = _world->CreateActor(own);
+        c->_layerInWorld = d.layer;
+        c->_standsAlone = own.kind == ActorKind::Static;
         c->_syncedPosition = d.position;
         c->_syncedRotation = d.rotation;
     }
@@ -232,6 +237,8 @@ void PhysicsWorld::Rebuild(SceneObject& obj) {
         d.shapeCount = solidCount;
         d.user = rb;
         rb->_actor = _world->CreateActor(d);
+        rb->_layerInWorld = d.layer;
+        rb->_kinematicInWorld = rb->isKinematic;
         rb->_syncedPosition = rb->_goodPosition = d.position;
         rb->_syncedRotation = rb->_goodRotation = d.rotation;
         if (rb->_actor.valid()) {
@@ -313,17 +320,18 @@ void PhysicsWorld::Flush() {
 }
 
 void PhysicsWorld::PushMoves() {
+    // Every step: what the world was last given is kept on the members, so that finding nothing to
+    // push asks the world nothing.
     for (Rigidbody* rb : _bodies) {
         if (!rb->_actor.valid()) continue;
         SceneObject& o = rb->object();
-        if (o.layer() != _world->layer(rb->_actor)) _world->SetLayer(rb->_actor, o.layer());
-        // The flag may be written directly (a held wheel released by clearing it).
-        bool kinematic = _world->kind(rb->_actor) == ActorKind::Kinematic;
-        if (rb->isKinematic != kinematic) {
-            rb->SetKinematic(rb->isKinematic);
-            kinematic = rb->isKinematic;
+        if (o.layer() != rb->_layerInWorld) {
+            _world->SetLayer(rb->_actor, o.layer());
+            rb->_layerInWorld = o.layer();
         }
-        if (!kinematic) continue;
+        // The flag may be written directly (a held wheel released by clearing it).
+        if (rb->isKinematic != rb->_kinematicInWorld) rb->SetKinematic(rb->isKinematic);
+        if (!rb->_kinematicInWorld) continue;
         Transform& t = o.transform();
         Vector3 p = t.position();
         Quaternion q = t.rotation();
@@ -335,9 +343,12 @@ void PhysicsWorld::PushMoves() {
     for (Collider* c : _statics) {
         if (!c->_actor.valid()) continue;
         SceneObject& o = c->object();
-        if (o.layer() != _world->layer(c->_actor)) _world->SetLayer(c->_actor, o.layer());
+        if (o.layer() != c->_layerInWorld) {
+            _world->SetLayer(c->_actor, o.layer());
+            c->_layerInWorld = o.layer();
+        }
         // Objects marked static never move; triggers on a body ride with it.
-        if (o.isStatic || _world->kind(c->_actor) != ActorKind::Static) continue;
+        if (o.isStatic || !c->_standsAlone) continue;
         Transform& t = o.transform();
         Vector3 p = t.position();
         Quaternion q = t.rotation();
@@ -385,7 +396,7 @@ bool PhysicsWorld::SaneSpeed(Vector3 v) {
 
 void PhysicsWorld::CheckPushes() {
     for (Rigidbody* rb : _bodies) {
-        if (!rb->_actor.valid() || _world->kind(rb->_actor) != ActorKind::Dynamic) continue;
+        if (!rb->_actor.valid() || rb->_kinematicInWorld) continue;
         Vector3 v = _world->GetVelocity(rb->_actor);
         if (SaneSpeed(v)) continue;
         Reset(*rb, rb->_goodPosition);

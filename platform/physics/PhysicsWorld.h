@@ -55,6 +55,9 @@ class PhysicsWorld final : public ScenePhysics {
     void SetGravity(Vector3 g);
     [[nodiscard]] const PhysicsSettings& settings() const;
     void SetQueriesHitTriggers(bool hit);
+    /// For a world whose colliders code moves between runs of many steps rather than at every step
+    /// (see PhysicsBackend::SetCollidersMovedBetweenRuns).
+    void SetCollidersMovedBetweenRuns(bool between);
 
     /// The nearest hit within `maxDistance` on the layers of `layerMask`. Queries see colliders
     /// where code has just moved them.

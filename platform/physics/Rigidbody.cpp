@@ -52,6 +52,7 @@ void Rigidbody::SetKinematic(bool k) {
     isKinematic = k;
     if (Ready()) {
         world()->backend().SetKinematic(_actor, k);
+        _kinematicInWorld = k;
         _syncedPosition = transform().position();
         _syncedRotation = transform().rotation();
     }

@@ -69,6 +69,9 @@ class Rigidbody final : public PhysicsMember {
     void Exit(PhysicsWorld& w) override;
 
     ActorId _actor;
+    // The layer and kind the world was last given.
+    int _layerInWorld = -1;
+    bool _kinematicInWorld = false;
     // Kept while the body is rebuilt or not yet built.
     Vector3 _velocity;
     Vector3 _angularVelocity;

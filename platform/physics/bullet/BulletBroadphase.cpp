@@ -1,5 +1,6 @@
 #include "platform/physics/bullet/BulletBroadphase.h"
 
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
@@ -14,6 +15,20 @@ struct OfferLeaf : btDbvt::ICollide {
     btBroadphaseRayCallback& ray;
     explicit OfferLeaf(btBroadphaseRayCallback& r) : ray(r) {}
     void Process(const btDbvtNode* leaf) override { ray.process(static_cast<btDbvtProxy*>(leaf->data)); }
+};
+
+// Adds the pairs a moved leaf now overlaps, as Bullet's broadphase does for the leaves it moves.
+struct PairFinder final : btDbvt::ICollide {
+    btDbvtBroadphase& broadphase;
+    explicit PairFinder(btDbvtBroadphase& b) : broadphase(b) {}
+    void Process(const btDbvtNode* na, const btDbvtNode* nb) override {
+        if (na == nb) return;
+        auto* pa = static_cast<btDbvtProxy*>(na->data);
+        auto* pb = static_cast<btDbvtProxy*>(nb->data);
+        if (pa->m_uniqueId > pb->m_uniqueId) std::swap(pa, pb);
+        broadphase.m_paircache->addOverlappingPair(pa, pb);
+        ++broadphase.m_newpairs;
+    }
 };
 
 }  // namespace
@@ -31,10 +46,25 @@ void BulletBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* disp
     btDbvtBroadphase::destroyProxy(proxy, dispatcher);
 }
 
-void BulletBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
-                               btDispatcher* dispatcher) {
+void BulletBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin,
+                               const btVector3& aabbMax, btDispatcher* dispatcher) {
     _targetsStale = true;
-    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!keepMovedStill || proxy->stage != STAGECOUNT || !object->isStaticObject()) {
+        btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
+        return;
+    }
+    btDbvtVolume bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    // Moving a leaf inside its tree reuses the node it gives up: no heap.
+    m_sets[FIXED_SET].update(proxy->leaf, bounds);
+    proxy->m_aabbMin = aabbMin;
+    proxy->m_aabbMax = aabbMax;
+    PairFinder finder(*this);
+    m_sets[FIXED_SET].collideTTpersistentStack(m_sets[FIXED_SET].m_root, proxy->leaf, finder);
+    m_sets[DYNAMIC_SET].collideTTpersistentStack(m_sets[DYNAMIC_SET].m_root, proxy->leaf, finder);
+    // The pairs it has left are dropped by the broadphase's own clean-up, as for the leaves it moves.
+    m_needcleanup = true;
 }
 
 void BulletBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {

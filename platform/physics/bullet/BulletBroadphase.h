@@ -13,10 +13,19 @@ namespace Pelk {
 /// While `sweepsOnly` is set, the moving tree's leaves a sweep can take are kept in a short list in
 /// the order the walk would offer them, and only those are tested; the tree of still leaves is
 /// walked as before. The sweep meets the same leaves in the same order, so its result is the same.
+///
+/// In a world whose colliders are moved between runs of steps (BulletWorld::
+/// SetCollidersMovedBetweenRuns), `keepMovedStill` keeps a static collider that code moves in the
+/// tree of still leaves and moves it inside it. Bullet would take it over into the moving tree for
+/// two steps and back: each crossing takes tree nodes from the heap, and while it is there every
+/// moving body's bounds update and sweep looks through it as well.
 class BulletBroadphase final : public btDbvtBroadphase {
   public:
     /// Set while the world steps: every ray test then comes from a dynamic body's sweep.
     bool sweepsOnly = false;
+    /// Static colliders moved by code stay in the tree of still leaves. Cleared while triggers
+    /// that follow a body every step are moved: the moving tree suits those.
+    bool keepMovedStill = false;
 
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
                                    void* userPtr, int collisionFilterGroup, int collisionFilterMask,

@@ -19,7 +19,7 @@ bool BulletWorld::SetPose(ActorId id, Vector3 p, Quaternion q) {
     } else if (a->kind == ActorKind::Static) {
         a->object->setInterpolationWorldTransform(t);
         a->stillSteps = 0;
-        if (!a->warm) {
+        if (!a->warm && !_broadphase->keepMovedStill) {
             a->warm = true;
             _warm.push_back(a->index);
         }

@@ -180,6 +180,14 @@ void BulletWorld::SetGravity(Vector3 g) {
     }
 }
 
+void BulletWorld::SetCollidersMovedBetweenRuns(bool between) {
+    _broadphase->keepMovedStill = between;
+    if (!between) return;
+    // Moved colliders now stay with the still ones (BulletBroadphase): none needs keeping warm.
+    for (std::uint32_t i : _warm) _actors[i].warm = false;
+    _warm.clear();
+}
+
 void BulletWorld::SetCollisionMasks(const std::array<std::uint32_t, 32>& masks) {
     _settings.collisionMasks = masks;
     for (std::size_t i = 0; i < _actors.size(); ++i) {
@@ -225,6 +233,9 @@ void BulletWorld::ApplyPendingLayers() {
 }
 
 void BulletWorld::MoveFollowers() {
+    // Followers move every step: Bullet's moving tree suits them.
+    const bool keepStill = _broadphase->keepMovedStill;
+    _broadphase->keepMovedStill = false;
     for (std::size_t i = 0; i < _followers.size();) {
         Actor& f = _actors[_followers[i]];
         Vector3 p;
@@ -238,6 +249,7 @@ void BulletWorld::MoveFollowers() {
         _world->updateSingleAabb(f.object.get());
         ++i;
     }
+    _broadphase->keepMovedStill = keepStill;
 }
 
 void BulletWorld::KeepWarm() {

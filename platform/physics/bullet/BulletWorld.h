@@ -34,6 +34,7 @@ class BulletWorld final : public PhysicsBackend {
     [[nodiscard]] const PhysicsSettings& settings() const override { return _settings; }
     void SetQueriesHitTriggers(bool hit) override { _settings.queriesHitTriggers = hit; }
     void SetGravity(Vector3 g) override;
+    void SetCollidersMovedBetweenRuns(bool between) override;
     void SetCollisionMasks(const std::array<std::uint32_t, 32>& masks) override;
 
     ActorId CreateActor(const ActorDesc& desc) override;

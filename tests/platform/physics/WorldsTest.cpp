@@ -168,5 +168,59 @@ TEST_F(WorldsTest, ARepeatedPreviewGivesTheSamePathAndLeavesOnlyTheObstacles) {
     EXPECT_NE(std::memcmp(first.data(), bent.data(), first.size() * sizeof(Vector3)), 0);
 }
 
+// A world whose colliders are moved between runs of steps keeps them with the still ones; a ball
+// must meet a wall where it was moved to, pass where it left, and fly as in a world that moves its
+// colliders the usual way.
+TEST_F(WorldsTest, AColliderMovedBetweenRunsIsMetWhereItNowIs) {
+    auto runs = [&](bool betweenRuns) {
+        Scene& sim = engine.CreateScene(betweenRuns ? "Between" : "Usual", {true});
+        PhysicsWorld& w = *PhysicsWorld::Of(sim);
+        w.SetCollidersMovedBetweenRuns(betweenRuns);
+        Ground(sim);
+        SceneObject& wall = sim.CreateObject("Wall");
+        wall.transform().SetPosition({0, 1, 6});
+        wall.AddComponent<BoxCollider>().size = {4, 2, 0.5f};
+        // Long enough for the broadphase to count the wall as still.
+        for (int i = 0; i < 5; ++i) w.Step(kStep);
+        std::vector<std::vector<Vector3>> paths;
+        for (float wallZ : {6.0f, 30.0f, 4.0f}) {
+            wall.transform().SetPosition({0, 1, wallZ});
+            SceneObject& ball = Ball(sim, {0, 1, 0}, 0.2f);
+            ball.GetComponent<Rigidbody>()->AddForce({0, 2, 9}, ForceMode::Impulse);
+            std::vector<Vector3>& path = paths.emplace_back();
+            for (int i = 0; i < 100; ++i) {
+                w.Step(kStep);
+                path.push_back(ball.transform().position());
+            }
+            Destroy(ball);
+            w.Step(kStep);
+            RaycastHit hit;
+            EXPECT_TRUE(w.Raycast({0, 1, 0}, {0, 0, 1}, hit, 40.0f)) << wallZ;
+            EXPECT_NEAR(hit.point.z, wallZ - 0.25f, 1e-3f) << wallZ;
+        }
+        // Moved into a ball lying still on the ground (whose own bounds do not change), it pushes it.
+        SceneObject& lying = Ball(sim, {0, 0.2f, 0}, 0.2f);
+        for (int i = 0; i < 20; ++i) w.Step(kStep);
+        wall.transform().SetPosition({2.1f, 1, 0});
+        for (int i = 0; i < 10; ++i) w.Step(kStep);
+        paths.push_back({lying.transform().position()});
+        return paths;
+    };
+    std::vector<std::vector<Vector3>> usual = runs(false), between = runs(true);
+    ASSERT_EQ(between.size(), 4u);
+    EXPECT_LT(between[3][0].x, -0.02f);
+    auto furthest = [](const std::vector<Vector3>& path) {
+        float z = 0;
+        for (Vector3 p : path) z = std::max(z, p.z);
+        return z;
+    };
+    EXPECT_LT(furthest(between[0]), 5.8f);
+    EXPECT_GT(furthest(between[1]), 10.0f);
+    EXPECT_LT(furthest(between[2]), 3.8f);
+    for (std::size_t run = 0; run < 4; ++run)
+        for (std::size_t i = 0; i < between[run].size(); ++i)
+            EXPECT_LT(Vector3::Distance(usual[run][i], between[run][i]), 1e-3f) << run << " step " << i;
+}
+
 }  // namespace
 }  // namespace Pelk::Testing
