@@ -50,11 +50,14 @@ struct PlainWorld {
     }
     void Step(float dt) { world.stepSimulation(dt, 0, dt); }
 
-    /// A static collider (a trigger volume with `trigger`).
+    /// A static collider (a trigger volume with `trigger`). It sleeps, as Bullet puts a static rigid
+    /// body to sleep when it is added (and as our layer does): the world then refreshes its bounds
+    /// only when code moves it (updateSingleAabb), not every step.
     void AddStatic(btCollisionObject& o, bool trigger) {
         int flags = btCollisionObject::CF_STATIC_OBJECT;
         if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         o.setCollisionFlags(flags);
+        o.forceActivationState(ISLAND_SLEEPING);
         world.addCollisionObject(&o, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
     }
     /// A dynamic body whose smallest extent is `extent`: it sweeps above half of it, against static

@@ -3,12 +3,13 @@
 // obstacle boxes (the same sizes and poses, read from the loaded scene), move its sliding wall,
 // lift and spinning bar to the same poses before each preview, launch a sphere of radius 0.2 and mass 1.6
 // from the muzzle by the cannon's impulse, step 100 times at 0.02 s reading its position after each step, and
-// take it out of the world again. World settings on both: gravity (0, -9.81, 0), 10 solver iterations, bounce
-// threshold 2 m/s, bounding boxes refreshed only for what moves (setForceUpdateAllAabbs(false)), friction 0.6
-// and bounciness 0 averaged per contact, continuous collision from 0.2 m of motion with a swept sphere of
-// 0.16 m, one step of exactly dt per call. Ours also keeps the copies in step (Projection's per-frame sync)
-// and reports contacts. Run: build/bench/bench_cannon_preview   (5 repetitions by default, interleaved;
-// medians)
+// take it out of the world again. The plain side is bench/PlainBullet.h's world: gravity (0, -9.81, 0), 10
+// solver iterations, bounce threshold 2 m/s, bounding boxes refreshed only for what moves
+// (setForceUpdateAllAabbs(false), static colliders asleep, moved ones refreshed with updateSingleAabb),
+// friction 0.6 and bounciness 0 averaged per contact, no static-static pairs, continuous collision from
+// 0.2 m of motion with a swept sphere of 0.16 m against static colliders only, one step of exactly dt per
+// call. Ours also keeps the copies in step (Projection's per-frame sync) and reports contacts.
+// Run: build/bench/bench_cannon_preview   (5 repetitions by default, interleaved; medians)
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -26,6 +27,7 @@
 
 #include "bench/AllocationCount.h"
 #include "bench/Comparison.h"
+#include "bench/PlainBullet.h"
 #include "game/GameComponents.h"
 #include "game/flow/GameManager.h"
 #include "game/preview/Ball.h"
@@ -126,19 +128,9 @@ struct OurPreview {
 
 // ---- Plain Bullet ----------------------------------------------------------------------------
 
-btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
-    return (a->getFriction() + b->getFriction()) * 0.5f;
-}
-btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
-    return (a->getRestitution() + b->getRestitution()) * 0.5f;
-}
-
 struct PlainPreview {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PelkBench::PlainWorld plain;
+    btDiscreteDynamicsWorld& world = plain.world;
     std::vector<Box> boxes;
     std::vector<std::unique_ptr<btBoxShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> obstacles;
@@ -150,24 +142,14 @@ struct PlainPreview {
 
     explicit PlainPreview(const OurPreview& scene)
         : boxes(scene.boxes), muzzle(scene.muzzle), launch(scene.launch) {
-        gCalculateCombinedFrictionCallback = &AverageFriction;
-        gCalculateCombinedRestitutionCallback = &AverageRestitution;
-        world.setForceUpdateAllAabbs(false);
-        world.setGravity(btVector3(0, -9.81f, 0));
-        world.getSolverInfo().m_numIterations = 10;
-        world.getSolverInfo().m_restitutionVelocityThreshold = 2.0f;
         for (const Box& b : boxes) {
             shapes.push_back(std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f));
             auto obj = std::make_unique<btCollisionObject>();
             obj->setCollisionShape(shapes.back().get());
             obj->setWorldTransform(Pose(b.position, b.rotation));
-            obj->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
             obj->setFriction(0.6f);
             obj->setRestitution(0.0f);
-            // Static colliders wake nothing and keep their bounds until moved, on both sides.
-            obj->forceActivationState(ISLAND_SLEEPING);
-            world.addCollisionObject(obj.get(), btBroadphaseProxy::StaticFilter,
-                                     btBroadphaseProxy::AllFilter);
+            plain.AddStatic(*obj, false);
             obstacles.push_back(std::move(obj));
         }
         btVector3 inertia;
@@ -178,8 +160,6 @@ struct PlainPreview {
         info.m_linearDamping = 0.0f;
         info.m_angularDamping = 0.05f;
         ball = std::make_unique<btRigidBody>(info);
-        ball->setCcdMotionThreshold(2 * kRadius * 0.5f);
-        ball->setCcdSweptSphereRadius(2 * kRadius * 0.4f);
     }
     ~PlainPreview() {
         for (auto& o : obstacles) world.removeCollisionObject(o.get());
@@ -198,7 +178,7 @@ struct PlainPreview {
         ball->setLinearVelocity(btVector3(0, 0, 0));
         ball->setAngularVelocity(btVector3(0, 0, 0));
         ball->clearForces();
-        world.addRigidBody(ball.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::StaticFilter);
+        plain.AddBody(*ball, 2 * kRadius);
         ball->applyCentralImpulse(btVector3(launch.x, launch.y, launch.z));
         for (int s = 0; s < kSteps; ++s) {
             world.stepSimulation(kStep, 0, kStep);

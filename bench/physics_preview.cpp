@@ -1,8 +1,9 @@
 // The trajectory preview on our physics layer against plain Bullet doing the same work in the same
 // run: a private world with 20 obstacle colliders (10 moved by code before each preview), a ghost
 // sphere created, launched, stepped 100 times at 0.02 s with its position read after each step,
-// then removed. The plain side has the same shapes, masses, sweeps, world settings and step
-// (bench/PlainBullet.h). Prints the median of each and their ratio.
+// then removed. Our world is set up as a preview's is (its colliders move between runs of steps).
+// The plain side has the same shapes, masses, sweeps, world settings and step (bench/PlainBullet.h).
+// Prints the median of each and their ratio.
 // Run: build/bench/bench_physics_preview   (5 repetitions by default, interleaved)
 
 #include <benchmark/benchmark.h>
@@ -54,6 +55,8 @@ struct OurPreview {
     int frame = 0;
 
     OurPreview() {
+        // As a preview's private world is set up: its obstacles move between runs of steps.
+        world->SetCollidersMovedBetweenRuns(true);
         for (int i = 0; i < kObstacles; ++i) {
             Obstacle o = ObstacleAt(i, 0);
             boxes[i].kind = Pelk::ShapeKind::Box;
@@ -182,6 +185,19 @@ BENCHMARK(BM_PreviewPlain)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     PelkBench::CountBulletAllocations();
+    // For a profiler (callgrind, perf): `--frames ours|plain N` runs N previews of one side, the same
+    // frames on either side, and nothing else.
+    if (argc == 4 && std::strcmp(argv[1], "--frames") == 0) {
+        int n = std::atoi(argv[3]);
+        if (std::strcmp(argv[2], "ours") == 0) {
+            OurPreview ours;
+            for (int i = 0; i < n; ++i) ours.Run();
+        } else {
+            PlainPreview plain;
+            for (int i = 0; i < n; ++i) plain.Run();
+        }
+        return 0;
+    }
     auto medians = PelkBench::RunComparison(argc, argv);
     double ours = medians["BM_PreviewOurs"];
     double plain = medians["BM_PreviewPlain"];

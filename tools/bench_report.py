@@ -15,14 +15,15 @@ Both sides of every physics comparison run the same work in the same process, in
 
 | setting | our layer | plain Bullet (`bench/PlainBullet.h`) |
 |---|---|---|
-| bounding boxes | refreshed only for what moves (`setForceUpdateAllAabbs(false)`; static colliders moved by code refreshed by the layer) | the same setting; moved obstacles refreshed with `updateSingleAabb` |
+| bounding boxes | refreshed only for what moves (`setForceUpdateAllAabbs(false)`; static colliders asleep, those moved by code refreshed by the layer) | the same setting, static colliders asleep (`ISLAND_SLEEPING`, as Bullet does for a static rigid body); moved obstacles refreshed with `updateSingleAabb` |
 | step | one step of 0.02 s per call, no interpolation (`stepSimulation(dt, 0, dt)`) | the same call |
 | solver | 10 iterations, bounce threshold 2 m/s | the same |
 | friction, bounciness | 0.6 and 0, combined as the average of the two colliders | the same values and the same combine callbacks |
 | damping | linear 0, angular 0.05 | the same |
 | continuous collision | bodies sweep above half their smallest extent, swept sphere 0.4 of it, against static colliders only | the same thresholds, and the same sweep groups (a pair filter decides the pairs, so the groups serve the sweeps alone) |
 | pairs | our pair filter: the layer matrix, no trigger-trigger or static-static pairs | a pair filter with no static-static pairs |
-| preview | 20 boxes (10 moved by code each preview), a 0.25 m sphere of 1 kg launched by an impulse, 100 steps, its position read after each; the sphere's body is reused | the same scene; the sphere's body is made and added each preview |
+| preview | 20 boxes (10 moved by code each preview), a 0.25 m sphere of 1 kg launched by an impulse, 100 steps, its position read after each; the sphere's body is reused; a preview's world (`SetCollidersMovedBetweenRuns`: moved colliders stay in the broadphase's still tree) | the same scene; the sphere's body is made and added each preview |
+| cannon preview | the "Cannon" scene's `Projection`: 9 boxes copied from the scene (3 moved each frame by the scene's rules), the ghost ball (r 0.2 m, 1.6 kg) launched from the muzzle by the cannon's impulse, 100 steps, the line's points written after each; copies synced, poses written to transforms, contact events gathered | the same boxes, poses, ball and launch; moved boxes refreshed with `updateSingleAabb`; the ball added and removed each preview |
 | ragdolls | 11 bodies and 10 joints each (`tests/support/RagdollRig.h`), a ground plane and 5 trigger volumes per 20 ragdolls, 250 steps; components, transform sync and trigger events included | the same bodies, shapes, masses, joints and limits; every pose read and trigger entries found each step |
 """
 
