@@ -321,7 +321,10 @@ void AssetStore::BuildScene(const std::string& name, Scene& into) {
     if (!HasScene(name))
         throw AssetError("there is no scene \"" + name + "\" (assets/scenes/" + name + ".json)");
     std::string rel = "scenes/" + name + ".json";
-    BuildFromText(ReadText(rel), "assets/" + rel, into);
+    std::string text = ReadText(rel);
+    // The templates and JSON assets it names are parsed on worker threads while it is built.
+    PrefetchNamedAssets(*this, text);
+    BuildFromText(text, "assets/" + rel, into);
     auto required = RequiredComponents().find(name);
     if (required == RequiredComponents().end()) return;
     for (const std::string& type : required->second) {

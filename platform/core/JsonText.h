@@ -2,6 +2,7 @@
 
 // For the engine layer's own sources only: it brings in the JSON library.
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -63,5 +64,20 @@ inline nlohmann::json ParseAssetJson(const std::string& text, const std::string&
     }
     return doc;
 }
+
+/// ParseAssetJson, once per file for the whole process: every engine (and every load of one) that
+/// reads the same text under the same name shares one parsed document. The whole text is the
+/// key, so an edited file (a live reload) is parsed afresh. Waits for a parse PrefetchAssetJson
+/// started; throws what ParseAssetJson throws.
+std::shared_ptr<const nlohmann::json> ParseAssetJsonShared(const std::string& text, const std::string& file);
+
+/// Starts parsing `text` on a worker thread for a ParseAssetJsonShared of the same name and text
+/// to come; one already parsed or under way is left alone. Errors wait for that call.
+void PrefetchAssetJson(std::string text, std::string file);
+
+/// Prefetches, on worker threads, the asset files that a scene or template text names and that
+/// their own texts name in turn: templates ({"template": "Name"}) and JSON assets by path
+/// ("meshes/hair_bun.json"). Names that are not there are skipped: the loader reports them.
+void PrefetchNamedAssets(const AssetStore& store, const std::string& text);
 
 }  // namespace Pelk

@@ -92,8 +92,9 @@ struct SceneLoader::Impl {
         std::string path;
     };
     std::vector<PendingRefs> pending;
-    // Parsed documents stay alive for the second pass.
-    json doc;
+    // Parsed documents stay alive for the second pass; one parse of a text serves every load of it.
+    std::shared_ptr<const json> parsed;
+    [[nodiscard]] const json& doc() const { return *parsed; }
 
     Impl(AssetStore& s, std::string f) : store(s), file(std::move(f)) {}
 
@@ -102,7 +103,7 @@ struct SceneLoader::Impl {
     }
     [[noreturn]] void Fail(const Place& at, const std::string& what) const { Fail(at.Text(), what); }
 
-    void Parse(const std::string& text) { doc = ParseAssetJson(text, file); }
+    void Parse(const std::string& text) { parsed = ParseAssetJsonShared(text, file); }
 
     // Finite as the float it is kept in: 1e39 is a finite double but an infinite float.
     float Number(const json& j, const Place& at) const {
@@ -476,11 +477,11 @@ SceneLoader::~SceneLoader() = default;
 std::vector<std::unique_ptr<SceneObject>> SceneLoader::LoadScene(const std::string& text) {
     Impl& m = *_impl;
     m.Parse(text);
-    if (!m.doc.is_object()) m.Fail("", "a scene file is an object with \"objects\"");
-    for (auto& [key, value] : m.doc.items())
+    if (!m.doc().is_object()) m.Fail("", "a scene file is an object with \"objects\"");
+    for (auto& [key, value] : m.doc().items())
         if (key != "objects") m.Fail("/" + key, "unknown key");
-    auto it = m.doc.find("objects");
-    if (it == m.doc.end() || !it->is_array()) m.Fail("/objects", "expected an array of objects");
+    auto it = m.doc().find("objects");
+    if (it == m.doc().end() || !it->is_array()) m.Fail("/objects", "expected an array of objects");
 
     std::vector<std::unique_ptr<SceneObject>> roots;
     std::vector<std::string> parents;
@@ -536,7 +537,7 @@ std::vector<std::unique_ptr<SceneObject>> SceneLoader::LoadScene(const std::stri
 std::unique_ptr<SceneObject> SceneLoader::LoadTemplate(const std::string& text) {
     Impl& m = *_impl;
     m.Parse(text);
-    auto obj = m.BuildObject(m.doc, Place{}, false, 0);
+    auto obj = m.BuildObject(m.doc(), Place{}, false, 0);
     m.BindAll();
     return obj;
 }

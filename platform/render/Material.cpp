@@ -8,7 +8,8 @@ namespace Pelk {
 
 std::shared_ptr<Material> Material::FromJson(const std::string& text, const std::string& file) {
     using nlohmann::json;
-    json doc = ParseAssetJson(text, file);
+    const std::shared_ptr<const json> parsed = ParseAssetJsonShared(text, file);
+    const json& doc = *parsed;
     if (!doc.is_object()) throw AssetError(file + ": expected an object");
     auto m = std::make_shared<Material>();
     m->name = file;

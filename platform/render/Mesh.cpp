@@ -118,7 +118,8 @@ std::shared_ptr<Mesh> Mesh::LoadAsset(const std::string& path) {
 
 std::shared_ptr<Mesh> Mesh::FromJson(const std::string& text, const std::string& file) {
     using nlohmann::json;
-    json doc = ParseAssetJson(text, file);
+    const std::shared_ptr<const json> parsed = ParseAssetJsonShared(text, file);
+    const json& doc = *parsed;
     auto fail = [&](const std::string& where, const std::string& what) -> AssetError {
         return AssetError(file + ": /" + where + ": " + what);
     };

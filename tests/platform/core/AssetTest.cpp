@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/core/Assets.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
 #include "tests/support/EngineTest.h"
@@ -98,6 +100,58 @@ TEST_F(AssetTest, ASceneLoadsWithReferencesTemplatesAndParents) {
     EXPECT_EQ(crate.components().size(), 1u);
     EXPECT_EQ(link.anchor.Get(), &crate.transform().GetChild(0));
     EXPECT_NEAR(crate.transform().GetChild(0).position().y, 2.0f, 1e-5f);
+}
+
+TEST(ParsedAssetJson, OneParseServesEveryLoadOfTheSameTextAndAnEditedTextIsParsedAgain) {
+    auto a = ParseAssetJsonShared(R"({"v": 1})", "shared/a.json");
+    EXPECT_EQ(ParseAssetJsonShared(R"({"v": 1})", "shared/a.json"), a);
+    auto edited = ParseAssetJsonShared(R"({"v": 2})", "shared/a.json");
+    EXPECT_NE(edited, a);
+    EXPECT_EQ((*edited)["v"], 2);
+    EXPECT_EQ((*a)["v"], 1);  // a load still holding the old document keeps it whole
+
+    // Parsed ahead on a worker: the load that asks gets that document, or its error.
+    PrefetchAssetJson(R"({"w": [1, 2]})", "shared/b.json");
+    auto b = ParseAssetJsonShared(R"({"w": [1, 2]})", "shared/b.json");
+    EXPECT_EQ((*b)["w"][1], 2);
+    EXPECT_EQ(ParseAssetJsonShared(R"({"w": [1, 2]})", "shared/b.json"), b);
+    PrefetchAssetJson(R"({"w": )", "shared/broken.json");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            (void)ParseAssetJsonShared(R"({"w": )", "shared/broken.json");
+            ADD_FAILURE() << "no error";
+        } catch (const AssetError& e) {
+            EXPECT_NE(std::string(e.what()).find("shared/broken.json: not valid JSON at byte"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}
+
+TEST(ParsedAssetJson, AnEngineLoadsATemplateEditedAfterAnotherEngineLoadedIt) {
+    Testing::ScratchDir scratch{"pelk-shared-json"};
+    std::filesystem::copy(std::string(Testing::TestsDir()) + "/platform/core/assets", scratch.path(),
+                          std::filesystem::copy_options::recursive);
+    ComponentType::Register<Label>();
+    ComponentType::Register<Holder>();
+    EngineOptions o = EngineOptions::Headless();
+    o.assetsDir = scratch.path().string();
+    auto labelOfCrate = [&] {
+        Engine engine(o);
+        engine.LoadSceneNow("Small");
+        return engine.activeScene().Find("A")->GetComponent<Holder>()->recorder->label;
+    };
+    EXPECT_EQ(labelOfCrate(), "crate");
+    EXPECT_EQ(labelOfCrate(), "crate");
+    const auto crate = scratch.path() / "templates" / "Crate.json";
+    std::string text;
+    {
+        std::ifstream in(crate);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    text.replace(text.find("\"crate\""), 7, "\"box\"");
+    std::ofstream(crate) << text;
+    EXPECT_EQ(labelOfCrate(), "box");
 }
 
 // Nesting `depth` levels deep: objects in "children", or arrays in a field.
