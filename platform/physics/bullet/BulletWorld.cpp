@@ -136,7 +136,14 @@ void BulletDynamicsWorld::createPredictiveContacts(btScalar timeStep) {
 BulletWorld::BulletWorld(const PhysicsSettings& settings) : _settings(settings) {
     gCalculateCombinedFrictionCallback = &CombineFriction;
     gCalculateCombinedRestitutionCallback = &CombineRestitution;
-    _config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, some 4 MB
+    // that a new world writes through at once (page by page, a good part of the program's start).
+    // The busiest shipped level keeps about 500 manifolds; past the pools Bullet takes more from
+    // the heap, which changes nothing in the simulation.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    _config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
     _broadphase = std::make_unique<BulletBroadphase>();
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
