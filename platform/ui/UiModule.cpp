@@ -432,7 +432,8 @@ const UiDrawList& UiModule::BuildDrawList(const CameraView* camera) {
         std::stable_sort(labels.begin(), labels.end(),
                          [](const UiDrawItem& a, const UiDrawItem& b) { return a.depth > b.depth; });
         SpreadLabels(labels, _list.glyphs);
-        std::vector<KeepOff> keepOff;
+        std::vector<KeepOff>& keepOff = _keepOff;
+        keepOff.clear();
         for (const auto& r : _shields)
             if (LabelShield* s = r.Get(); s && s->isActiveAndEnabled())
                 if (const RectLayout* rect = s->GetComponent<RectLayout>())

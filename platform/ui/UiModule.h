@@ -86,6 +86,7 @@ class UiModule final : public EngineModule {
     std::vector<Ref<Canvas>> _canvases;
     std::vector<Ref<TextLabel>> _labels;
     std::vector<Ref<LabelShield>> _shields;
+    std::vector<KeepOff> _keepOff;  // kept between frames
     // The canvases in draw order, kept between frames for its storage.
     mutable std::vector<Canvas*> _order;
     Ref<UiButton> _pressed;
