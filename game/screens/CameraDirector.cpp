@@ -60,17 +60,20 @@ Vector3 CameraDirector::WantedLook() const {
         for (Gate* g : level->object().GetComponentsInChildren<Gate>(true)) {
             GateLooks& looks = _gates.emplace_back();
             looks.gate = g;
-            for (Renderer* r : g->object().GetComponentsInChildren<Renderer>(true))
-                looks.looks.push_back({r, r->material, nullptr});
+            for (Renderer* r : g->object().GetComponentsInChildren<Renderer>(true)) {
+                const Material& own = r->drawnMaterial();
+                looks.looks.push_back({r, r->material, std::make_shared<Material>(own), own.color.a});
+            }
         }
         _finish = nullptr;
         _charactersOf = level;
     }
+    const FinishTrigger* finish = nullptr;
     if (level->lsChars.empty()) {
         // The last ones are on their way: the finish, where they come down.
         if (!_finish) _finish = level->object().GetComponentInChildren<FinishTrigger>();
-        if (FinishTrigger* finish = _finish.Get()) return finish->transform().position();
-        return wide;
+        finish = _finish.Get();
+        if (!finish) return wide;
     }
     const UIManager* ui = UIManager::I.Get();
     Vector3 sum;
@@ -82,6 +85,12 @@ Vector3 CameraDirector::WantedLook() const {
         if (ui && !ui->FindAndAddList(c)) continue;  // already in the finish
         sum += c->ragdollHip->transform().position();
         ++flying;
+    }
+    if (finish) {
+        // Half way from the last ones still in the air to the finish: rushing ahead to the finish
+        // alone, the camera would meet them on their way down.
+        const Vector3 at = finish->transform().position();
+        return flying == 0 ? at : Vector3::Lerp(sum / static_cast<float>(flying), at, 0.5f);
     }
     if (flying == 0) return wide;
     // Between the flight and the course ahead of it, so where they go stays in view.
@@ -118,17 +127,17 @@ void CameraDirector::FadeGatesNear(Vector3 camera) {
         }
         if (shown == g.shown) continue;
         g.shown = shown;
+        // Only the material object drawn is swapped (its path stays the gate's own): no
+        // allocation while the camera flies.
         for (FadedLook& look : g.looks) {
             Renderer* r = look.renderer.Get();
-            if (!r) continue;
+            if (!r || !look.faded) continue;
             if (shown >= 1.0f) {
-                r->SetMaterial(look.own);
+                r->material.asset = look.own.asset;
                 continue;
             }
-            const Material& own = look.own.asset ? *look.own.asset : *Material::Default();
-            if (!look.faded) look.faded = std::make_shared<Material>(own);
-            look.faded->color.a = own.color.a * shown;
-            if (r->material.asset != look.faded) r->SetMaterial(look.faded);
+            look.faded->color.a = look.baseAlpha * shown;
+            r->material.asset = look.faded;
         }
     }
 }

@@ -43,8 +43,8 @@ class CameraDirector : public Pelk::Component {
     float highest = 2.0f;
     /// A gate fades as the camera comes within this distance (metres) of it, and is gone at
     /// `gateGone`.
-    float gateFade = 3.0f;
-    float gateGone = 0.5f;
+    float gateFade = 4.5f;
+    float gateGone = 1.2f;
 
     /// Where the camera should look now, in world space.
     [[nodiscard]] Pelk::Vector3 WantedLook() const;
@@ -65,6 +65,7 @@ class CameraDirector : public Pelk::Component {
         Pelk::Ref<Pelk::Renderer> renderer;
         Pelk::AssetRef<Pelk::Material> own;
         std::shared_ptr<Pelk::Material> faded;
+        float baseAlpha = 1.0f;
     };
     struct GateLooks {
         Pelk::Ref<Gate> gate;

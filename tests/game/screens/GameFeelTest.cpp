@@ -377,6 +377,10 @@ TEST_F(GameFeelTest, AGateTheCameraFliesThroughFadesOutAndComesBackWhole) {
             a = std::max(a, r->drawnMaterial().color.a);
         return a;
     };
+    std::vector<std::pair<Renderer*, const Material*>> own;
+    for (Gate* g : gates)
+        for (Renderer* r : g->object().GetComponentsInChildren<Renderer>())
+            own.emplace_back(r, &r->drawnMaterial());
     int through = 0, faded = 0;
     ASSERT_TRUE(RunUntil(
         [&] {
@@ -392,9 +396,8 @@ TEST_F(GameFeelTest, AGateTheCameraFliesThroughFadesOutAndComesBackWhole) {
         30.0f));
     EXPECT_GT(faded, 0) << "the camera came close to a gate";
     RunFor(3.0f);  // back in the wide view
-    for (Gate* g : gates)
-        for (Renderer* r : g->object().GetComponentsInChildren<Renderer>())
-            EXPECT_EQ(r->material.path.rfind("materials/gate", 0), 0u) << "drawn with its own material again";
+    for (const auto& [r, material] : own)
+        EXPECT_EQ(&r->drawnMaterial(), material) << "its own material again";
     EXPECT_GT(through, 0) << "the flight took the camera through a gate";
 }
 
