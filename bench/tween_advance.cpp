@@ -1,5 +1,6 @@
-// The cost of tweens: advancing 500 running ones (the frame budget's share of them), and starting
-// and finishing tweens in steady state, with the heap allocations that makes (0 expected).
+// The cost of tweens: advancing 500 running ones (the frame budget's share of them) and 100 to
+// 50,000 (cost per tween), beside the memory floor of the same targets, and starting and
+// finishing tweens in steady state, with the heap allocations that makes (0 expected).
 // Run: build/bench/bench_tween_advance
 
 #include <benchmark/benchmark.h>
@@ -93,6 +94,36 @@ BENCHMARK(BM_AdvanceRunningTweens)
     ->Arg(10000)
     ->Arg(50000)
     ->Unit(benchmark::kMicrosecond);
+
+// The memory floor under the tweens: the same objects and transforms, each frame every target's
+// life block read and its transform written once, with no tween state at all.
+void BM_TouchTweenTargets(benchmark::State& state) {
+    Engine engine;
+    const int count = static_cast<int>(state.range(0));
+    std::vector<float> values;
+    // The same objects, made in the same order as beside their tweens.
+    StartMix(engine, count, values);
+    std::vector<SceneObject*> objects;
+    for (const auto& root : engine.activeScene().roots())
+        for (const auto& child : root->children()) objects.push_back(child.get());
+    float x = 0.0f;
+    for (auto _ : state) {
+        x += 0.001f;
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            SceneObject* o = objects[i];
+            if (!o->lifeBlock()->alive) continue;
+            if (i % 4 == 3)
+                values[i] = x;
+            else
+                o->transform().SetLocalPosition({x, 0.0f, 0.0f});
+        }
+        benchmark::DoNotOptimize(values.data());
+    }
+    state.counters["per_target_ns"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(count) * 1e-9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TouchTweenTargets)->Arg(1000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 // A whole engine frame with only the tweens in it: what they add to the frame.
 void BM_EngineFrameWithTweens(benchmark::State& state) {

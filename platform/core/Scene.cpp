@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Pelk {
 
@@ -33,8 +34,10 @@ SceneObject* Scene::Find(const std::string& name) const {
 }
 
 std::unique_ptr<SceneObject> Scene::Release(SceneObject& root) {
-    auto it = std::find_if(_roots.begin(), _roots.end(), [&](auto& o) { return o.get() == &root; });
-    if (it == _roots.end()) return nullptr;
+    // From the back: a scene going away hands back its roots last first, which keeps that linear.
+    auto rit = std::find_if(_roots.rbegin(), _roots.rend(), [&](auto& o) { return o.get() == &root; });
+    if (rit == _roots.rend()) return nullptr;
+    auto it = std::next(rit).base();
     auto owned = std::move(*it);
     _roots.erase(it);
     return owned;

@@ -218,6 +218,28 @@ TEST_F(TweenTest, ATweenDiesWithItsTarget) {
     EXPECT_FALSE(completed);
 }
 
+// Enough tweens that they are stepped in chunks after a quick pass over each chunk's targets.
+TEST_F(TweenTest, AmongTensOfThousandsTheTweensOfDestroyedTargetsTouchNothing) {
+    constexpr int kCount = 20000;
+    std::vector<SceneObject*> objects;
+    std::vector<Tween> tweens;
+    for (int i = 0; i < kCount; ++i) {
+        SceneObject& o = scene().CreateObject("many");
+        objects.push_back(&o);
+        tweens.push_back(Tweens::MoveLocal(o.transform(), {1, 0, 0}, 1.0f));
+    }
+    Frames(2);
+    // A hundred of them, spread over every chunk.
+    for (int i = 0; i < kCount; i += kCount / 100) engine.Destroy(*objects[static_cast<std::size_t>(i)]);
+    Frames(1);
+    // Under the address sanitizer this shows that no pass touches the freed transforms.
+    Frames(3);
+    EXPECT_EQ(engine.tweens().activeCount(), static_cast<std::size_t>(kCount - 100));
+    EXPECT_FALSE(tweens[0].active());
+    EXPECT_TRUE(tweens[1].active());
+    EXPECT_GT(objects[1]->transform().localPosition().x, 0.0f);
+}
+
 TEST_F(TweenTest, ALinkedFloatTweenDiesWithItsHost) {
     SceneObject& host = scene().CreateObject("host");
     TaskHost& component = host.AddComponent<TaskHost>();
