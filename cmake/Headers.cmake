@@ -55,3 +55,26 @@ function(pelk_sees_internals target of)
   get_target_property(dir ${of} PELK_PRIVATE_HEADERS)
   target_include_directories(${target} PRIVATE ${dir})
 endfunction()
+
+# Third-party headers on the compiler's own search path (/usr/include) are found by any file,
+# whatever its target links. Above the engine layer a folder of stand-ins under the same names comes
+# first on the include path, and each stops the compile with the rule: toolkit/, game/ and app/
+# reach these libraries only through the engine layer's own headers.
+set(PELK_REFUSED_HEADERS ${PROJECT_BINARY_DIR}/include/refused)
+foreach(base /usr/include /usr/include/${CMAKE_LIBRARY_ARCHITECTURE})
+  file(GLOB found RELATIVE ${base} ${base}/nlohmann/*.hpp ${base}/unicode/*.h ${base}/GL/*.h ${base}/EGL/*.h
+       ${base}/SDL2/*.h ${base}/bullet/*.h ${base}/imgui/*.h ${base}/stb/*.h ${base}/sqlite3.h ${base}/curl/*.h)
+  foreach(header ${found})
+    if(NOT EXISTS ${PELK_REFUSED_HEADERS}/${header})
+      file(WRITE ${PELK_REFUSED_HEADERS}/${header}
+           "#error \"<${header}> is the engine layer's to wrap: include the platform/ header that wraps it\"\n")
+    endif()
+  endforeach()
+endforeach()
+
+# pelk_refuse_wrapped_headers(TARGET...) puts the stand-ins first on each target's include path.
+function(pelk_refuse_wrapped_headers)
+  foreach(target ${ARGN})
+    target_include_directories(${target} BEFORE PRIVATE ${PELK_REFUSED_HEADERS})
+  endforeach()
+endfunction()
