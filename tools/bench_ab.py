@@ -26,6 +26,10 @@ for r in range(rounds):
                 res.setdefault(bm['name'], {}).setdefault(side, []).append((bm['real_time'], bm['cpu_time']))
 med = statistics.median
 for bm, v in sorted(res.items()):
+    if 'A' not in v or 'B' not in v:
+        # A benchmark only one build has (added or removed between them).
+        print(f"{bm:34s} only in build {'A' if 'A' in v else 'B'}: cpu median {med([x[1] for x in v.get('A', v.get('B'))]):.2f}")
+        continue
     a, b = v['A'], v['B']
     k = min(len(a), len(b))
     for i, what in ((0, 'real'), (1, 'cpu')):
@@ -35,6 +39,6 @@ for bm, v in sorted(res.items()):
 for bm in sorted(res):
     if 'Ours' in bm and bm.replace('Ours', 'Plain') in res:
         p = bm.replace('Ours', 'Plain')
-        for side in 'AB':
+        for side in [x for x in 'AB' if x in res[bm] and x in res[p]]:
             rs = [res[bm][side][j][1] / res[p][side][j][1] for j in range(len(res[bm][side]))]
             print(f"{bm}/{p} cpu, side {side}: median {med(rs):.3f} [{min(rs):.3f}-{max(rs):.3f}]")

@@ -52,19 +52,29 @@ BOUNDS = """\
 - **Level 10 from outside ≥ 200 × real time.** The recording stops at the finish, about 9.5 s of game
   time; the process's start-up (the line above) is most of its wall time, so the start-up bounds it.
   Played in process (no start-up) the largest level runs some 70 to 110 × real time here.
-- **First frame after 1,000 characters ≤ 1 ms.** The cost grows linearly (about 12 to 15 µs a
-  character; see the plot): each character is a tree of 46 objects, and the frame activates
-  and starts every one of them (`Lifetime::CompactLists`, `SceneObject::RefreshActive`, the
-  wardrobe's material changes). The physics world's part of it (building the bodies) was made
-  linear; the object lifetime code is being reorganised under another issue.
+- **First frame after 1,000 characters ≤ 1 ms.** Linear (about 10 to 13 µs a character; see the
+  plot). A timer around each phase of that frame (1,000 characters, default preset) put 10 to
+  11 ms in the starts (20 components a character; the wardrobe's random dressing, 14 material
+  changes a character, is 6 ms of it), 1.6 to 1.7 ms in the frame's own per-frame events on
+  memory not yet in the caches (idle sway of six bones a character) and 0.4 ms in the late ones;
+  the same events in the next frame take 0.7 to 1.3 ms (`steady_frame_ms`). The physics world
+  does no work in it: the ragdolls are hidden until launch. The ordinary work of that one frame
+  is above the target by itself.
 - **0 heap allocations per frame in steady play.** The median frame after the row has launched
-  allocates 6 times (`bench_game_autoplay`'s counting allocator); a backtrace of each showed game
-  components gathering `GetComponentsInChildren<Rigidbody>` into new vectors in their contact
-  handlers and in `RestingRagdoll::OnPhysicsStep`, a list of canvases made each frame, and the
-  frame's deferred destroys. The physics world and the tweens allocate nothing in steady state.
-- **Tweens at 50,000.** The per-tween cost rises from 1,000 to 50,000 running tweens with the
-  working set (tween slots, their target transforms and parent chain) leaving the caches; the
-  tween pass itself is one walk over the slots in order. Not changed yet.
+  allocates nothing (`bench_game_autoplay`'s counting allocator); `SteadyAllocationTest` fails on
+  any frame between the throw and the result that allocates without making an object, an actor
+  or a resting ragdoll. What still allocates makes something: a hit effect (`GetParent`
+  instantiates one on contact), a gate's popup, a ragdoll laid to rest (its colliders become
+  static actors), the confetti at the win (the frame with the most, about 1,200) and the result
+  screen. Zero there needs pools for those objects and for the physics world's actors.
+- **Tweens at 50,000.** Past some 16,000 tweens each chunk of 64 is stepped after a quick pass that
+  reads its life blocks and asks for its targets' lines (a miss met inside a long step waited out
+  the whole trip to memory: the life-block read was half the time at 50,000). That took the
+  per-tween cost at 50,000 from about 1.9 to about 1.7 × the cost at 1,000 on this loaded
+  machine. The same targets' memory alone (`BM_TouchTweenTargets`, the life block read and the
+  transform written) costs 6 ns a target at 1,000 and 10 ns at 50,000; what remains is the tween
+  slots (240 bytes each; a smaller hot part measured no better) and the step itself waiting on
+  them.
 """
 
 
