@@ -5,7 +5,9 @@
 
 #include "game/flow/WrappingAdd.h"
 #include "game/launch/PlayerController.h"
+#include "game/launch/RagdollFlail.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/TextLabel.h"
@@ -36,8 +38,10 @@ void CharController::Init(Vector3 velocity) {
 }
 
 void CharController::Punch(Vector3) {
-    PushRagdoll(*ragdollHip,
-                LaunchPush(PlayerController::I->hammer->position(), transform().position(), _force));
+    Vector3 push = LaunchPush(PlayerController::I->hammer->position(), transform().position(), _force);
+    PushRagdoll(*ragdollHip, push);
+    if (const auto* flail = ragdollHip->GetComponent<RagdollFlail>())
+        flail->Kick(*ragdollHip, push, Random::Current());
 }
 
 Vector3 CharController::LaunchPush(Vector3 armPosition, Vector3 charPosition, float force) {

@@ -31,7 +31,8 @@ class CharController : public Pelk::Component {
     /// Swaps to the ragdoll in the animated pose and pushes it 0.1 s later. `velocity` is what the
     /// launcher hands over (its arm's world angles); the push does not depend on it.
     void Init(Pelk::Vector3 velocity);
-    /// Pushes the ragdoll away from the launcher arm, as seen from the world origin.
+    /// Pushes the ragdoll away from the launcher arm, as seen from the world origin, and sets it
+    /// tumbling when its hips carry a RagdollFlail.
     void Punch(Pelk::Vector3 velocity);
     /// The push of a character at `charPosition` thrown by the arm at `armPosition`: the
     /// difference of their directions from the world origin, times `force`.

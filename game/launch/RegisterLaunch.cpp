@@ -3,6 +3,7 @@
 #include "game/launch/GetParent.h"
 #include "game/launch/PlayerController.h"
 #include "game/launch/RagdollChar.h"
+#include "game/launch/RagdollFlail.h"
 #include "game/launch/TouchHandler.h"
 #include "platform/core/Assets.h"
 #include "platform/ui/UiActions.h"
@@ -14,6 +15,7 @@ void RegisterLaunchComponents() {
     ComponentType::Register<CharController>();
     ComponentType::Register<GetParent>();
     ComponentType::Register<RagdollChar>();
+    ComponentType::Register<RagdollFlail>();
     ComponentType::Register<PlayerController>();
     // Every launch pushes from the player component's arm: a Game scene without one is refused
     // when it loads, not when the first character flies.

@@ -7,10 +7,12 @@
 #include "game/flow/LevelHandler.h"
 #include "game/launch/CharController.h"
 #include "game/launch/PlayerController.h"
+#include "game/launch/RagdollFlail.h"
 #include "game/launch/TouchHandler.h"
 #include "game/preview/ProjectionLine.h"
 #include "platform/core/Assets.h"
 #include "platform/core/ObjectCopier.h"
+#include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
@@ -120,26 +122,34 @@ void AimGuide::OnLateFrame() {
     Vector3 armAt = arm.parent() ? arm.parent()->TransformPoint({1.0f, local.y, local.z}) : arm.position();
     Vector3 at = level->selectCharPos->position();
     Vector3 push = CharController::LaunchPush(armAt, at, next.force());
-    if (!_haveLast || at != _lastAt || push != _lastPush) {
+    // A throw since the last simulation has moved the engine's random numbers on: the next
+    // throw tumbles another way.
+    if (!_haveLast || at != _lastAt || push != _lastPush || !(Random::Current() == _lastRandom)) {
         Simulate(next, at, push);
         _lastAt = at;
         _lastPush = push;
+        _lastRandom = Random::Current();
         _haveLast = true;
     }
     Draw();
     Show(true);
 }
 
-void AimGuide::Simulate(const CharController&, Vector3 at, Vector3 push) {
+void AimGuide::Simulate(const CharController& next, Vector3 at, Vector3 push) {
     ProjectionLine::Throw how;
     how.pos = at;
     how.pose = [this, at](SceneObject& ghost) {
         ghost.transform().SetPosition(at + _ghost->transform().localPosition());
     };
     how.settleSteps = settleSteps;
-    how.push = [push](SceneObject& ghost) {
-        if (Rigidbody* hips = ghost.GetComponentInChildren<Rigidbody>())
-            CharController::PushRagdoll(*hips, push);
+    // The ghost tumbles as the character will: the same draws, from a copy of the engine's numbers.
+    const RagdollFlail* flail = next.ragdollHip ? next.ragdollHip->GetComponent<RagdollFlail>() : nullptr;
+    how.push = [push, flail](SceneObject& ghost) {
+        Rigidbody* hips = ghost.GetComponentInChildren<Rigidbody>();
+        if (!hips) return;
+        CharController::PushRagdoll(*hips, push);
+        Random draws = Random::Current();
+        if (flail) flail->Kick(*hips, push, draws);
     };
     how.steps = std::max(1, static_cast<int>(std::lround(seconds / Time::fixedDeltaTime())));
     _projectionLine->SimulateThrow(*_ghost, how, _path);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Random.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
 #include "platform/math/Color.h"
@@ -66,6 +67,8 @@ class AimGuide : public Pelk::Component {
     std::vector<Pelk::Vector3> _path;
     Pelk::Vector3 _lastAt;
     Pelk::Vector3 _lastPush;
+    /// The engine's random numbers as they stood at the last simulation: the next throw's tumble.
+    Pelk::Random _lastRandom;
     bool _haveLast = false;
     int _simulations = 0;
 };

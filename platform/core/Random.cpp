@@ -25,5 +25,8 @@ int Random::RangeInt(int min, int max) {
 float Random::RangeFloat(float min, float max) {
     return EngineContext::Current().random->Range(min, max);
 }
+Random& Random::Current() {
+    return *EngineContext::Current().random;
+}
 
 }  // namespace Pelk

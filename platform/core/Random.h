@@ -20,6 +20,11 @@ class Random {
     /// The engine's source, as game code calls it.
     static int RangeInt(int min, int max);
     static float RangeFloat(float min, float max);
+    /// The engine's source itself. A copy of it draws the numbers the engine will draw next.
+    static Random& Current();
+
+    /// Both will draw the same numbers from here on.
+    bool operator==(const Random&) const = default;
 
   private:
     std::mt19937_64 _gen;

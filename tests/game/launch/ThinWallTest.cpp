@@ -8,6 +8,7 @@
 #include "game/GameComponents.h"
 #include "game/flow/GameManager.h"
 #include "game/launch/CharController.h"
+#include "game/launch/RagdollFlail.h"
 #include "platform/Install.h"
 #include "platform/core/Assets.h"
 #include "platform/core/SceneObject.h"
@@ -51,13 +52,17 @@ class ThinWallTest : public Testing::EngineTest {
     }
 
     // The launch pushes every part by an impulse of at most twice the character's force and the
-    // hips by as much again for one step; a fall of 10 m (more than any course drops) is added.
+    // hips by as much again for one step; a fall of 10 m (more than any course drops) is added, and
+    // the tumble: its fastest turn at a metre from the centre, and a limb's own swing at its length.
     float HighestSpeed(const CharController& c) {
         float lightest = std::numeric_limits<float>::infinity();
         for (Rigidbody* b : c.ragdollChar->GetComponentsInChildren<Rigidbody>(true))
             lightest = std::min(lightest, b->mass);
         float push = 2.0f * c.force();
-        return push / lightest + push * engine.fixedDeltaTime() + std::sqrt(2.0f * 9.81f * 10.0f);
+        float tumble = 0.0f;
+        if (const auto* flail = c.ragdollHip->GetComponent<RagdollFlail>())
+            tumble = flail->tumbleMax * 1.0f + flail->limbSpin * 0.8f;
+        return push / lightest + push * engine.fixedDeltaTime() + std::sqrt(2.0f * 9.81f * 10.0f) + tumble;
     }
 };
 
