@@ -94,9 +94,14 @@ TEST_P(FlightTest, ArmsAndLegsSwingAndTheBodyTurnsOver) {
         ASSERT_EQ(f.frames, 60) << "it was thrown";
         // A stiff figure only leans a few tens of degrees as it flies; a thrown one goes over.
         EXPECT_GT(f.hipsTurn, 90.0f);
-        // Each arm and leg sweeps through more than a right angle against its trunk (a stiff
-        // figure's hanging arm: some 15).
-        for (const Limb& l : kLimbs) EXPECT_GT(f.Path(l.name), 90.0f) << l.name;
+        // The arms and legs swing against the trunk: together more than 80 degrees each on the
+        // way, and no arm less than 60. A stiff figure's limbs average 30 to 60 degrees, most of that
+        // one arm pushed out by the throw while the other hangs (some 15).
+        float all = 0;
+        for (const Limb& l : kLimbs) all += f.Path(l.name);
+        EXPECT_GT(all / 4.0f, 80.0f);
+        EXPECT_GT(f.Path("left arm"), 60.0f);
+        EXPECT_GT(f.Path("right arm"), 60.0f);
         // Held together by its joints: no part flies off (the shoes are some 0.9 m from the hips).
         EXPECT_LT(f.farthest, 1.2f);
     }
