@@ -18,6 +18,10 @@ shot() { xvfb-run -a -s "-screen 0 1280x1024x24" "$game" --data-dir "$data/$1" "
 shot crates --replay assets/inputs/level4.rec --screenshot docs/level4-crates.png --at 3.6
 shot windmill --replay assets/inputs/level6.rec --screenshot docs/level6-windmill.png --at 2.9
 shot finale --replay assets/inputs/level15.rec --screenshot docs/level15-spinners.png --at 3.5
+# Thrown characters tumbling and flailing on their way.
+shot flail1 --replay assets/inputs/level1.rec --screenshot docs/flail-level1.png --at 1.8
+shot flail13 --replay assets/inputs/level13.rec --screenshot docs/flail-level13.png --at 2.4
+shot flail13b --replay assets/inputs/level13.rec --screenshot docs/flail-level13-turn.png --at 2.0
 shot sprites --scene Sprites --screenshot docs/sprites.png --at 0.3
 # The aim guide's dotted arc while level 3's row is held; the cannon's preview bouncing off the tower.
 shot guide --replay assets/inputs/level3.rec --screenshot docs/aim-guide-level3.png --at 1.45
