@@ -3,7 +3,8 @@
 // The plain-Bullet side of the physics comparisons, set up to do the same work as our layer:
 // the same world settings (bounds refreshed only for what moves, average friction and bounciness,
 // the bounce threshold and solver iterations of the default physics settings), one fixed step per
-// call with no interpolation, and fast bodies sweeping against static colliders only.
+// call with no interpolation, and fast bodies sweeping against static colliders only, once a step
+// (for the solver's contact; the move is not clamped by a second sweep).
 
 #include <btBulletDynamicsCommon.h>
 
@@ -30,12 +31,24 @@ struct NotBothStatic final : btOverlapFilterCallback {
     }
 };
 
+/// Bullet's world, stepping fast bodies as our layer does: the sweep before the solver only.
+struct PlainDynamicsWorld final : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void integrateTransforms(btScalar timeStep) override {
+        btDispatcherInfo& dispatch = getDispatchInfo();
+        const bool continuous = dispatch.m_useContinuous;
+        dispatch.m_useContinuous = false;
+        btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+        dispatch.m_useContinuous = continuous;
+    }
+};
+
 struct PlainWorld {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PlainDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     NotBothStatic filter;
 
     PlainWorld() {

@@ -150,7 +150,8 @@ class BulletIslandSolver final : public btSimulationIslandManager::IslandCallbac
 
 /// Bullet's world with two hooks before the solver runs: the contact order is made independent of
 /// the broadphase's history (so equal inputs give equal results), and each body's velocity as it
-/// meets a contact is kept for the contact events. Its sweep contacts reuse their list's memory.
+/// meets a contact is kept for the contact events. Its sweep contacts reuse their list's memory, and
+/// a fast body sweeps once a step (for the solver's contact), not again as it moves.
 class BulletDynamicsWorld final : public btDiscreteDynamicsWorld {
   public:
     BulletDynamicsWorld(BulletWorld& owner, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
@@ -164,6 +165,8 @@ class BulletDynamicsWorld final : public btDiscreteDynamicsWorld {
     /// As Bullet's own, but the list of last step's sweep contacts keeps its memory: Bullet frees
     /// it every step, so each fast body near a collider cost a heap allocation a step.
     void createPredictiveContacts(btScalar timeStep) override;
+    /// As Bullet's own, without clamping a fast body's move to its first hit.
+    void integrateTransforms(btScalar timeStep) override;
 
   private:
     BulletWorld& _owner;

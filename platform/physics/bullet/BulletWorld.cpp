@@ -133,6 +133,17 @@ void BulletDynamicsWorld::createPredictiveContacts(btScalar timeStep) {
         createPredictiveContactsInternal(&m_nonStaticRigidBodies[0], m_nonStaticRigidBodies.size(), timeStep);
 }
 
+void BulletDynamicsWorld::integrateTransforms(btScalar timeStep) {
+    // A fast body has already swept its motion before the solver and met what it would pass
+    // through as a contact the solver honours; Bullet's second sweep, which clamps the move to the
+    // first hit once more, is left out.
+    btDispatcherInfo& dispatch = getDispatchInfo();
+    const bool continuous = dispatch.m_useContinuous;
+    dispatch.m_useContinuous = false;
+    btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+    dispatch.m_useContinuous = continuous;
+}
+
 BulletWorld::BulletWorld(const PhysicsSettings& settings) : _settings(settings) {
     gCalculateCombinedFrictionCallback = &CombineFriction;
     gCalculateCombinedRestitutionCallback = &CombineRestitution;

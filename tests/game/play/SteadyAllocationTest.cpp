@@ -42,16 +42,13 @@ namespace {
 
 using namespace PlayTesting;
 
-std::size_t CountObjects(const Pelk::SceneObject& o) {
-    std::size_t n = 1;
-    for (const auto& child : o.children()) n += CountObjects(*child);
-    return n;
+void ListObjects(const Pelk::SceneObject& o, std::vector<const Pelk::SceneObject*>& out) {
+    out.push_back(&o);
+    for (const auto& child : o.children()) ListObjects(*child, out);
 }
 
-std::size_t CountObjects(const Pelk::Scene& scene) {
-    std::size_t n = 0;
-    for (const auto& root : scene.roots()) n += CountObjects(*root);
-    return n;
+void ListObjects(const Pelk::Scene& scene, std::vector<const Pelk::SceneObject*>& out) {
+    for (const auto& root : scene.roots()) ListObjects(*root, out);
 }
 
 class SteadyAllocationTest : public PlayTest {
@@ -68,8 +65,14 @@ class SteadyAllocationTest : public PlayTest {
         }
         return best;
     }
-    std::size_t Objects() {
-        return CountObjects(engine.activeScene()) + CountObjects(engine.persistentScene());
+    /// Every object of both scenes, in address order: a frame that makes one effect as another
+    /// goes keeps the count but not the list.
+    std::vector<const Pelk::SceneObject*> Objects() {
+        std::vector<const Pelk::SceneObject*> all;
+        ListObjects(engine.activeScene(), all);
+        ListObjects(engine.persistentScene(), all);
+        std::sort(all.begin(), all.end());
+        return all;
     }
     int Actors() { return Pelk::Physics::world() ? Pelk::Physics::world()->actorCount() : -1; }
     /// Ragdolls laid to rest: their parts' colliders become actors of their own.
@@ -106,7 +109,7 @@ TEST_F(SteadyAllocationTest, FramesThatMakeNothingAllocateNothingOnceTheRowIsThr
     quiet.reserve(4096);
     int steady = 0, allocating = 0;
     while (CurrentGameStatus().result == "none" && engine.time() < 60.0) {
-        const std::size_t objects = Objects();
+        const std::vector<const Pelk::SceneObject*> objects = Objects();
         const int actors = Actors();
         const long resting = Resting();
         const long before = gAllocations.load();
