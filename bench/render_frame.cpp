@@ -2,7 +2,10 @@
 // with a label above each, the six gates' signs, the finish's and eight "+N" pop-ups crowding them
 // (labels spread apart, with shadows), under a full screen of UI (four panels of pictures, texts and
 // buttons, the prize canvas, the joystick and 48 pieces of confetti). BM_PrepareFrame/1 is the same
-// frame with the labels left where they stand (no spreading pass), for the spreading's own cost.
+// frame with the labels left where they stand (no spreading pass), for the spreading's own cost;
+// BM_PrepareFrame/2 is a frame shown half way through a game tick (a display faster than the ticks):
+// the poses the tick started from are kept, as at every tick, and everything that moved is drawn
+// between them and its pose now.
 // BM_PrepareFrame times the frame builder alone (headless: no GPU call); BM_DrawFrame times whole frames
 // through the GL backend on the offscreen SDL driver (Mesa's software rasteriser included). Run:
 // build/bench/bench_render_frame
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCount.h"
 #include "platform/Install.h"
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
@@ -258,10 +262,14 @@ void BM_PrepareFrame(benchmark::State& state) {
     BuildUi(engine);
     if (state.range(0) == 1) KeepLabelsWhereTheyStand(engine);
     engine.Step(1.0f / 60.0f);
+    const bool betweenTicks = state.range(0) == 2;
+    // Half a tick of a display at 120 Hz: the tick has run, the frame shows its middle.
+    if (betweenTicks) engine.Advance(1.0f / 120.0f);
     FrameBuilder builder(engine);
     builder.Build();
     float t = 0.0f;
     for (auto _ : state) {
+        if (betweenTicks) builder.TakeTickPoses();
         // The ragdolls move every frame, so every placement is computed afresh.
         t += 1.0f / 60.0f;
         for (std::size_t i = 0; i < course.hips.size(); ++i)
@@ -269,6 +277,11 @@ void BM_PrepareFrame(benchmark::State& state) {
         const DrawList& list = builder.Build();
         benchmark::DoNotOptimize(&list);
     }
+    // Heap allocations of one more frame, once the builder's storage has grown to fit.
+    const long before = PelkBench::Allocations();
+    if (betweenTicks) builder.TakeTickPoses();
+    builder.Build();
+    state.counters["allocations"] = static_cast<double>(PelkBench::Allocations() - before);
     const DrawList& list = builder.drawList();
     state.counters["draw_calls"] = list.drawCalls();
     state.counters["instances"] = static_cast<double>(list.meshInstances());
@@ -280,6 +293,7 @@ void BM_PrepareFrame(benchmark::State& state) {
 BENCHMARK(BM_PrepareFrame)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

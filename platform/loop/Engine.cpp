@@ -1,6 +1,7 @@
 #include "platform/loop/Engine.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 
@@ -103,18 +104,14 @@ EngineModule& Engine::AddModule(std::unique_ptr<EngineModule> m) {
     return ref;
 }
 
-void Engine::Advance(float dt) {
+void Engine::Advance(float dt, std::int64_t lastTick) {
     if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
     const ProjectSettings& settings = _assets->settings();
     const double tick = settings.tickTimestep;
-    // A long stall is cut as a single frame is, so the game does not race to catch up.
-    _tickAccumulator += std::min(dt, settings.maximumDeltaTime);
-    int due = 0;
-    while (_tickAccumulator + 1e-7 >= tick) {
-        _tickAccumulator -= tick;
-        ++due;
-    }
-    if (_tickAccumulator < 0.0) _tickAccumulator = 0.0;
+    const std::int64_t room = std::max<std::int64_t>(0, lastTick - _clock.frame);
+    const int due = _ticks.Add(dt, tick, settings.maximumDeltaTime,
+                               static_cast<int>(std::min<std::int64_t>(room, INT_MAX)));
+    _tickFraction = _ticks.fraction(tick);
     for (int i = 0; i < due; ++i) Frame(static_cast<float>(tick), i + 1 == due);
     // A display faster than the ticks still shows every frame it is given.
     if (due == 0)
@@ -130,6 +127,7 @@ void Engine::Frame(float dt, bool draw) {
     _clock.deltaTime = scaled;
     _clock.time += scaled;
     ++_clock.frame;
+    for (auto& m : _modules) m->OnTickStart();
 
     _input->Sample(_unscaledTime);
     for (auto& m : _modules) m->OnInputSampled();

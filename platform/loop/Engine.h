@@ -11,6 +11,7 @@
 #include "platform/fwd.h"
 #include "platform/loop/EngineModule.h"
 #include "platform/loop/EngineOptions.h"
+#include "platform/loop/TickClock.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
@@ -46,11 +47,19 @@ class Engine {
 
     // One frame of `dt` seconds of real time, in this order: input, fixed physics steps,
     // pending starts, frame events, frame tasks, tweens, late frame, draw, deferred work.
-    void Step(float dt) { Frame(dt, true); }
-    /// One displayed frame of `dt` seconds of real time: as many game ticks of the project's tick
-    /// length (`tickTimestep`) as are due, then one draw. The same input gives the same game at any
-    /// frame rate: the window and headless runs use this.
-    void Advance(float dt);
+    void Step(float dt) {
+        _tickFraction = 1.0f;
+        Frame(dt, true);
+    }
+    /// One displayed frame of `dt` seconds of real time: every game tick of the project's tick
+    /// length (`tickTimestep`) that has begun by then, then one draw. The same input gives the same
+    /// game at any frame rate: the window and headless runs use this. No tick past number
+    /// `lastTick` runs (a replay ends on its recording's last tick); the time stays owed.
+    void Advance(float dt, std::int64_t lastTick = INT64_MAX);
+    /// Where the frame being drawn lies between the previous tick and the newest: 1 at the newest
+    /// (always after Step), less when the ticks have run ahead of the display's clock. Drawing
+    /// places moving things that far between their two poses; game logic never needs it.
+    [[nodiscard]] float tickFraction() const { return _tickFraction; }
     /// Steps frames of `dt` until `seconds` of real time have passed (at least one frame).
     void RunFor(float seconds, float dt = 1.0f / 60.0f);
     /// Steps `frames` frames of `dt`.
@@ -160,7 +169,8 @@ class Engine {
     float _timeScale = 1.0f;
     float _fixedDeltaTime = 0.02f;
     double _fixedAccumulator = 0.0;
-    double _tickAccumulator = 0.0;
+    TickClock _ticks;
+    float _tickFraction = 1.0f;
     bool _inFixedStep = false;
     bool _quit = false;
     int _screenWidth = 540;

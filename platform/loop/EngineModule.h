@@ -13,6 +13,9 @@ class EngineModule {
     virtual void OnSceneCreated(Scene&, bool /*wantsPhysics*/) {}
     /// A scene is about to go; its objects are already destroyed.
     virtual void OnSceneDestroyed(Scene&) {}
+    /// The start of a frame (a game tick), before anything of it runs: drawing keeps the poses the
+    /// tick starts from, to show frames that fall between two ticks.
+    virtual void OnTickStart() {}
     /// Right after input is sampled, before anything else of the frame (the UI takes its presses).
     virtual void OnInputSampled() {}
     /// One fixed step of the loop-stepped scene, after the physics-step events.

@@ -51,8 +51,12 @@ float Camera::aspect() const {
 }
 
 Matrix4x4 Camera::worldToCameraMatrix() const {
+    return WorldToCameraMatrix({transform().position(), transform().rotation(), Vector3::one()});
+}
+
+Matrix4x4 Camera::WorldToCameraMatrix(const Pose& pose) {
     // Cameras ignore scale: a scaled parent must not squash the view.
-    return Matrix4x4::TRS(transform().position(), transform().rotation(), Vector3::one()).InverseAffine();
+    return Matrix4x4::TRS(pose.position, pose.rotation, Vector3::one()).InverseAffine();
 }
 
 Matrix4x4 Camera::projectionMatrix() const {

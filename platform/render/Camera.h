@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/TickPose.h"
 #include "platform/math/Color.h"
 #include "platform/math/Ray.h"
 #include "platform/render/Matrix4x4.h"
@@ -23,6 +24,8 @@ class Camera : public Component {
     float farClipPlane = 1000.0f;
     /// The colour the frame is cleared to before this camera draws.
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+    /// Its pose when the tick started, which the frame builder keeps to draw frames between ticks.
+    TickPose tickStart;
 
     /// The main camera: the first enabled camera, on an active object tagged "MainCamera", in the
     /// current engine's active scene or among the objects that survive loads; nullptr when none.
@@ -35,6 +38,8 @@ class Camera : public Component {
 
     /// From world space to this camera's space (+z forward).
     [[nodiscard]] Matrix4x4 worldToCameraMatrix() const;
+    /// The same for the camera at `pose` (a pose between two ticks).
+    [[nodiscard]] static Matrix4x4 WorldToCameraMatrix(const Pose& pose);
     [[nodiscard]] Matrix4x4 projectionMatrix() const;
 
     /// The ray from the near plane through a screen point (its z is ignored).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
@@ -87,9 +88,16 @@ const DrawList& FrameBuilder::Build() {
     _transparent.clear();
     _blended.clear();
     _lightFound = false;
+    _moment = {_engine.frameCount(), _engine.tickFraction(),
+               TickPose::kJumpSpeed * _engine.settings().tickTimestep};
 
     Camera* camera = Camera::main();
-    SetView(camera);
+    Pose cameraPose;
+    if (camera) {
+        cameraPose = Drawn(camera->tickStart, camera->transform());
+        cameraPose.scale = Vector3::one();
+    }
+    SetView(camera, cameraPose);
     if (camera) {
         for (Scene* s : {&_engine.activeScene(), &_engine.persistentScene()})
             for (auto& root : s->roots()) Walk(*root);
@@ -105,8 +113,8 @@ const DrawList& FrameBuilder::Build() {
 
     CameraView cv;
     if (camera) {
-        cv.position = camera->transform().position();
-        cv.rotation = camera->transform().rotation();
+        cv.position = cameraPose.position;
+        cv.rotation = cameraPose.rotation;
         cv.fieldOfView = camera->fieldOfView;
         cv.nearClip = camera->nearClipPlane;
     }
@@ -116,17 +124,43 @@ const DrawList& FrameBuilder::Build() {
     return _list;
 }
 
-void FrameBuilder::SetView(const Camera* camera) {
+void FrameBuilder::TakeTickPoses() {
+    const std::int64_t tick = _engine.frameCount();
+    if (Camera* camera = Camera::main()) camera->tickStart.Take(camera->transform(), tick);
+    for (Scene* s : {&_engine.activeScene(), &_engine.persistentScene()})
+        for (auto& root : s->roots()) Take(*root);
+}
+
+void FrameBuilder::Take(const SceneObject& obj) {
+    if (!obj.activeInHierarchy() || obj.destroyPending()) return;
+    static const ComponentType* meshType = &ComponentType::Register<MeshRenderer>();
+    static const ComponentType* skinnedType = &ComponentType::Register<SkinnedMeshRenderer>();
+    static const ComponentType* spriteType = &ComponentType::Register<SpriteRenderer>();
+    const std::int64_t tick = _engine.frameCount();
+    for (auto& c : obj.components()) {
+        const ComponentType* t = &c->componentType();
+        if (t == meshType || t == spriteType) {
+            auto* r = static_cast<Renderer*>(c.get());
+            r->tickStart.Take(obj.transform(), tick);
+        } else if (t == skinnedType) {
+            auto* sr = static_cast<SkinnedMeshRenderer*>(c.get());
+            sr->tickStart.Take(sr->followed(), tick);
+        }
+    }
+    for (auto& child : obj.children()) Take(*child);
+}
+
+void FrameBuilder::SetView(const Camera* camera, const Pose& pose) {
     DrawList::View& v = _list.view;
     v.width = std::max(1, _engine.screenWidth());
     v.height = std::max(1, _engine.screenHeight());
     if (!camera) return;
     v.hasCamera = true;
-    v.view = camera->worldToCameraMatrix();
+    v.view = Camera::WorldToCameraMatrix(pose);
     v.projection = camera->projectionMatrix();
     v.viewProjection = v.projection * v.view;
-    v.position = camera->transform().position();
-    v.forward = camera->transform().forward();
+    v.position = pose.position;
+    v.forward = pose.rotation * Vector3::forward();
     v.clearColor = camera->backgroundColor;
 }
 
@@ -152,13 +186,15 @@ void FrameBuilder::Walk(const SceneObject& obj) {
                 auto* mr = static_cast<const MeshRenderer*>(c.get());
                 mesh = mr->drawnMesh();
                 r = mr;
-                const Transform& tr = obj.transform();
-                if (mesh) model = Matrix4x4::TRS(tr.position(), tr.rotation(), tr.lossyScale());
+                if (mesh) {
+                    const Pose p = Drawn(mr->tickStart, obj.transform());
+                    model = Matrix4x4::TRS(p.position, p.rotation, p.scale);
+                }
             } else {
                 auto* sr = static_cast<const SkinnedMeshRenderer*>(c.get());
                 mesh = sr->drawnMesh();
                 r = sr;
-                if (mesh) model = sr->localToWorld();
+                if (mesh) model = sr->localToWorld(Drawn(sr->tickStart, sr->followed()));
             }
             if (!mesh || mesh->triangles().empty()) continue;
             const Material& mat = r->drawnMaterial();
@@ -168,7 +204,9 @@ void FrameBuilder::Walk(const SceneObject& obj) {
         } else if (t == spriteType) {
             auto* sr = static_cast<const SpriteRenderer*>(c.get());
             if (sr->sprite)
-                _blended.push_back({Vector3::Dot(obj.transform().position() - camPos, camFwd), kSprite, sr});
+                _blended.push_back(
+                    {Vector3::Dot(Drawn(sr->tickStart, obj.transform()).position - camPos, camFwd), kSprite,
+                     sr});
         } else if (t == lineType) {
             auto* lr = static_cast<const LineRenderer*>(c.get());
             if (lr->positionCount() >= 2) {
@@ -322,8 +360,8 @@ void FrameBuilder::BuildBlended() {
                 region.uvMax = {1, 0};
             }
             Vector2 half = sr->size() * 0.5f;
-            const Transform& tr = sr->transform();
-            Matrix4x4 m = Matrix4x4::TRS(tr.position(), tr.rotation(), tr.lossyScale());
+            const Pose p = Drawn(sr->tickStart, sr->transform());
+            Matrix4x4 m = Matrix4x4::TRS(p.position, p.rotation, p.scale);
             float x0 = sr->flipX ? 1.0f : 0.0f, x1 = 1.0f - x0;
             float y0 = sr->flipY ? 1.0f : 0.0f, y1 = 1.0f - y0;
             Color col = sr->color * sr->drawnMaterial().color;

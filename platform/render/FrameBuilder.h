@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/TickPose.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/GlyphAtlas.h"
 #include "platform/render/TextureAtlas.h"
@@ -13,6 +14,7 @@ class Engine;
 class Scene;
 class SceneObject;
 class Camera;
+class Transform;
 struct UiDrawList;
 
 /// Turns the scene and the UI into a DrawList: walks the active scene and the objects that
@@ -20,6 +22,10 @@ struct UiDrawList;
 /// shadow map to the casters, builds line bands, sprite and particle quads, and turns the laid-out
 /// widgets into textured triangles from the atlas. No GPU call: headless engines and benchmarks
 /// use it as the window does.
+///
+/// A frame shown between two game ticks (a display faster or slower than the ticks) places the
+/// camera, every renderer and every label between the pose its transform had when the newest tick
+/// started and its pose now, by the engine's tickFraction; TakeTickPoses keeps those start poses.
 class FrameBuilder {
   public:
     explicit FrameBuilder(Engine& engine);
@@ -29,6 +35,9 @@ class FrameBuilder {
 
     /// Prepares this frame's list from the scene as it stands now.
     const DrawList& Build();
+    /// Keeps the pose of everything drawn as the tick starts (the render module does it at the start
+    /// of every tick).
+    void TakeTickPoses();
     [[nodiscard]] const DrawList& drawList() const { return _list; }
     TextureAtlas& atlas() { return _atlas; }
 
@@ -46,8 +55,12 @@ class FrameBuilder {
         const void* source;
     };
 
-    void SetView(const Camera* camera);
+    void SetView(const Camera* camera, const Pose& pose);
     void Walk(const SceneObject& obj);
+    void Take(const SceneObject& obj);
+    [[nodiscard]] Pose Drawn(const TickPose& start, const Transform& t) const {
+        return start.Between(t, _moment);
+    }
     void BatchMeshes();
     void FitShadows();
     void BuildBlended();
@@ -62,6 +75,7 @@ class FrameBuilder {
     std::unique_ptr<GlyphAtlas> _glyphs;
     std::shared_ptr<Sprite> _softDot;
     bool _lightFound = false;
+    TickMoment _moment;
     float _shadowDistance = 60.0f;
     std::vector<MeshItem> _opaque;
     std::vector<MeshItem> _transparent;

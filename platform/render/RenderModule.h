@@ -74,6 +74,7 @@ class RenderModule final : public EngineModule {
     /// to one picture); the window shows nothing new in between.
     bool drawOnlyScreenshots = false;
 
+    void OnTickStart() override { _builder.TakeTickPoses(); }
     void OnDraw() override;
 
   private:

@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/TickPose.h"
 #include "platform/render/Material.h"
 
 namespace Pelk {
@@ -16,6 +17,9 @@ class Renderer : public Component {
     /// The material this renderer draws with; none draws with the default white one.
     AssetRef<Material> material;
     bool castShadows = true;
+    /// The pose of the transform it follows when the tick started, which the frame builder keeps
+    /// to draw frames between ticks.
+    TickPose tickStart;
 
     void SetMaterial(const AssetRef<Material>& m) { material = m; }
     void SetMaterial(std::shared_ptr<Material> m) {

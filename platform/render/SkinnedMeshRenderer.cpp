@@ -5,9 +5,12 @@
 namespace Pelk {
 
 Matrix4x4 SkinnedMeshRenderer::localToWorld() const {
-    const Transform* bone = rootBone.Get();
-    if (!bone) bone = &transform();
-    return Matrix4x4::TRS(bone->position(), bone->rotation(), bone->lossyScale()) *
+    const Transform& bone = followed();
+    return localToWorld({bone.position(), bone.rotation(), bone.lossyScale()});
+}
+
+Matrix4x4 SkinnedMeshRenderer::localToWorld(const Pose& bone) const {
+    return Matrix4x4::TRS(bone.position, bone.rotation, bone.scale) *
            Matrix4x4::TRS(bindPosition, bindRotation, bindScale);
 }
 

@@ -31,6 +31,13 @@ class SkinnedMeshRenderer : public Renderer {
     [[nodiscard]] const Mesh* drawnMesh() const { return mesh.asset.get(); }
     /// The part's placement in the world this frame.
     [[nodiscard]] Matrix4x4 localToWorld() const;
+    /// The part's placement with its bone at `bone` (a pose between two ticks).
+    [[nodiscard]] Matrix4x4 localToWorld(const Pose& bone) const;
+    /// The transform the part follows: its bone, or its own.
+    [[nodiscard]] const Transform& followed() const {
+        const Transform* bone = rootBone.Get();
+        return bone ? *bone : transform();
+    }
 
     void Reflect(FieldVisitor& v) override {
         Renderer::Reflect(v);

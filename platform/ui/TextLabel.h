@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/TickPose.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
 #include "platform/ui/Rect.h"
@@ -28,6 +29,8 @@ class TextLabel : public Component {
     /// How the text block sits around its point.
     TextAnchor alignment = TextAnchor::MiddleCenter;
     Vector3 worldOffset;
+    /// Its object's pose when the tick started, which the UI keeps to draw frames between ticks.
+    TickPose tickStart;
     /// A drop shadow under the letters, so a label reads over bright and busy scenery alike
     /// (transparent for none).
     Color shadow{0.05f, 0.06f, 0.12f, 0.7f};

@@ -1,4 +1,5 @@
 #include "platform/ui/UiModule.h"
+#include "platform/core/Assets.h"
 #include "platform/loop/Engine.h"
 
 #include <algorithm>
@@ -248,6 +249,8 @@ struct Builder {
     UiDrawList& list;
     std::vector<const UiGraphic*>& sources;
     std::vector<const UiButton*>& buttons;
+    // Labels are drawn this far between the start of this tick and now.
+    TickMoment moment;
 
     // Walks down from a canvas with each widget's rectangle, so nothing looks its parents up.
     void Object(const SceneObject& obj, UiGroup::State groups, const Rect& own) {
@@ -312,7 +315,8 @@ struct Builder {
     void Label(const TextLabel& label, const CameraView& view, std::vector<UiDrawItem>& out) {
         if (label.text.empty() || label.color.a <= 0.0f || view.screenWidth <= 0 || view.screenHeight <= 0)
             return;
-        Vector3 d = Quaternion::Inverse(view.rotation) * (label.anchorPosition() - view.position);
+        const Vector3 at = label.tickStart.PositionBetween(label.transform(), moment) + label.worldOffset;
+        Vector3 d = Quaternion::Inverse(view.rotation) * (at - view.position);
         if (d.z <= std::max(view.nearClip, 1e-4f)) return;
         const float w = static_cast<float>(view.screenWidth), h = static_cast<float>(view.screenHeight);
         const float tanHalf = std::tan(view.fieldOfView * 0.5f * Mathf::Deg2Rad);
@@ -411,12 +415,22 @@ void UiModule::KeepLabelsOff(std::vector<UiDrawItem>& labels, const std::vector<
     std::erase_if(labels, [](const UiDrawItem& l) { return !(l.color.a > 0.0f); });
 }
 
+void UiModule::OnTickStart() {
+    const std::int64_t tick = _engine.frameCount();
+    for (const auto& r : _labels)
+        if (TextLabel* l = r.Get(); l && l->isActiveAndEnabled()) l->tickStart.Take(l->transform(), tick);
+}
+
 const UiDrawList& UiModule::BuildDrawList(const CameraView* camera) {
     Layout();
     _list.Clear();
     std::vector<const UiGraphic*> sources;
     std::vector<const UiButton*> buttons;
-    Builder builder{_list, sources, buttons};
+    Builder builder{_list,
+                    sources,
+                    buttons,
+                    {_engine.frameCount(), _engine.tickFraction(),
+                     TickPose::kJumpSpeed * _engine.settings().tickTimestep}};
 
     if (camera) {
         std::vector<UiDrawItem> labels;

@@ -34,6 +34,7 @@ class UiModule final : public EngineModule {
     /// Registers the UI and audio component types, so scene and template files can name them.
     static void RegisterComponentTypes();
 
+    void OnTickStart() override;
     void OnInputSampled() override { RoutePointer(); }
     void OnLateFrame() override { Layout(); }
 
@@ -47,7 +48,8 @@ class UiModule final : public EngineModule {
     [[nodiscard]] UiButton* ButtonAt(Vector2 screenPoint) const;
 
     /// Lays out and describes the frame's widgets. With a camera, 3D labels in front of it are
-    /// placed on the screen; without one they are left out.
+    /// placed on the screen (between their poses of the last two ticks, as the engine's
+    /// tickFraction says); without one they are left out.
     const UiDrawList& BuildDrawList(const CameraView* camera = nullptr);
     /// The list from the last BuildDrawList.
     [[nodiscard]] const UiDrawList& drawList() const { return _list; }

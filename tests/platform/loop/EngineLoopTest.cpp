@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "platform/core/Assets.h"
 #include "platform/core/FrameTask.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -124,6 +126,40 @@ TEST_F(EngineLoopTest, LogLinesAreCapturedAndRandomIsSeeded) {
     }
     EXPECT_EQ(a.Range(5, 5), 5);
     EXPECT_EQ(a.Range(5, 2), 5);
+}
+
+// A displayed frame runs every tick that has begun by its clock: the game is never behind what is
+// shown and at most one tick ahead, and tickFraction says where the shown time falls between the
+// last two ticks. Frames of a tick's length show each tick as it is.
+TEST_F(EngineLoopTest, DisplayedFramesRunEveryBegunTickAndSayWhereTheyFall) {
+    const double tick = engine.settings().tickTimestep;
+    struct Case {
+        float frame;
+        int frames;
+    };
+    for (Case c : {Case{1.0f / 60.0f, 6000}, Case{1.0f / 30.0f, 300}, Case{1.0f / 144.0f, 1440},
+                   Case{1.0f / 120.0f, 240}, Case{0.0213f, 1001}}) {
+        Engine e(EngineOptions::Headless());
+        double shown = 0.0;
+        for (int i = 0; i < c.frames; ++i) {
+            e.Advance(c.frame);
+            shown += c.frame;
+            const double ahead = static_cast<double>(e.frameCount()) * tick - shown;
+            if (i < 300) {
+                ASSERT_GT(ahead, -1e-6) << "frames of " << c.frame << " s, frame " << i;
+                ASSERT_LT(ahead, tick - 1e-6) << "frames of " << c.frame << " s, frame " << i;
+                ASSERT_NEAR(e.tickFraction(), 1.0 - ahead / tick, 1e-3) << "frames of " << c.frame << " s";
+            }
+            if (c.frame == 1.0f / 60.0f || c.frame == 1.0f / 30.0f) {
+                ASSERT_EQ(e.tickFraction(), 1.0f);
+            }
+        }
+        // Rounding in the frame times never adds up to an extra tick.
+        EXPECT_EQ(e.frameCount(), static_cast<std::int64_t>(std::ceil(shown / tick - 1e-3)))
+            << "frames of " << c.frame << " s";
+    }
+    engine.Step(0.05f);
+    EXPECT_EQ(engine.tickFraction(), 1.0f);
 }
 
 }  // namespace
