@@ -133,6 +133,10 @@ void Describe(CLI::App& cli, Options& o, std::string& manPage, std::string& leve
         ->type_name("FILE")
         ->check(InputFile())
         ->group(play);
+    cli.add_flag("--real-time", o.realTime,
+                 "With --replay: play at the display's own pace, not the recorded frame times (the same "
+                 "ticks, so the same outcome)")
+        ->group(play);
 
     cli.add_flag("--edit", o.edit, "Open the level in the overlay's editor, paused (F1 shows the overlay)")
         ->group(play);
@@ -240,6 +244,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     // A replay brings its own input, seed and level.
     else if (!o.replay.empty() && (o.autoplay || !o.inputScript.empty() || o.level > 0 || !o.record.empty()))
         clash = "--replay plays a recording as it is: no --autoplay, --input, --level or --record with it";
+    else if (o.realTime && o.replay.empty())
+        clash = "--real-time goes with --replay";
     if (clash) {
         std::fprintf(stderr, "pelk-launch: %s\nRun pelk-launch --help for the options.\n", clash);
         result.exitNow = kExitUsage;

@@ -30,6 +30,9 @@ struct Options {
     std::string record;
     /// Plays a recorded run.
     std::string replay;
+    /// Plays the recorded run at the display's own pace (real frame times) instead of its recorded
+    /// frame times, to the same last tick.
+    bool realTime = false;
     /// Opens the debug overlay in edit mode on the level (a window only).
     bool edit = false;
     /// Uploads the analytics outbox here (in place of the project setting).

@@ -30,6 +30,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/Recording.h"
 #include "platform/loop/Engine.h"
+#include "platform/loop/TickClock.h"
 #include "platform/render/RenderModule.h"
 #include "platform/services/AnalyticsUploader.h"
 #include "platform/services/DeviceServices.h"
@@ -130,6 +131,18 @@ bool FollowLevel(Pelk::Engine& engine, Pelk::DebugOverlay& overlay) {
     }
     return true;
 }
+
+/// How the frames of a run at the display's pace came: how many, the shortest and the longest.
+struct FramePace {
+    std::int64_t frames = 0;
+    double shortest = 0.0;
+    double longest = 0.0;
+    void Add(double dt) {
+        shortest = frames == 0 ? dt : std::min(shortest, dt);
+        longest = std::max(longest, dt);
+        ++frames;
+    }
+};
 
 }  // namespace
 
@@ -266,12 +279,29 @@ int PlayGame(const Options& given, const AssetsFolder& assets,
         std::unique_ptr<LiveReload> reload;
         if (!headless && !replaying) reload = std::make_unique<LiveReload>(engine, assets.path);
 
+        // A replay at the display's pace runs the ticks its recorded frames gave, and no more.
+        const bool paced = framed && o.realTime;
+        std::int64_t lastTick = INT64_MAX;
+        if (paced) {
+            const Pelk::ProjectSettings& s = engine.settings();
+            Pelk::TickClock ticks;
+            lastTick = 0;
+            for (float t : replay.frameTimes) lastTick += ticks.Add(t, s.tickTimestep, s.maximumDeltaTime);
+        }
+        FramePace pace;
+
         bool editShown = false, editStarted = false;
         auto last = Clock::now();
         std::size_t replayFrame = 0;
         while (!engine.quitRequested()) {
             float dt = frame;
-            if (framed) {
+            if (paced) {
+                if (engine.frameCount() >= lastTick) break;
+                auto now = Clock::now();
+                dt = std::chrono::duration<float>(now - last).count();
+                last = now;
+                pace.Add(dt);
+            } else if (framed) {
                 if (replayFrame >= replay.frameTimes.size()) break;
                 dt = replay.frameTimes[replayFrame++];
             } else if (!headless) {
@@ -280,7 +310,7 @@ int PlayGame(const Options& given, const AssetsFolder& assets,
                 last = now;
             }
             if (!o.record.empty()) record.frameTimes.push_back(dt);
-            engine.Advance(dt);
+            engine.Advance(dt, lastTick);
             summary.AfterFrame();
             if (reload) reload->Poll();
             if (auto* render = headless ? nullptr : Pelk::RenderModule::Of(engine)) {
@@ -338,6 +368,12 @@ int PlayGame(const Options& given, const AssetsFolder& assets,
             std::fprintf(stderr, "pelk-launch: no screenshot: %s\n", why.c_str());
             code = kExitFailure;
         }
+        if (paced)
+            std::fprintf(stderr,
+                         "pelk-launch: played at the display's pace: %lld frames for %lld ticks, %.1f to "
+                         "%.1f ms a frame\n",
+                         static_cast<long long>(pace.frames), static_cast<long long>(engine.frameCount()),
+                         pace.shortest * 1e3, pace.longest * 1e3);
         if (framed && !replay.result.empty() && replay.result != lastLine)
             std::fprintf(stderr, "pelk-launch: warning: the replay ended as '%s', its recording as '%s'\n",
                          lastLine.c_str(), replay.result.c_str());

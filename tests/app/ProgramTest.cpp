@@ -113,6 +113,7 @@ TEST_F(ProgramTest, RefusesNonsenseWithAUsageError) {
         {{"--analytics-url", "ftp://store.example/"}, "--analytics-url"},
         {{"--analytics-url", "store.example"}, "--analytics-url"},
         {{"--simulated-player", "12", "--autoplay"}, "--simulated-player"},
+        {{"--real-time", "--headless"}, "--real-time goes with --replay"},
     };
     for (const auto& c : cases) {
         std::string shown;
