@@ -38,6 +38,7 @@
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiGroup.h"
+#include "platform/window/WindowModule.h"
 
 namespace {
 
@@ -235,7 +236,12 @@ int PlayGame(const Options& given, const AssetsFolder& assets,
         if (!o.inputScript.empty())
             engine.input().AddSource(
                 std::make_unique<Pelk::ScriptedInput>(Pelk::ScriptedInput::Parse(ReadFile(o.inputScript))));
-        if (replaying) engine.input().AddSource(Pelk::MakeInputSource(replay));
+        if (replaying) {
+            engine.input().AddSource(Pelk::MakeInputSource(replay));
+            // A replay plays its recording alone: the device's pointer (one that enters the window
+            // as it opens, say) must not move its aim.
+            if (auto* window = Pelk::WindowModule::Of(engine)) window->FeedDeviceInput(false);
+        }
 
         if (!o.record.empty()) {
             record.seed = o.seed;

@@ -93,7 +93,14 @@ class Window {
 class DeviceInput final : public InputSource {
   public:
     explicit DeviceInput(std::shared_ptr<Window> window) : _window(std::move(window)) {}
-    void Poll(double now, std::vector<InputEvent>& out) override { _window->PollEvents(out, now); }
+    void Poll(double now, std::vector<InputEvent>& out) override {
+        const std::size_t before = out.size();
+        _window->PollEvents(out, now);
+        if (!feedsGame) out.resize(before);
+    }
+    /// False: the window's events are still handled (closing, resizing, the overlay) but the
+    /// device's pointer and keys reach no one.
+    bool feedsGame = true;
 
   private:
     std::shared_ptr<Window> _window;

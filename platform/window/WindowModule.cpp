@@ -14,7 +14,9 @@ WindowModule::WindowModule(Engine& engine, const WindowOptions& options) : _engi
     _engine.SetScreenSize(_window->pixelWidth(), _window->pixelHeight());
     _window->onResized = [this](int w, int h) { _engine.SetScreenSize(w, h); };
     _window->onVisibilityChanged = [](bool shown) { Application::SetVisible(shown); };
-    _engine.input().AddSource(std::make_unique<DeviceInput>(_window));
+    auto device = std::make_unique<DeviceInput>(_window);
+    _device = device.get();
+    _engine.input().AddSource(std::move(device));
     _overlay = std::make_unique<OverlayWindow>(engine, _window->native(), _window->gles());
     _window->eventFilter = [this](const NativeEvent& e) { return _overlay->TakeEvent(e); };
     _engine.log().Write("window: " + _window->videoDriver() + ", " + _window->glRenderer() + ", " +

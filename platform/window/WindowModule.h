@@ -34,6 +34,10 @@ class WindowModule final : public EngineModule {
 
     /// The user closed the window: the app should end its loop.
     [[nodiscard]] bool quitRequested() const { return _window->quitRequested(); }
+    /// Whether the device's pointer and keys reach the game (they do unless told otherwise). A
+    /// replay plays its recording alone: a pointer entering the window, say, must not move its aim.
+    /// Closing the window and the overlay keep working either way.
+    void FeedDeviceInput(bool feed) { _device->feedsGame = feed; }
     /// Shows or hides the debug overlay (F1 in the window does the same).
     void ShowDebugOverlay(bool shown);
     /// The debug overlay, or nullptr until it is first shown.
@@ -45,6 +49,8 @@ class WindowModule final : public EngineModule {
   private:
     Engine& _engine;
     std::shared_ptr<Window> _window;
+    // The engine's input owns it.
+    DeviceInput* _device = nullptr;
     std::unique_ptr<OverlayWindow> _overlay;
 };
 

@@ -131,5 +131,23 @@ TEST_F(DeviceInputTest, HidingAndShowingIsOneSignalAndClosingAsksToQuit) {
     EXPECT_TRUE(window->quitRequested());
 }
 
+TEST_F(DeviceInputTest, ASourceThatFeedsNoOneStillHandlesTheWindow) {
+    DeviceInput device(window);
+    std::vector<InputEvent> out(1);
+    Mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+    device.Poll(1.0, out);
+    EXPECT_EQ(out.size(), 2u) << "the device's press is fed by default";
+
+    device.feedsGame = false;
+    Mouse(SDL_MOUSEMOTION, 20, 20);
+    Key(SDL_KEYDOWN, SDLK_SPACE);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    device.Poll(2.0, out);
+    EXPECT_EQ(out.size(), 2u) << "what other sources gave stays, the device adds nothing";
+    EXPECT_TRUE(window->quitRequested());
+}
+
 }  // namespace
 }  // namespace Pelk
