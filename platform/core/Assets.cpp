@@ -212,8 +212,29 @@ std::string AssetStore::Resolve(std::string_view relative) const {
         throw AssetError("the asset path \"" + std::string(relative) + "\" must be relative to assets/");
     for (auto& part : rel)
         if (part == "..") throw AssetError("the asset path \"" + std::string(relative) + "\" leaves assets/");
-    // Links inside assets/ may not point outside it either.
+    // Links inside assets/ may not point outside it either. Without a link below the folder the
+    // path is the folder's real path and the relative one: one lstat a part instead of resolving
+    // every part of the whole path (a readlink and a stat each), for every asset read.
     std::error_code ec;
+    if (_canonicalRoot.empty()) {
+        fs::path real = fs::weakly_canonical(_root, ec);
+        if (!ec && fs::is_directory(real, ec)) _canonicalRoot = real.string();
+    }
+    if (!_canonicalRoot.empty()) {
+        fs::path at(_canonicalRoot);
+        bool link = false;
+        for (const auto& part : rel) {
+            if (part.empty() || part == ".") continue;
+            at /= part;
+            fs::file_status st = fs::symlink_status(at, ec);
+            if (ec || !fs::exists(st)) break;  // nothing further down can be a link
+            if (fs::is_symlink(st)) {
+                link = true;
+                break;
+            }
+        }
+        if (!link) return (fs::path(_canonicalRoot) / rel).lexically_normal().string();
+    }
     fs::path root = fs::weakly_canonical(_root, ec);
     fs::path full = fs::weakly_canonical(fs::path(_root) / rel, ec);
     auto [r, f] = std::mismatch(root.begin(), root.end(), full.begin(), full.end());

@@ -151,6 +151,8 @@ class AssetStore {
 
   private:
     std::string _root;
+    // The real path of the folder, found at the first look-up after it exists.
+    mutable std::string _canonicalRoot;
     ProjectSettings _settings;
     std::map<std::string, std::unique_ptr<SceneObject>> _templates;
     std::vector<std::string> _loadingTemplates;

@@ -244,6 +244,30 @@ TEST_F(AssetTest, PathsMayNotLeaveTheAssetsFolder) {
     EXPECT_FALSE(engine.assets().HasScene("../scenes/Small"));
 }
 
+TEST(AssetPaths, ALinkInsideTheFolderIsFollowedOnlyWhileItStaysInside) {
+    Testing::ScratchDir scratch{"pelk-asset-links"};
+    namespace fs = std::filesystem;
+    const fs::path assets = scratch.path() / "assets", outside = scratch.path() / "outside";
+    fs::create_directories(assets / "scenes");
+    fs::create_directories(outside);
+    std::ofstream(assets / "scenes" / "A.json") << "{}";
+    std::ofstream(outside / "secret.json") << "{}";
+    fs::create_directory_symlink(outside, assets / "out");
+    fs::create_directory_symlink(assets / "scenes", assets / "more");
+    fs::create_symlink(outside / "secret.json", assets / "scenes" / "B.json");
+    AssetStore store(assets.string());
+    const std::string real = fs::weakly_canonical(assets).string();
+    EXPECT_EQ(store.Resolve("scenes/A.json"), real + "/scenes/A.json");
+    EXPECT_EQ(store.Resolve("./scenes//A.json"), real + "/scenes/A.json");
+    EXPECT_EQ(store.Resolve("scenes/none/x.json"), real + "/scenes/none/x.json");
+    EXPECT_EQ(store.Resolve("more/A.json"), real + "/scenes/A.json");
+    EXPECT_TRUE(store.Exists("more/A.json"));
+    for (const char* escape : {"out/secret.json", "scenes/B.json", "out", "../outside/secret.json"}) {
+        EXPECT_THROW((void)store.Resolve(escape), AssetError) << escape;
+        EXPECT_FALSE(store.Exists(escape)) << escape;
+    }
+}
+
 TEST_F(AssetTest, AFailedLoadKeepsTheCurrentScene) {
     engine.LoadSceneNow("Small");
     EXPECT_THROW(engine.LoadScene("Missing"), AssetError);
