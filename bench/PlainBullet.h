@@ -4,11 +4,14 @@
 // the same world settings (bounds refreshed only for what moves, average friction and bounciness,
 // the bounce threshold and solver iterations of the default physics settings), one fixed step per
 // call with no interpolation, and fast bodies sweeping against static colliders only, once a step
-// (for the solver's contact; the move is not clamped by a second sweep).
+// (for the solver's contact; the move is not clamped by a second sweep), past the distance at which
+// they could pass through the thinnest of them.
 
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "platform/physics/PhysicsTypes.h"
 
@@ -67,18 +70,46 @@ struct PlainWorld {
     /// body to sleep when it is added (and as our layer does): the world then refreshes its bounds
     /// only when code moves it (updateSingleAabb), not every step.
     void AddStatic(btCollisionObject& o, bool trigger) {
+        if (!trigger) NoteSweepTarget(*o.getCollisionShape());
         int flags = btCollisionObject::CF_STATIC_OBJECT;
         if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         o.setCollisionFlags(flags);
         o.forceActivationState(ISLAND_SLEEPING);
         world.addCollisionObject(&o, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
     }
-    /// A dynamic body whose smallest extent is `extent`: it sweeps above half of it, against static
-    /// colliders only.
+    /// A dynamic body whose smallest extent is `extent`, added after the static colliders. It sweeps
+    /// against static colliders only, past the distance our layer uses: half of its extent plus the
+    /// thinnest static collider's, and no more than its extent over a ground plane.
     void AddBody(btRigidBody& b, float extent) {
-        b.setCcdMotionThreshold(extent * 0.5f);
+        float reach = std::isfinite(thinnest) ? 0.5f * (extent + thinnest) : 0.0f;
+        if (ground) reach = reach > 0.0f ? std::min(reach, extent) : extent;
+        b.setCcdMotionThreshold(reach);
         b.setCcdSweptSphereRadius(extent * 0.4f);
         world.addRigidBody(&b, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::StaticFilter);
+    }
+
+    /// The smallest extent of the solid static colliders so far (infinite: none), and whether one is
+    /// a ground plane.
+    float thinnest = std::numeric_limits<float>::infinity();
+    bool ground = false;
+
+  private:
+    void NoteSweepTarget(const btCollisionShape& shape) {
+        switch (shape.getShapeType()) {
+            case STATIC_PLANE_PROXYTYPE:
+                ground = true;
+                break;
+            case BOX_SHAPE_PROXYTYPE: {
+                btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+                thinnest = std::min(thinnest, 2.0f * half[half.minAxis()]);
+                break;
+            }
+            case SPHERE_SHAPE_PROXYTYPE:
+                thinnest = std::min(thinnest, 2.0f * static_cast<const btSphereShape&>(shape).getRadius());
+                break;
+            default:
+                break;
+        }
     }
 };
 

@@ -6,10 +6,10 @@
 // take it out of the world again. The plain side is bench/PlainBullet.h's world: gravity (0, -9.81, 0), 10
 // solver iterations, bounce threshold 2 m/s, bounding boxes refreshed only for what moves
 // (setForceUpdateAllAabbs(false), static colliders asleep, moved ones refreshed with updateSingleAabb),
-// friction 0.6 and bounciness 0 averaged per contact, no static-static pairs, continuous collision from
-// 0.2 m of motion with a swept sphere of 0.16 m against static colliders only, once a step (before the
-// solver; the move is not clamped again), one step of exactly dt per
-// call. Ours also keeps the copies in step (Projection's per-frame sync) and reports contacts.
+// friction 0.6 and bounciness 0 averaged per contact, no static-static pairs, continuous collision past
+// half of (0.4 m + the thinnest obstacle) of motion with a swept sphere of 0.16 m against static
+// colliders only, once a step (before the solver; the move is not clamped again), one step of
+// exactly dt per call. Ours also keeps the copies in step (Projection's per-frame sync) and reports contacts.
 // Run: build/bench/bench_cannon_preview   (5 repetitions by default, interleaved; medians)
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,8 @@
 #include <BulletCollision/CollisionShapes/btStaticPlaneShape.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "platform/math/Mathf.h"
 #include "platform/physics/bullet/BulletWorld.h"
@@ -55,19 +57,6 @@ bool ShapeValid(const ShapeDesc& s, ActorKind kind, std::string& why) {
     return true;
 }
 
-float SmallestExtent(const ShapeDesc& s) {
-    switch (s.kind) {
-        case ShapeKind::Box:
-            return std::min({s.size.x, s.size.y, s.size.z});
-        case ShapeKind::Sphere:
-        case ShapeKind::Capsule:
-            return 2.0f * s.radius;
-        case ShapeKind::Plane:
-            break;
-    }
-    return 1.0f;
-}
-
 }  // namespace
 
 void BulletWorld::ApplyMassProps(Actor& a) {
@@ -101,11 +90,52 @@ void BulletWorld::PlaceBody(Actor& a, Vector3 p, Quaternion q) {
     a.object->setInterpolationWorldTransform(t);
 }
 
+// A body of smallest extent e that moves less than half of (e + w) in a step cannot pass through a
+// collider w thick without a step where it overlaps that collider's near half, which pushes it back
+// out: it sweeps its motion only past that distance, w being the thinnest static collider or
+// kinematic body of the world. Ground planes cannot be passed through, but a body sinking deep into
+// one in a step is thrown back hard, so below a plane it sweeps past its own extent. With nothing
+// to meet it never sweeps (0).
 void BulletWorld::ApplySweep(Actor& a) {
     if (!a.continuous || a.kind != ActorKind::Dynamic || a.compound) return;
     float e = SmallestExtent(a.single);
-    a.body->setCcdMotionThreshold(e * 0.5f);
+    float reach = std::isfinite(_thinnestTarget) ? 0.5f * (e + _thinnestTarget) : 0.0f;
+    if (_planes > 0) reach = reach > 0.0f ? std::min(reach, e) : e;
+    a.body->setCcdMotionThreshold(reach);
     a.body->setCcdSweptSphereRadius(e * 0.4f);
+}
+
+namespace {
+
+bool SweepTarget(const ActorDesc& d) {
+    return !d.isTrigger && d.kind != ActorKind::Dynamic;
+}
+
+float ThinnestTarget(const ActorDesc& d) {
+    float thinnest = std::numeric_limits<float>::infinity();
+    if (!SweepTarget(d)) return thinnest;
+    for (int i = 0; i < d.shapeCount; ++i)
+        if (d.shapes[i].kind != ShapeKind::Plane) thinnest = std::min(thinnest, SmallestExtent(d.shapes[i]));
+    return thinnest;
+}
+
+bool HasPlane(const ActorDesc& d) {
+    if (!SweepTarget(d)) return false;
+    for (int i = 0; i < d.shapeCount; ++i)
+        if (d.shapes[i].kind == ShapeKind::Plane) return true;
+    return false;
+}
+
+}  // namespace
+
+void BulletWorld::NoteSweepTarget(float thinnest, bool plane) {
+    if (thinnest >= _thinnestTarget && (!plane || _planes > 0)) return;
+    if (plane) ++_planes;
+    // Thinner than any before: every body's sweep distance shrinks. Never widened again when
+    // colliders go, which only costs sweeps.
+    _thinnestTarget = std::min(_thinnestTarget, thinnest);
+    for (std::size_t i = 0; i < _actors.size(); ++i)
+        if (_actors[i].used && _actors[i].body) ApplySweep(_actors[i]);
 }
 
 ActorId BulletWorld::CreateActor(const ActorDesc& d) {
@@ -146,6 +176,7 @@ ActorId BulletWorld::CreateActor(const ActorDesc& d) {
     a.comOffset = a.compound ? Vector3{} : d.shapes[0].center;
     if (a.single.kind == ShapeKind::Plane) a.comOffset = {};
 
+    NoteSweepTarget(ThinnestTarget(d), HasPlane(d));
     bool isBody = d.kind != ActorKind::Static;
     if (!(isBody && !a.compound && Unpark(a, d))) {
         if (a.compound) {

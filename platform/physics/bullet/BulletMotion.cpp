@@ -169,6 +169,8 @@ void BulletWorld::SetKinematic(ActorId id, bool kinematic) {
     a->body->setInterpolationWorldTransform(a->body->getWorldTransform());
     ApplyMassProps(*a);
     ApplySweep(*a);
+    if (want == ActorKind::Kinematic && !a->isTrigger && !a->compound)
+        NoteSweepTarget(SmallestExtent(a->single), false);
     // Which pairs may exist depends on the kind: look for them afresh.
     SetSweepFilter(a->object.get(), want == ActorKind::Dynamic);
     _world->refreshBroadphaseProxy(a->object.get());

@@ -53,6 +53,7 @@ bool BulletWorld::Unpark(Actor& a, const ActorDesc& d) {
     b->clearForces();
     b->setHitFraction(1);
     ApplyMassProps(a);
+    ApplySweep(a);
     SetSweepFilter(b, d.kind == ActorKind::Dynamic);
     PlaceBody(a, d.position, d.rotation);
     _world->updateSingleAabb(b);

@@ -41,6 +41,20 @@ inline bool Finite(Quaternion q) {
     return Finite(q.x) && Finite(q.y) && Finite(q.z) && Finite(q.w);
 }
 
+/// The thickness of a shape: its smallest extent (1 for a plane, which has none).
+inline float SmallestExtent(const ShapeDesc& s) {
+    switch (s.kind) {
+        case ShapeKind::Box:
+            return std::min({s.size.x, s.size.y, s.size.z});
+        case ShapeKind::Sphere:
+        case ShapeKind::Capsule:
+            return 2.0f * s.radius;
+        case ShapeKind::Plane:
+            break;
+    }
+    return 1.0f;
+}
+
 /// The key of a pair of actors by their serial numbers, the smaller first.
 inline std::uint64_t PairKey(std::uint32_t s0, std::uint32_t s1) {
     return s0 < s1 ? (std::uint64_t(s0) << 32 | s1) : (std::uint64_t(s1) << 32 | s0);

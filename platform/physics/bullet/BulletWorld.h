@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -110,6 +111,8 @@ class BulletWorld final : public PhysicsBackend {
     void GatherEvents();
     void ApplyMassProps(Actor& a);
     void ApplySweep(Actor& a);
+    /// Keeps the thinnest collider that bodies sweep against.
+    void NoteSweepTarget(float thinnest, bool plane);
     /// Whether a removed body is kept, switched off, for a body of the same shape.
     [[nodiscard]] bool Parkable(const Actor& a) const;
     void Park(Actor& a);
@@ -139,6 +142,10 @@ class BulletWorld final : public PhysicsBackend {
     std::vector<std::uint32_t> _warm;
     std::vector<std::uint32_t> _pendingLayers;
     std::uint32_t _nextSerial = 1;
+    /// The smallest extent of any static collider or kinematic body so far (infinite: none).
+    float _thinnestTarget = std::numeric_limits<float>::infinity();
+    /// Whether a ground plane has been added (counted once; planes are not taken away from it).
+    int _planes = 0;
     std::int64_t _stepCount = 0;
 
     struct Touch {
