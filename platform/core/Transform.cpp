@@ -22,6 +22,7 @@ Vector3 Divide(Vector3 a, Vector3 b) {
 }  // namespace
 
 void Transform::MarkDirty() {
+    ++_changes;
     if (_dirty) return;
     // A clean transform has clean parents, so only this subtree needs marking.
     _dirty = true;

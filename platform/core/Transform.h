@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/math/Quaternion.h"
@@ -54,6 +55,10 @@ class Transform {
     void Rotate(Vector3 eulerDegrees) { SetLocalRotation(_localRotation * Quaternion::Euler(eulerDegrees)); }
     void LookAt(Vector3 worldPoint, Vector3 worldUp = Vector3::up());
 
+    /// Goes up whenever the world pose may have changed (a set, a parent's move, a new parent): a
+    /// cheap test for code that follows a transform's pose.
+    [[nodiscard]] std::uint32_t changeCount() const { return _changes; }
+
     [[nodiscard]] Transform* parent() const;
     /// Moves this object under `newParent` (nullptr: to the scene's roots). With `worldPositionStays`
     /// the world pose is kept; otherwise the local values are.
@@ -79,6 +84,7 @@ class Transform {
     Quaternion _localRotation;
     Vector3 _localScale = Vector3::one();
 
+    std::uint32_t _changes = 0;
     mutable bool _dirty = true;
     mutable Vector3 _worldPosition;
     mutable Quaternion _worldRotation;

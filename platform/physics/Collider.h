@@ -61,6 +61,8 @@ class Collider : public PhysicsMember {
     // (moved only by code) rather than a trigger riding on a body.
     int _layerInWorld = -1;
     bool _standsAlone = false;
+    // The transform's change count when its pose was last compared with the synced one.
+    std::uint32_t _syncedChanges = 0;
 };
 
 /// A box, `size` being its full extents.

@@ -226,6 +226,7 @@ void PhysicsWorld::Rebuild(SceneObject& obj) {
         c->_standsAlone = own.kind == ActorKind::Static;
         c->_syncedPosition = d.position;
         c->_syncedRotation = d.rotation;
+        c->_syncedChanges = t.changeCount();
     }
     if (rb && solidCount > 0) {
         d.kind = rb->isKinematic ? ActorKind::Kinematic : ActorKind::Dynamic;
@@ -241,6 +242,7 @@ void PhysicsWorld::Rebuild(SceneObject& obj) {
         rb->_kinematicInWorld = rb->isKinematic;
         rb->_syncedPosition = rb->_goodPosition = d.position;
         rb->_syncedRotation = rb->_goodRotation = d.rotation;
+        rb->_syncedChanges = t.changeCount();
         if (rb->_actor.valid()) {
             for (int i = 0; i < solidCount; ++i) solidColliders[i]->_inBody = true;
             if (!rb->isKinematic) {
@@ -320,8 +322,8 @@ void PhysicsWorld::Flush() {
 }
 
 void PhysicsWorld::PushMoves() {
-    // Every step: what the world was last given is kept on the members, so that finding nothing to
-    // push asks the world nothing.
+    // Every step: what the world was last given is kept on the members, and a pose is compared only
+    // when its transform has changed since, so that finding nothing to push costs little.
     for (Rigidbody* rb : _bodies) {
         if (!rb->_actor.valid()) continue;
         SceneObject& o = rb->object();
@@ -333,6 +335,8 @@ void PhysicsWorld::PushMoves() {
         if (rb->isKinematic != rb->_kinematicInWorld) rb->SetKinematic(rb->isKinematic);
         if (!rb->_kinematicInWorld) continue;
         Transform& t = o.transform();
+        if (t.changeCount() == rb->_syncedChanges) continue;
+        rb->_syncedChanges = t.changeCount();
         Vector3 p = t.position();
         Quaternion q = t.rotation();
         if (p == rb->_syncedPosition && q == rb->_syncedRotation) continue;
@@ -350,6 +354,8 @@ void PhysicsWorld::PushMoves() {
         // Objects marked static never move; triggers on a body ride with it.
         if (o.isStatic || !c->_standsAlone) continue;
         Transform& t = o.transform();
+        if (t.changeCount() == c->_syncedChanges) continue;
+        c->_syncedChanges = t.changeCount();
         Vector3 p = t.position();
         Quaternion q = t.rotation();
         if (p == c->_syncedPosition && q == c->_syncedRotation) continue;

@@ -78,6 +78,7 @@ class Rigidbody final : public PhysicsMember {
     // Where sync last wrote the pose, to tell code moves of kinematic bodies.
     Vector3 _syncedPosition;
     Quaternion _syncedRotation;
+    std::uint32_t _syncedChanges = 0;
     // The last pose the step found sane, and how often the body was put back to it.
     Vector3 _goodPosition;
     Quaternion _goodRotation;

@@ -43,6 +43,7 @@ btBroadphaseProxy* BulletBroadphase::createProxy(const btVector3& aabbMin, const
 
 void BulletBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
     _targetsStale = true;
+    if (static_cast<btDbvtProxy*>(proxy)->stage == STAGECOUNT) _stillStale = true;
     btDbvtBroadphase::destroyProxy(proxy, dispatcher);
 }
 
@@ -50,6 +51,8 @@ void BulletBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aab
                                const btVector3& aabbMax, btDispatcher* dispatcher) {
     _targetsStale = true;
     auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+    // Bullet takes a still leaf over into the moving tree; ours moves it inside its tree.
+    if (proxy->stage == STAGECOUNT) _stillStale = true;
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!keepMovedStill || proxy->stage != STAGECOUNT || !object->isStaticObject()) {
         btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
@@ -68,13 +71,16 @@ void BulletBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aab
 }
 
 void BulletBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
-    // Rebalances the trees and moves leaves still for two steps into the tree of still leaves.
+    // Rebalances the trees and moves leaves still for two steps into the tree of still leaves: the
+    // tree of still ones changes when it is being rebalanced or leaves are due to move in.
     _targetsStale = true;
+    if (m_fixedleft > 0 || m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT]) _stillStale = true;
     btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
 }
 
 void BulletBroadphase::resetPool(btDispatcher* dispatcher) {
     _targetsStale = true;
+    _stillStale = true;
     btDbvtBroadphase::resetPool(dispatcher);
 }
 
@@ -84,19 +90,31 @@ void BulletBroadphase::ListSweepTargets() {
     for (int stage = 0; stage < STAGECOUNT; ++stage)
         for (btDbvtProxy* p = m_stageRoots[stage]; p; p = p->links[1])
             if (p->m_collisionFilterGroup & btBroadphaseProxy::StaticFilter) _targets.push_back(p->leaf);
-    if (_ways.size() < _targets.size()) _ways.resize(_targets.size());
-    for (std::size_t i = 0; i < _targets.size(); ++i) {
+    WalkOrder(_targets, _order);
+}
+
+void BulletBroadphase::ListStill() {
+    _stillStale = false;
+    _still.clear();
+    for (btDbvtProxy* p = m_stageRoots[STAGECOUNT]; p; p = p->links[1]) _still.push_back(p->leaf);
+    WalkOrder(_still, _stillOrder);
+}
+
+void BulletBroadphase::WalkOrder(const std::vector<const btDbvtNode*>& leaves,
+                                 std::vector<std::size_t>& order) {
+    if (_ways.size() < leaves.size()) _ways.resize(leaves.size());
+    for (std::size_t i = 0; i < leaves.size(); ++i) {
         auto& way = _ways[i];
         way.clear();
-        for (const btDbvtNode* n = _targets[i]; n->parent; n = n->parent)
+        for (const btDbvtNode* n = leaves[i]; n->parent; n = n->parent)
             way.push_back(n->parent->childs[1] == n ? 1 : 0);
         std::reverse(way.begin(), way.end());
     }
     // The walk takes a node's second child before its first: where two ways part, the one that
     // goes to the second child comes first.
-    _order.resize(_targets.size());
-    std::iota(_order.begin(), _order.end(), std::size_t{0});
-    std::sort(_order.begin(), _order.end(), [&](std::size_t a, std::size_t b) {
+    order.resize(leaves.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         const auto& wa = _ways[a];
         const auto& wb = _ways[b];
         auto parted = std::mismatch(wa.begin(), wa.end(), wb.begin(), wb.end());
@@ -117,16 +135,26 @@ void BulletBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
     const btScalar lambdaMax = rayCallback.m_lambda_max;
     // A leaf's box holds within each of its ancestors' boxes, so the walk reaches exactly the
     // leaves whose own (widened) box the path meets.
-    for (std::size_t i : _order) {
-        const btDbvtNode* leaf = _targets[i];
-        btVector3 bounds[2] = {leaf->volume.Mins() - aabbMax, leaf->volume.Maxs() - aabbMin};
-        btScalar tmin = 1.0f;
-        if (btRayAabb2(rayFrom, rayCallback.m_rayDirectionInverse, rayCallback.m_signs, bounds, tmin, 0.0f,
-                       lambdaMax))
-            offer.Process(leaf);
+    auto offerHits = [&](const std::vector<const btDbvtNode*>& leaves, const std::vector<std::size_t>& order,
+                         btScalar lambda) {
+        for (std::size_t i : order) {
+            const btDbvtNode* leaf = leaves[i];
+            btVector3 bounds[2] = {leaf->volume.Mins() - aabbMax, leaf->volume.Maxs() - aabbMin};
+            btScalar tmin = 1.0f;
+            if (btRayAabb2(rayFrom, rayCallback.m_rayDirectionInverse, rayCallback.m_signs, bounds, tmin,
+                           0.0f, lambda))
+                offer.Process(leaf);
+        }
+    };
+    offerHits(_targets, _order, lambdaMax);
+    if (m_sets[1].m_leaves > kFewStill) {
+        m_sets[1].rayTestInternal(m_sets[1].m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse,
+                                  rayCallback.m_signs, rayCallback.m_lambda_max, aabbMin, aabbMax, _stack,
+                                  offer);
+        return;
     }
-    m_sets[1].rayTestInternal(m_sets[1].m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse,
-                              rayCallback.m_signs, rayCallback.m_lambda_max, aabbMin, aabbMax, _stack, offer);
+    if (_stillStale) ListStill();
+    offerHits(_still, _stillOrder, rayCallback.m_lambda_max);
 }
 
 }  // namespace Pelk

@@ -42,6 +42,10 @@ class BulletBroadphase final : public btDbvtBroadphase {
   private:
     /// Gathers the moving tree's leaves a sweep can take, in the walk's order.
     void ListSweepTargets();
+    /// Gathers the leaves of a small tree of still leaves, in the walk's order.
+    void ListStill();
+    /// Puts `order` in the order the walk reaches `leaves`.
+    void WalkOrder(const std::vector<const btDbvtNode*>& leaves, std::vector<std::size_t>& order);
 
     bool _targetsStale = true;
     std::vector<const btDbvtNode*> _targets;
@@ -49,6 +53,12 @@ class BulletBroadphase final : public btDbvtBroadphase {
     std::vector<std::vector<unsigned char>> _ways;
     std::vector<std::size_t> _order;
     btAlignedObjectArray<const btDbvtNode*> _stack;
+    // The tree of still leaves changes seldom (a preview's world: once a frame); while it holds
+    // few leaves, testing each in the walk's order costs less than walking it.
+    static constexpr int kFewStill = 12;
+    bool _stillStale = true;
+    std::vector<const btDbvtNode*> _still;
+    std::vector<std::size_t> _stillOrder;
 };
 
 }  // namespace Pelk

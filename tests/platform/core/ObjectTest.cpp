@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,40 @@ TEST_F(ObjectTest, MovingAParentCarriesItsChildren) {
     ExpectNear(child.transform().position(), {0, 5, -2});
     ExpectNear(child.transform().localScale(), {2, 2, 2});
     EXPECT_EQ(parent.transform().childCount(), 0u);
+}
+
+// Code that follows a pose (the physics world's moved colliders) compares the change count with
+// the one it last saw, and reads the pose only when they differ: every way the world pose can
+// change must change the count, also for a child whose parent moves twice before anyone reads it.
+TEST_F(ObjectTest, TheChangeCountMovesWithEveryChangeOfTheWorldPose) {
+    SceneObject& parent = scene().CreateObject("parent");
+    SceneObject& child = scene().CreateObject("child");
+    child.transform().SetParent(&parent.transform());
+    Transform& t = child.transform();
+    (void)t.position();
+    std::uint32_t seen = t.changeCount();
+    EXPECT_EQ(t.changeCount(), seen) << "reading changes nothing";
+    auto changed = [&] {
+        bool moved = t.changeCount() != seen;
+        (void)t.position();
+        seen = t.changeCount();
+        return moved;
+    };
+    t.SetLocalPosition({1, 0, 0});
+    EXPECT_TRUE(changed());
+    parent.transform().SetPosition({0, 2, 0});
+    parent.transform().SetRotation(Quaternion::Euler(0, 90, 0));
+    EXPECT_TRUE(changed());
+    parent.transform().SetLocalScale({2, 2, 2});
+    EXPECT_TRUE(changed());
+    SceneObject& other = scene().CreateObject("other");
+    other.transform().SetPosition({0, 0, 3});
+    t.SetParent(&other.transform(), false);
+    EXPECT_TRUE(changed());
+    other.transform().SetPosition({0, 0, 4});
+    EXPECT_TRUE(changed());
+    // Nothing since the last read: the count stays.
+    EXPECT_FALSE(changed());
 }
 
 TEST_F(ObjectTest, ChildrenKeepTheirOrderAndCanBeFound) {
