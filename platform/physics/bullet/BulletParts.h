@@ -181,10 +181,21 @@ class BulletDynamicsWorld final : public btDiscreteDynamicsWorld {
     void createPredictiveContacts(btScalar timeStep) override;
     /// As Bullet's own, without clamping a fast body's move to its first hit.
     void integrateTransforms(btScalar timeStep) override;
+    /// A world with exactly one body that is neither static nor kinematic (a preview's ghost among
+    /// its obstacles) has one island, that body: it is made here as Bullet's union-find would make
+    /// it (the same island tags, companion ids and hit fractions on every object), without building
+    /// the union-find; the island's sleep and its contacts then follow Bullet's own rules
+    /// (SolveLoneIsland). Any other world goes Bullet's way.
+    void calculateSimulationIslands() override;
 
   private:
+    void SolveLoneIsland();
+
     BulletWorld& _owner;
     BulletIslandSolver _islands;
+    /// The lone island's body for this step, or nullptr.
+    btCollisionObject* _lone = nullptr;
+    btAlignedObjectArray<btPersistentManifold*> _loneManifolds;
 };
 
 }  // namespace Pelk

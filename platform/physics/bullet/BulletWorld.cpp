@@ -120,9 +120,84 @@ void BulletDynamicsWorld::solveConstraints(btContactSolverInfo& info) {
     _islands.Setup(info, m_constraintSolver, sorted, m_sortedConstraints.size(), m_debugDrawer,
                    m_dispatcher1);
     m_constraintSolver->prepareSolve(getNumCollisionObjects(), m_dispatcher1->getNumManifolds());
-    m_islandManager->buildAndProcessIslands(m_dispatcher1, this, &_islands);
+    if (_lone) {
+        SolveLoneIsland();
+    } else {
+        m_islandManager->buildAndProcessIslands(m_dispatcher1, this, &_islands);
+    }
     _islands.Flush();
     m_constraintSolver->allSolved(info, m_debugDrawer);
+}
+
+void BulletDynamicsWorld::calculateSimulationIslands() {
+    _lone = nullptr;
+    int lone = -1;
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        if (m_collisionObjects[i]->isStaticOrKinematicObject()) continue;
+        if (lone >= 0) {
+            lone = -1;
+            break;
+        }
+        lone = i;
+    }
+    // Bullet's deterministic pair order and unsplit islands sort and hand over contacts otherwise.
+    if (lone < 0 || getDispatchInfo().m_deterministicOverlappingPairs ||
+        !m_islandManager->getSplitIslands()) {
+        btDiscreteDynamicsWorld::calculateSimulationIslands();
+        return;
+    }
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        o->setHitFraction(1.0f);
+        o->setIslandTag(i == lone ? 0 : -1);
+        o->setCompanionId(i == lone ? -1 : -2);
+    }
+    _lone = m_collisionObjects[lone];
+}
+
+namespace {
+
+// Bullet's order of an island's contacts: by island, the first body's unless it is in none.
+int IslandOfManifold(const btPersistentManifold* m) {
+    int island = m->getBody0()->getIslandTag();
+    return island >= 0 ? island : m->getBody1()->getIslandTag();
+}
+struct ByManifoldIsland {
+    bool operator()(const btPersistentManifold* a, const btPersistentManifold* b) const {
+        return IslandOfManifold(a) < IslandOfManifold(b);
+    }
+};
+
+}  // namespace
+
+void BulletDynamicsWorld::SolveLoneIsland() {
+    btCollisionObject* body = _lone;
+    // The island sleeps once its body no longer keeps awake.
+    int state = body->getActivationState();
+    if (state != ACTIVE_TAG && state != DISABLE_DEACTIVATION) body->setActivationState(ISLAND_SLEEPING);
+    // Contacts of anything awake; a kinematic body wakes what it touches.
+    _loneManifolds.resize(0);
+    for (int i = 0; i < m_dispatcher1->getNumManifolds(); ++i) {
+        btPersistentManifold* m = m_dispatcher1->getManifoldByIndexInternal(i);
+        const btCollisionObject* a = m->getBody0();
+        const btCollisionObject* b = m->getBody1();
+        if (!((a && a->getActivationState() != ISLAND_SLEEPING) ||
+              (b && b->getActivationState() != ISLAND_SLEEPING)))
+            continue;
+        if (a->isKinematicObject() && a->getActivationState() != ISLAND_SLEEPING && a->hasContactResponse())
+            b->activate();
+        if (b->isKinematicObject() && b->getActivationState() != ISLAND_SLEEPING && b->hasContactResponse())
+            a->activate();
+        if (m_dispatcher1->needsResponse(a, b)) _loneManifolds.push_back(m);
+    }
+    int count = _loneManifolds.size();
+    if (count > 1) _loneManifolds.quickSort(ByManifoldIsland());
+    // The island takes the run of its contacts that the sorted list starts with.
+    int own = 0;
+    if (count > 0 && IslandOfManifold(_loneManifolds[0]) == 0)
+        while (own < count && IslandOfManifold(_loneManifolds[own]) == 0) ++own;
+    if (!body->isActive()) return;
+    _islands.processIsland(&body, 1, own ? &_loneManifolds[0] : nullptr, own, 0);
 }
 
 void BulletDynamicsWorld::createPredictiveContacts(btScalar timeStep) {

@@ -222,5 +222,42 @@ TEST_F(WorldsTest, AColliderMovedBetweenRunsIsMetWhereItNowIs) {
             EXPECT_LT(Vector3::Distance(usual[run][i], between[run][i]), 1e-3f) << run << " step " << i;
 }
 
+// A world with one body makes its island without Bullet's union-find; the body must move, fall
+// asleep and wake exactly as it does beside a second body (which makes the world go Bullet's way).
+TEST_F(WorldsTest, ALoneBodyMovesSleepsAndWakesAsItDoesInCompany) {
+    auto run = [&](bool company) {
+        Scene& sim = engine.CreateScene(company ? "Company" : "Alone", {true});
+        PhysicsWorld& w = *PhysicsWorld::Of(sim);
+        Ground(sim);
+        SceneObject& wall = sim.CreateObject("Wall");
+        wall.transform().SetPosition({0, 1, 4});
+        wall.AddComponent<BoxCollider>().size = {4, 2, 0.5f};
+        SceneObject& ball = Ball(sim, {0, 1, 0}, 0.2f);
+        if (company) Ball(sim, {50, 1, 0}, 0.2f);
+        // Damped so that it comes to rest (a sphere rolls on otherwise).
+        ball.GetComponent<Rigidbody>()->drag = 0.5f;
+        ball.GetComponent<Rigidbody>()->angularDrag = 0.9f;
+        ball.GetComponent<Rigidbody>()->AddForce({0.5f, 2, 6}, ForceMode::Impulse);
+        std::vector<Vector3> path;
+        std::vector<int> asleep;
+        for (int i = 0; i < 400; ++i) {
+            // Halfway, a push wakes it again.
+            if (i == 300) ball.GetComponent<Rigidbody>()->AddForce({0, 3, -1}, ForceMode::Impulse);
+            w.Step(kStep);
+            path.push_back(ball.transform().position());
+            asleep.push_back(ball.GetComponent<Rigidbody>()->IsSleeping() ? 1 : 0);
+        }
+        return std::make_pair(path, asleep);
+    };
+    auto [alonePath, aloneAsleep] = run(false);
+    auto [companyPath, companyAsleep] = run(true);
+    ASSERT_EQ(alonePath.size(), companyPath.size());
+    EXPECT_EQ(std::memcmp(alonePath.data(), companyPath.data(), alonePath.size() * sizeof(Vector3)), 0);
+    EXPECT_EQ(aloneAsleep, companyAsleep);
+    // It did fall asleep before the push and woke with it.
+    EXPECT_EQ(aloneAsleep[299], 1);
+    EXPECT_EQ(aloneAsleep[305], 0);
+}
+
 }  // namespace
 }  // namespace Pelk::Testing
