@@ -90,8 +90,15 @@ void Transform::SetRotation(Quaternion q) {
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
-    SetPosition(p);
-    SetRotation(q);
+    // As SetPosition then SetRotation, with one look at the parent and one mark.
+    if (Transform* par = parent()) {
+        _localPosition = par->InverseTransformPoint(p);
+        _localRotation = (Quaternion::Inverse(par->rotation()) * q).normalized();
+    } else {
+        _localPosition = p;
+        _localRotation = q.normalized();
+    }
+    MarkDirty();
 }
 
 Vector3 Transform::TransformPoint(Vector3 p) const {

@@ -366,9 +366,11 @@ void PhysicsWorld::PushMoves() {
 }
 
 void PhysicsWorld::SyncPoses() {
-    _written.assign(_bodies.size(), false);
+    _written.resize(_bodies.size());
     for (std::size_t i = 0; i < _bodies.size(); ++i) {
         Rigidbody* rb = _bodies[i];
+        _written[i] = 0;
+        // Parents come first, so a parent's mark is this step's.
         bool parentMoved = rb->_parentBody >= 0 && _written[static_cast<std::size_t>(rb->_parentBody)];
         // A sleeping body has not moved, unless a body above it in the hierarchy carried it along.
         Vector3 p;
@@ -383,7 +385,7 @@ void PhysicsWorld::SyncPoses() {
             q = rb->_goodRotation;
         }
         rb->transform().SetPositionAndRotation(p, q);
-        _written[i] = true;
+        _written[i] = 1;
     }
 }
 

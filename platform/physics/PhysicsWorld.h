@@ -121,7 +121,8 @@ class PhysicsWorld final : public ScenePhysics {
     std::vector<Rigidbody*> _bodies;
     std::vector<Collider*> _statics;
     std::vector<Joint*> _joints;
-    std::vector<bool> _written;
+    /// Whether SyncPoses wrote each body this step (a child below a moved parent moved too).
+    std::vector<unsigned char> _written;
     bool _bodiesDirty = false;
     bool _jointsDirty = false;
     std::int64_t _resets = 0;

@@ -35,7 +35,10 @@ bool BulletWorld::GetPose(ActorId id, Vector3& p, Quaternion& q) const {
     if (!a) return false;
     const btTransform& t = a->object->getWorldTransform();
     q = FromBt(t.getRotation());
-    p = FromBt(t.getOrigin()) - q * a->comOffset;
+    p = FromBt(t.getOrigin());
+    // A shape centred on its object (the usual case) needs no turn: the same bits as subtracting
+    // the turned zero offset.
+    if (a->comOffset != Vector3{}) p -= q * a->comOffset;
     return true;
 }
 
@@ -44,7 +47,8 @@ bool BulletWorld::GetDynamicPose(ActorId id, bool evenAsleep, Vector3& p, Quater
     if (!a || a->kind != ActorKind::Dynamic || (!evenAsleep && !a->body->isActive())) return false;
     const btTransform& t = a->object->getWorldTransform();
     q = FromBt(t.getRotation());
-    p = FromBt(t.getOrigin()) - q * a->comOffset;
+    p = FromBt(t.getOrigin());
+    if (a->comOffset != Vector3{}) p -= q * a->comOffset;
     return true;
 }
 
