@@ -404,12 +404,17 @@ void FrameBuilder::BuildBlended() {
         } else {
             auto* pb = static_cast<const ParticleBurst*>(item.source);
             TextureAtlas::Region dot = _atlas.Picture(*_softDot);
+            // A particle moves by its velocity times the tick each tick, its velocity updated
+            // first, so where it was when the tick started is that step back along it; one not
+            // stepped yet (age 0) is drawn where it was made.
+            const float back = (1.0f - _moment.fraction) * _engine.deltaTime();
             for (const ParticleBurst::Particle& p : pb->particles()) {
                 float h = pb->SizeOf(p) * 0.5f;
                 Color c = pb->ColorOf(p);
                 Vector3 r = camRight * h, u = camUp * h;
-                quad(p.position - r - u, p.position - r + u, p.position + r + u, p.position + r - u,
-                     dot.Map({0, 0}), dot.Map({0, 1}), dot.Map({1, 1}), dot.Map({1, 0}), c, c);
+                const Vector3 at = p.age > 0.0f ? p.position - p.velocity * back : p.position;
+                quad(at - r - u, at - r + u, at + r + u, at + r - u, dot.Map({0, 0}), dot.Map({0, 1}),
+                     dot.Map({1, 1}), dot.Map({1, 0}), c, c);
             }
             Emit(out, _list.worldBatches, dot.page, pb->additive(), start);
         }

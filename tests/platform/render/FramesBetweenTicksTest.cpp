@@ -11,6 +11,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/FrameBuilder.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleBurst.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiModule.h"
@@ -145,6 +146,23 @@ TEST_F(FramesBetweenTicksTest, HalfATickAfterTheStartEverythingMovingIsDrawnHalf
     EXPECT_NE(labelHalf.x, labelBefore.x);
     // The game itself only ever sees whole ticks.
     EXPECT_NEAR(box.transform().position().x, 0.1f, 1e-5f);
+}
+
+TEST_F(FramesBetweenTicksTest, ParticlesAreDrawnBetweenWhereTheTickFoundAndLeftThem) {
+    auto& burst = scene().CreateObject("Sparks").AddComponent<ParticleBurst>();
+    burst.kind = ParticleBurst::Kind::Spark;
+    engine.RunFrames(3);
+    ASSERT_TRUE(burst.isPlaying());
+    const Vector3 before = burst.particles()[0].position;
+    engine.Advance(1.0f / 120.0f);
+    ASSERT_FLOAT_EQ(engine.tickFraction(), 0.5f);
+    const Vector3 after = burst.particles()[0].position;
+    ASSERT_GT(Vector3::Distance(before, after), 0.01f);
+    const DrawList& list = Build();
+    // The first particle's quad: corners a, b, c, a, c, d around its centre.
+    ASSERT_GE(list.worldVertices.size(), 6u);
+    const Vector3 centre = (list.worldVertices[0].position + list.worldVertices[2].position) * 0.5f;
+    EXPECT_LT(Vector3::Distance(centre, (before + after) * 0.5f), 1e-4f);
 }
 
 TEST_F(FramesBetweenTicksTest, AJumpANewObjectAndOneSwitchedOnAreDrawnWhereTheyAre) {
