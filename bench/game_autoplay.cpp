@@ -34,19 +34,6 @@ using namespace Pelk;
 
 namespace {
 
-/// The level with the longest row among the level templates.
-int LargestLevel(Engine& engine) {
-    int best = 1, row = -1;
-    for (int i = 1; engine.assets().HasTemplate("Level" + std::to_string(i)); ++i) {
-        auto* lv = engine.assets().Template("Level" + std::to_string(i)).GetComponent<Level>();
-        if (lv && lv->charCount > row) {
-            row = lv->charCount;
-            best = i;
-        }
-    }
-    return best;
-}
-
 std::string ReadInput(Engine& engine, int level) {
     std::ifstream in(engine.assets().Resolve("inputs/level" + std::to_string(level) + ".rec"));
     std::stringstream text;
@@ -82,7 +69,7 @@ struct SteadyAllocations {
 void StartLargestLevel(Engine& engine) {
     InstallDefaultModules(engine);
     GameManager::ResetForTests();
-    const int level = LargestLevel(engine);
+    const int level = Level::LongestRow(engine.assets());
     for (int i = 1; i < level; ++i) SaveLoadManager::IncreaseLevel();
     engine.LoadSceneNow("Game");
     engine.input().AddSource(MakeInputSource(Recording::Parse(ReadInput(engine, level))));

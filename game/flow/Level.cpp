@@ -2,6 +2,7 @@
 
 #include "game/launch/CharController.h"
 #include "game/launch/TouchHandler.h"
+#include "platform/core/Assets.h"
 #include "platform/core/Scene.h"
 #include "platform/loop/Objects.h"
 #include "platform/tween/Tweens.h"
@@ -39,4 +40,16 @@ void Level::Reflect(Pelk::FieldVisitor& v) {
     v("lsChars", lsChars);
     v("startPos", startPos);
     v("selectCharPos", selectCharPos);
+}
+
+int Level::LongestRow(Pelk::AssetStore& assets) {
+    int best = 1, row = -1;
+    for (int i = 1; assets.HasTemplate("Level" + std::to_string(i)); ++i) {
+        auto* lv = assets.Template("Level" + std::to_string(i)).GetComponent<Level>();
+        if (lv && lv->charCount > row) {
+            row = lv->charCount;
+            best = i;
+        }
+    }
+    return best;
 }

@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
+#include "platform/fwd.h"
 
 class CharController;
 
@@ -32,6 +33,10 @@ class Level : public Pelk::Component {
     /// `selectCharPos` and pops its scale in from zero over 0.5 s (in-bounce). It stays in the row.
     /// Does nothing on an empty row.
     void CharSelect();
+
+    /// The number of the level template ("Level1", "Level2", ... as far as they go) with the
+    /// longest row; the first of equals.
+    static int LongestRow(Pelk::AssetStore& assets);
 
     void OnStart() override;
     void Reflect(Pelk::FieldVisitor& v) override;

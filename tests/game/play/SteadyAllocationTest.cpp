@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "game/flow/Level.h"
 #include "game/flow/SaveLoadManager.h"
 #include "game/play/RestingRagdoll.h"
 #include "platform/physics/Physics.h"
@@ -53,18 +54,6 @@ void ListObjects(const Pelk::Scene& scene, std::vector<const Pelk::SceneObject*>
 
 class SteadyAllocationTest : public PlayTest {
   protected:
-    /// The level with the longest row.
-    int LargestLevel() {
-        int best = 1, row = -1;
-        for (int i = 1; engine.assets().HasTemplate("Level" + std::to_string(i)); ++i) {
-            auto* lv = engine.assets().Template("Level" + std::to_string(i)).GetComponent<Level>();
-            if (lv && lv->charCount > row) {
-                row = lv->charCount;
-                best = i;
-            }
-        }
-        return best;
-    }
     /// Every object of both scenes, in address order: a frame that makes one effect as another
     /// goes keeps the count but not the list.
     std::vector<const Pelk::SceneObject*> Objects() {
@@ -86,7 +75,7 @@ class SteadyAllocationTest : public PlayTest {
 
 TEST_F(SteadyAllocationTest, FramesThatMakeNothingAllocateNothingOnceTheRowIsThrown) {
     if (!PELK_COUNTS_ALLOCATIONS) GTEST_SKIP() << "the sanitizer build keeps its own allocator";
-    const int largest = LargestLevel();
+    const int largest = Level::LongestRow(engine.assets());
     for (int i = 1; i < largest; ++i) SaveLoadManager::IncreaseLevel();
     LoadGame();
     PlayInput("level" + std::to_string(largest));
