@@ -20,7 +20,7 @@ Both sides of every physics comparison run the same work in the same process, in
 | solver | 10 iterations, bounce threshold 2 m/s | the same |
 | friction, bounciness | 0.6 and 0, combined as the average of the two colliders | the same values and the same combine callbacks |
 | damping | linear 0, angular 0.05 | the same |
-| continuous collision | bodies sweep above half their smallest extent, swept sphere 0.4 of it, against static colliders only | the same thresholds, and the same sweep groups (a pair filter decides the pairs, so the groups serve the sweeps alone) |
+| continuous collision | a body sweeps once a step, before the solver, when it moves more than half of (its smallest extent + the thinnest static collider or kinematic body of its world), at most its own extent over a ground plane; swept sphere 0.4 of its extent; against static colliders and kinematic bodies only | the same thresholds from the same thinnest collider, one sweep a step, and the same sweep groups (a pair filter decides the pairs, so the groups serve the sweeps alone) |
 | pairs | our pair filter: the layer matrix, no trigger-trigger or static-static pairs | a pair filter with no static-static pairs |
 | preview | 20 boxes (10 moved by code each preview), a 0.25 m sphere of 1 kg launched by an impulse, 100 steps, its position read after each; the sphere's body is reused; a preview's world (`SetCollidersMovedBetweenRuns`: moved colliders stay in the broadphase's still tree) | the same scene; the sphere's body is made and added each preview |
 | cannon preview | the "Cannon" scene's `Projection`: 9 boxes copied from the scene (3 moved each frame by the scene's rules), the ghost ball (r 0.2 m, 1.6 kg) launched from the muzzle by the cannon's impulse, 100 steps, the line's points written after each; copies synced, poses written to transforms, contact events gathered | the same boxes, poses, ball and launch; moved boxes refreshed with `updateSingleAabb`; the ball added and removed each preview |
@@ -51,15 +51,22 @@ BOUNDS = """\
   components, each about 1 % of a step in the profile: `PhysicsWorld::SyncPoses`,
   `BulletWorld::GetDynamicPose`, `BeforeSolve`, `GatherEvents`, `PushMoves`) is more than the plain
   side's reading of the poses, and at this size no quadratic cost of Bullet's is there to win back.
-- **Start-up ≤ 15 ms.** `perf record build-release/app/pelk-launch --headless --seconds 0.001`:
-  46 % of the samples in the kernel (exec, mapping and page faults), 24 % in the dynamic loader
-  (relocating 63 shared libraries, 50 of them pulled in by Debian's SDL2, which links X11, Wayland,
-  PulseAudio and their codecs directly), 14 % in libc, 8 % in ICU's start, 3.5 % in the game itself
-  (pictures, templates and the scene together). The engine's own libraries are already static;
-  what remains would need SDL2 loaded only by windowed runs.
-- **Level 10 from outside ≥ 200 × real time.** The recording stops at the finish, about 9.5 s of game
-  time; the process's start-up (the line above) is most of its wall time, so the start-up bounds it.
-  Played in process (no start-up) the largest level runs some 70 to 110 × real time here.
+- **Start-up ≤ 15 ms.** SDL2 and libcurl are opened at run time by the first window, audio device
+  or upload, so a headless run maps 16 libraries instead of 91; pictures and sounds are not decoded
+  headless, JSON assets are parsed once a process, a common locale is found without ICU's list.
+  That took the start from about 73 ms to 37 ms (paired runs, the same machine, load 30 to 60;
+  callgrind 273 M to 96 M instructions). An empty program linked to the same 16 libraries takes
+  6 ms of CPU and 11 ms of wall time here; loading the small "Cannon" scene instead of "Game"
+  halves the rest, so about half of what remains is building the Game scene's fifteen level
+  templates and their characters, which the level list refers to from the start.
+- **Level 10 from outside ≥ 200 × real time.** 200 × is about 47 ms for the recording's 9.5 s of game
+  time. Over the whole run (callgrind of `pelk-launch --headless --replay
+  assets/inputs/level10.rec`) the physics step is 79 % of the instructions (Bullet's own step
+  76 %), the scene load 7 %, loading libraries 1.4 %: the physics step alone takes about 120 ms
+  here, so Bullet's step of the level bounds it, not the start-up any more.
+  Played in process (no start-up) the largest level runs some 70 to 90 × real time here; what
+  dominates it is Bullet's solver (37 % of level 15's replay: 10 iterations over the ragdolls'
+  cone-twist joints) and box-box contacts (16 %).
 - **First frame after 1,000 characters ≤ 1 ms.** Linear (about 10 to 13 µs a character; see the
   plot). A timer around each phase of that frame (1,000 characters, default preset) put 10 to
   11 ms in the starts (20 components a character; the wardrobe's random dressing, 14 material
