@@ -1,8 +1,8 @@
 #include "platform/services/AnalyticsUploader.h"
+#include "platform/core/RunTimeLibrary.h"
 #include "platform/services/internal/WriteAll.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
-#include <type_traits>
 #include <vector>
 
 namespace Pelk {
@@ -31,8 +30,7 @@ constexpr std::size_t kMaxLine = 1 << 20;
 // depends on it (cmake/Install.cmake).
 struct CurlLibrary {
     static constexpr const char* kSoname = "libcurl.so.4";
-    void* handle = nullptr;
-    std::string error;
+    RunTimeLibrary library{kSoname};
     decltype(&::curl_global_init) global_init = nullptr;
     decltype(&::curl_easy_init) easy_init = nullptr;
     decltype(&::curl_easy_setopt) easy_setopt = nullptr;
@@ -44,28 +42,18 @@ struct CurlLibrary {
     decltype(&::curl_slist_free_all) slist_free_all = nullptr;
 
     CurlLibrary() {
-        handle = dlopen(kSoname, RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* why = dlerror();
-            error = why ? why : std::string(kSoname) + ": cannot be opened";
-            return;
-        }
-        bool complete = true;
-        auto find = [&](auto& slot, const char* name) {
-            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(handle, name));
-            complete = complete && slot;
-        };
-        find(global_init, "curl_global_init");
-        find(easy_init, "curl_easy_init");
-        find(easy_setopt, "curl_easy_setopt");
-        find(easy_perform, "curl_easy_perform");
-        find(easy_getinfo, "curl_easy_getinfo");
-        find(easy_cleanup, "curl_easy_cleanup");
-        find(easy_strerror, "curl_easy_strerror");
-        find(slist_append, "curl_slist_append");
-        find(slist_free_all, "curl_slist_free_all");
-        if (!complete || global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-            error = std::string(kSoname) + " is not a usable libcurl";
+        if (!library.handle) return;
+        library.Find(global_init, "curl_global_init");
+        library.Find(easy_init, "curl_easy_init");
+        library.Find(easy_setopt, "curl_easy_setopt");
+        library.Find(easy_perform, "curl_easy_perform");
+        library.Find(easy_getinfo, "curl_easy_getinfo");
+        library.Find(easy_cleanup, "curl_easy_cleanup");
+        library.Find(easy_strerror, "curl_easy_strerror");
+        library.Find(slist_append, "curl_slist_append");
+        library.Find(slist_free_all, "curl_slist_free_all");
+        if (!library.complete() || global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            library.error = std::string(kSoname) + " is not a usable libcurl";
             easy_init = nullptr;
         }
     }
@@ -281,7 +269,7 @@ bool AnalyticsUploader::ReadBatch(std::uintmax_t from, Batch& batch) {
 bool AnalyticsUploader::Post(const std::string& body, std::string& error) {
     const CurlLibrary& lib = Curl();
     if (!lib.usable()) {
-        error = lib.error;
+        error = lib.library.error;
         return false;
     }
     CURL* curl = lib.easy_init();

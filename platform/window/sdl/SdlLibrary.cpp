@@ -4,18 +4,17 @@
 // program calls is defined here under its own name and goes on into the library.
 
 #include <SDL.h>
-#include <dlfcn.h>
 
-#include <string>
 #include <type_traits>
+
+#include "platform/core/RunTimeLibrary.h"
 
 namespace {
 
 constexpr const char* kSoname = "libSDL2-2.0.so.0";
 
 struct SdlLibrary {
-    void* handle = nullptr;
-    std::string error;
+    Pelk::RunTimeLibrary library{kSoname};
     decltype(&::SDL_InitSubSystem) SDL_InitSubSystem = nullptr;
     decltype(&::SDL_GetError) SDL_GetError = nullptr;
 #define PELK_SDL_FUNCTION(ret, name, params, args) decltype(&::name) name = nullptr;
@@ -23,27 +22,14 @@ struct SdlLibrary {
 #undef PELK_SDL_FUNCTION
 
     SdlLibrary() {
-        handle = dlopen(kSoname, RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* why = dlerror();
-            error = why ? why : std::string(kSoname) + ": cannot be opened";
-            return;
-        }
-        // All or nothing: a library without one of them is treated as missing.
-        bool complete = true;
-        auto find = [&](auto& slot, const char* name) {
-            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(handle, name));
-            if (!slot && complete) {
-                complete = false;
-                error = std::string(kSoname) + " has no " + name;
-            }
-        };
-        find(SDL_InitSubSystem, "SDL_InitSubSystem");
-        find(SDL_GetError, "SDL_GetError");
-#define PELK_SDL_FUNCTION(ret, name, params, args) find(name, #name);
+        if (!library.handle) return;
+        library.Find(SDL_InitSubSystem, "SDL_InitSubSystem");
+        library.Find(SDL_GetError, "SDL_GetError");
+#define PELK_SDL_FUNCTION(ret, name, params, args) library.Find(name, #name);
 #include "platform/window/sdl/SdlFunctions.h"
 #undef PELK_SDL_FUNCTION
-        if (!complete) {
+        // All or nothing: a library without one of them is treated as missing.
+        if (!library.complete()) {
             SDL_InitSubSystem = nullptr;
             SDL_GetError = nullptr;
 #define PELK_SDL_FUNCTION(ret, name, params, args) name = nullptr;
@@ -76,7 +62,7 @@ int SDLCALL SDL_InitSubSystem(Uint32 flags) {
 
 const char* SDLCALL SDL_GetError(void) {
     const SdlLibrary& sdl = Sdl();
-    return sdl.SDL_GetError ? sdl.SDL_GetError() : sdl.error.c_str();
+    return sdl.SDL_GetError ? sdl.SDL_GetError() : sdl.library.error.c_str();
 }
 
 #define PELK_SDL_FUNCTION(ret, name, params, args) \
