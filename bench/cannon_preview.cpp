@@ -9,7 +9,9 @@
 // friction 0.6 and bounciness 0 averaged per contact, no static-static pairs, continuous collision past
 // half of (0.4 m + the thinnest obstacle) of motion with a swept sphere of 0.16 m against static
 // colliders only, once a step (before the solver; the move is not clamped again), one step of
-// exactly dt per call. Ours also keeps the copies in step (Projection's per-frame sync) and reports contacts.
+// exactly dt per call. Ours also keeps the copies in step (Projection's per-frame sync) and reports contacts;
+// its ball meets the boxes through the engine's own sphere-box contacts, where the plain side has
+// Bullet's default configuration (its general convex test): the same contacts, found more cheaply.
 // Run: build/bench/bench_cannon_preview   (5 repetitions by default, interleaved; medians)
 
 #include <benchmark/benchmark.h>

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/physics/bullet/BulletSphereBox.h"
+
 namespace Pelk {
 
 namespace {
@@ -231,6 +233,7 @@ BulletWorld::BulletWorld(const PhysicsSettings& settings) : _settings(settings) 
     pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
     _config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
+    UseSphereBoxContacts(*_dispatcher);
     _broadphase = std::make_unique<BulletBroadphase>();
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     _filter = std::make_unique<BulletPairFilter>(*this);
