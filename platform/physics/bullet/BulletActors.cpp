@@ -66,6 +66,12 @@ void BulletWorld::ApplyMassProps(Actor& a) {
         btVector3 inertia(0, 0, 0);
         a.shape->calculateLocalInertia(a.mass, inertia);
         b->setMassProps(a.mass, inertia);
+        // A body turning alike about every axis (a sphere, a cube) feels no gyroscopic torque: the
+        // solver's implicit step for it (a 3 x 3 solve a body a step) is left out.
+        int flags = b->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+        if (inertia.x() != inertia.y() || inertia.y() != inertia.z())
+            flags |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+        b->setFlags(flags);
         b->setGravity(a.useGravity ? ToBt(_settings.gravity) : btVector3(0, 0, 0));
     } else {
         b->setMassProps(0, btVector3(0, 0, 0));

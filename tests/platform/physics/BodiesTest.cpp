@@ -257,5 +257,39 @@ TEST_F(BodiesTest, ABodyThrownOutOfTheWorldIsPutBackStoppedAndLoggedOnce) {
     }
 }
 
+// A free body keeps its angular momentum. A long box spun about a slanted axis wobbles (its spin
+// axis moves as it turns, so the solver's gyroscopic step must stay on for it); a ball's spin, the
+// same about every axis, stays as it was without that step.
+TEST_F(BodiesTest, AFreeSpinningBodyKeepsItsAngularMomentum) {
+    const Vector3 size{1.0f, 0.2f, 0.3f};
+    SceneObject& rod = Box({0, 10, 0}, size);
+    auto& spun = rod.AddComponent<Rigidbody>();
+    SceneObject& ball = Ball({5, 10, 0});
+    auto& rolled = *ball.GetComponent<Rigidbody>();
+    for (Rigidbody* rb : {&spun, &rolled}) {
+        rb->useGravity = false;
+        rb->SetDrag(0, 0);
+    }
+    Steps(1);
+    const Vector3 spin{3, 4, 1};
+    spun.SetAngularVelocity(spin);
+    rolled.SetAngularVelocity(spin);
+    // The box's moments about its own axes (mass 1).
+    const Vector3 moments = Vector3{size.y * size.y + size.z * size.z, size.x * size.x + size.z * size.z,
+                                    size.x * size.x + size.y * size.y} *
+                            (1.0f / 12.0f);
+    auto momentum = [&] {
+        Quaternion q = spun.rotation();
+        Vector3 local = Quaternion::Inverse(q) * spun.angularVelocity();
+        return q * Vector3::Scale(moments, local);
+    };
+    const Vector3 start = momentum();
+    Steps(100);
+    EXPECT_GT(Vector3::Distance(spun.angularVelocity(), spin), 1.0f);  // it does wobble
+    // Bullet's implicit step loses a tenth here; without it the momentum turns away with the box.
+    EXPECT_LT(Vector3::Distance(momentum(), start), 0.25f * start.magnitude());
+    EXPECT_LT(Vector3::Distance(rolled.angularVelocity(), spin), 1e-4f);
+}
+
 }  // namespace
 }  // namespace Pelk::Testing
