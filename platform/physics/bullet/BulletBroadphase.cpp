@@ -55,7 +55,26 @@ void BulletBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aab
     if (proxy->stage == STAGECOUNT) _stillStale = true;
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!keepMovedStill || proxy->stage != STAGECOUNT || !object->isStaticObject()) {
+        if (m_deferedcollide || m_sets[FIXED_SET].m_leaves > kFewStill) {
+            btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
+            return;
+        }
+        // Bullet's own move of the leaf, without its search for the pairs the leaf now makes
+        // (deferred, which this call does not ask of the next step); then that search, with a small
+        // tree of still leaves tested leaf by leaf in its walk's order: the same pairs, found in the
+        // same order.
+        const bool wasStill = proxy->stage == STAGECOUNT;
+        const unsigned updates = m_updates_done;
+        m_deferedcollide = true;
         btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
+        m_deferedcollide = false;
+        const bool moved = m_updates_done != updates || (wasStill && proxy->stage != STAGECOUNT);
+        if (!moved) return;
+        PairFinder finder(*this);
+        if (_stillStale) ListStill();
+        for (std::size_t i : _stillOrder)
+            if (Intersect(_still[i]->volume, proxy->leaf->volume)) finder.Process(_still[i], proxy->leaf);
+        m_sets[DYNAMIC_SET].collideTTpersistentStack(m_sets[DYNAMIC_SET].m_root, proxy->leaf, finder);
         return;
     }
     btDbvtVolume bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);

@@ -19,6 +19,9 @@ namespace Pelk {
 /// tree of still leaves and moves it inside it. Bullet would take it over into the moving tree for
 /// two steps and back: each crossing takes tree nodes from the heap, and while it is there every
 /// moving body's bounds update and sweep looks through it as well.
+///
+/// While the tree of still leaves is small, a moving leaf that has left its bounds looks for its new
+/// pairs there leaf by leaf, in the order Bullet's walk of the tree would meet them.
 class BulletBroadphase final : public btDbvtBroadphase {
   public:
     /// Set while the world steps: every ray test then comes from a dynamic body's sweep.
