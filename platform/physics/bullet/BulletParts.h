@@ -177,7 +177,8 @@ class BulletDynamicsWorld final : public btDiscreteDynamicsWorld {
   protected:
     void solveConstraints(btContactSolverInfo& info) override;
     /// As Bullet's own, but the list of last step's sweep contacts keeps its memory: Bullet frees
-    /// it every step, so each fast body near a collider cost a heap allocation a step.
+    /// it every step, so each fast body near a collider cost a heap allocation a step. Bodies too
+    /// slow to sweep are not predicted a second time.
     void createPredictiveContacts(btScalar timeStep) override;
     /// As Bullet's own, without clamping a fast body's move to its first hit.
     void integrateTransforms(btScalar timeStep) override;
@@ -196,6 +197,8 @@ class BulletDynamicsWorld final : public btDiscreteDynamicsWorld {
     /// The lone island's body for this step, or nullptr.
     btCollisionObject* _lone = nullptr;
     btAlignedObjectArray<btPersistentManifold*> _loneManifolds;
+    /// This step's bodies that may move far enough to sweep.
+    btAlignedObjectArray<btRigidBody*> _sweepers;
 };
 
 }  // namespace Pelk

@@ -206,8 +206,27 @@ void BulletDynamicsWorld::createPredictiveContacts(btScalar timeStep) {
     for (int i = 0; i < m_predictiveManifolds.size(); ++i)
         m_dispatcher1->releaseManifold(m_predictiveManifolds[i]);
     m_predictiveManifolds.resize(0);
-    if (m_nonStaticRigidBodies.size() > 0)
-        createPredictiveContactsInternal(&m_nonStaticRigidBodies[0], m_nonStaticRigidBodies.size(), timeStep);
+    // Bullet predicts each body's move to see whether it is long enough to sweep; a body whose
+    // speed keeps its move well within the sweep's threshold is passed over here (the move is the
+    // speed times the step, give or take the rounding of its position). The others go Bullet's way,
+    // in the same order.
+    const bool continuous = getDispatchInfo().m_useContinuous;
+    _sweepers.resize(0);
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        const btScalar threshold = body->getCcdSquareMotionThreshold();
+        if (continuous && threshold > 0 && body->isActive() && !body->isStaticOrKinematicObject()) {
+            const btVector3& o = body->getWorldTransform().getOrigin();
+            const btScalar move = (body->getLinearVelocity() * timeStep).length();
+            const btScalar slack = 1e-6f * (1 + btFabs(o.x()) + btFabs(o.y()) + btFabs(o.z()) + move);
+            if ((move + slack) * (move + slack) >= threshold) {
+                _sweepers.push_back(body);
+                continue;
+            }
+        }
+        body->setHitFraction(1.0f);
+    }
+    if (_sweepers.size() > 0) createPredictiveContactsInternal(&_sweepers[0], _sweepers.size(), timeStep);
 }
 
 void BulletDynamicsWorld::integrateTransforms(btScalar timeStep) {
