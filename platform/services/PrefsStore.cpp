@@ -10,8 +10,8 @@
 #include <limits>
 #include <map>
 #include <optional>
-#include <set>
 #include <thread>
+#include <vector>
 
 namespace Pelk {
 
@@ -27,15 +27,28 @@ struct Failure {
     int rc = SQLITE_OK;
 };
 
-// How long a call waits for another process's lock on the file before it gives up.
-constexpr int kBusyTimeoutMs = 5000;
-
 bool IsBusy(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 using Entries = std::map<std::string, int, std::less<>>;
+
+// A write that has not reached the file yet: a value to set, or a change of the stored value.
+struct PendingWrite {
+    std::string key;
+    int value = 0;
+    int defaultValue = 0;
+    std::function<int(int)> change;
+};
+
+// Applies `w` to `entries` and returns the value it leaves under its key.
+int Apply(Entries& entries, const PendingWrite& w) {
+    auto it = entries.find(w.key);
+    int value = w.change ? w.change(it == entries.end() ? w.defaultValue : it->second) : w.value;
+    entries.insert_or_assign(w.key, value);
+    return value;
+}
 
 bool IsDamage(int rc) {
     int primary = rc & 0xff;
@@ -66,15 +79,38 @@ struct PrefsStore::Impl {
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* selectOne = nullptr;
     sqlite3_stmt* dataVersion = nullptr;
+    // How long one call waits for another process's lock on the file.
+    std::chrono::milliseconds wait{0};
+    std::chrono::steady_clock::time_point busySince;
     // The file's data version when `values` were read: another process's commit changes it.
     sqlite3_int64 seenVersion = -1;
+    // What this process sees: the file as last read, with `pending` applied on top.
     Entries values;
-    // Keys whose last value has not reached the disk yet; written with the next write that can.
-    std::set<std::string, std::less<>> unsaved;
-    bool fileBacked = false;
+    // Writes the file has not taken yet (a full disk, or another copy holding the lock past the
+    // wait), in the order they were made; each later write, and closing, tries them again. A
+    // change is applied again to the stored value then, so another copy's progress made
+    // meanwhile is kept.
+    std::vector<PendingWrite> pending;
+    // The file was held by another copy when it was opened: opening is tried again by each call.
+    bool openLater = false;
     bool reported = false;
+    std::string lastError;
 
-    ~Impl() { Close(); }
+    ~Impl() {
+        if (!pending.empty() && (db || OpenNow())) Flush();
+        Close();
+    }
+
+    // SQLite's own wait polls at up to 100 ms, so a copy that takes the lock again at once (a
+    // loop of writes on a slow disk) starves the other; short polls take their turn in the gaps.
+    static int BusyWait(void* self, int count) {
+        auto& impl = *static_cast<Impl*>(self);
+        auto now = std::chrono::steady_clock::now();
+        if (count == 0) impl.busySince = now;
+        if (now - impl.busySince >= impl.wait) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 1;
+    }
 
     void Close() {
         for (sqlite3_stmt** st : {&upsert, &selectOne, &dataVersion}) {
@@ -146,17 +182,17 @@ struct PrefsStore::Impl {
         return v;
     }
 
-    // Reads the file again when another process has committed to it since the last read. Values
-    // the disk refused earlier stay as this process last set them.
+    // Reads the file again when another process has committed to it since the last read. Writes
+    // the file has not taken yet stay applied on top.
     void Refresh() {
-        if (!db) return;
+        if (!db && !OpenNow()) return;
         std::optional<sqlite3_int64> v = DataVersion();
         if (!v || *v == seenVersion) return;
         Entries loaded;
-        // A read that fails now (a lock held past the timeout) keeps what we had; the next read
+        // A read that fails now (a lock held past the wait) keeps what we had; the next read
         // tries again.
         if (ReadAll(loaded) != SQLITE_OK) return;
-        for (const std::string& key : unsaved) loaded[key] = values.find(key)->second;
+        for (const PendingWrite& w : pending) Apply(loaded, w);
         values = std::move(loaded);
         seenVersion = *v;
     }
@@ -203,7 +239,7 @@ struct PrefsStore::Impl {
             Close();
             return {OpenResult::Unavailable, "the file is read-only"};
         }
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_busy_handler(db, &BusyWait, this);
         // WAL with a full sync: each write is one committed transaction, synced before it returns.
         if (auto f = Exec("PRAGMA journal_mode=WAL", "setting the journal"); f.kind != OpenResult::Ok)
             return f;
@@ -235,7 +271,7 @@ struct PrefsStore::Impl {
     // it could deadlock on (two copies switching a fresh file to WAL at once), so opening is tried
     // again, after a short pause that differs between processes, until the busy timeout is spent.
     Failure OpenFileWithRetry() {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+        auto deadline = std::chrono::steady_clock::now() + wait;
         Failure f = OpenFile();
         for (int attempt = 1;
              f.kind == OpenResult::Unavailable && IsBusy(f.rc) && std::chrono::steady_clock::now() < deadline;
@@ -273,17 +309,13 @@ struct PrefsStore::Impl {
         fs::path dir = fs::path(path).parent_path();
         if (!dir.empty()) fs::create_directories(dir, ec);
         Failure f = OpenFileWithRetry();
-        if (f.kind == OpenResult::Ok) {
-            fileBacked = true;
-            return;
-        }
+        if (f.kind == OpenResult::Ok) return;
         if (f.kind == OpenResult::Damaged) {
             std::string aside = SetAside();
             if (!aside.empty()) {
                 values.clear();
                 Failure fresh = OpenFileWithRetry();
                 if (fresh.kind == OpenResult::Ok) {
-                    fileBacked = true;
                     if (log)
                         log("preferences: " + path + " was damaged (" + f.message + "); kept it as " + aside +
                             " and started a fresh store");
@@ -293,8 +325,35 @@ struct PrefsStore::Impl {
             }
         } else {
             LoadReadOnly();
+            if (IsBusy(f.rc)) {
+                openLater = true;
+                Report("preferences: " + path + " is held by another copy (" + f.message +
+                       "); trying again with the next read or write");
+                return;
+            }
         }
         Report("preferences: cannot use " + path + " (" + f.message + "); keeping values in memory only");
+    }
+
+    // Opens the file that another copy held at start; what this process wrote meanwhile stays
+    // pending on top of what the file holds.
+    bool OpenNow() {
+        if (db) return true;
+        if (!openLater) return false;
+        Entries mine = values;
+        Failure f = OpenFile();
+        if (f.kind != OpenResult::Ok) {
+            values = std::move(mine);
+            if (IsBusy(f.rc)) return false;
+            openLater = false;
+            reported = false;
+            Report("preferences: cannot use " + path + " (" + f.message + "); keeping values in memory only");
+            return false;
+        }
+        openLater = false;
+        reported = false;
+        for (const PendingWrite& w : pending) Apply(values, w);
+        return true;
     }
 
     int WriteOne(std::string_view key, int value) {
@@ -306,69 +365,52 @@ struct PrefsStore::Impl {
         return rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
 
-    // Writes the values the disk refused earlier, with `key`, in one transaction.
-    int WriteWithBacklog(std::string_view key) {
-        unsaved.emplace(key);
+    // Writes every pending write in one transaction: a change reads the stored value inside it,
+    // so another process cannot commit in between. Returns the value the last one left.
+    std::optional<int> Flush() {
+        if (!db) return std::nullopt;
         int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        for (auto it = unsaved.begin(); rc == SQLITE_OK && it != unsaved.end(); ++it)
-            rc = WriteOne(*it, values.find(*it)->second);
-        if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            return rc;
-        }
-        unsaved.clear();
-        return SQLITE_OK;
-    }
-
-    void Write(std::string_view key, int value) {
-        auto it = values.find(key);
-        if (it == values.end())
-            values.emplace(std::string(key), value);
-        else
-            it->second = value;
-        if (!db) return;
-        int rc = unsaved.empty() ? WriteOne(key, value) : WriteWithBacklog(key);
-        if (rc == SQLITE_OK) {
-            // Back on disk: a later failure is worth a line again.
-            reported = false;
-            return;
-        }
-        unsaved.emplace(key);
-        Report("preferences: cannot write " + path + " (" + sqlite3_errmsg(db) +
-               "); keeping values in memory");
-    }
-
-    // The read and the write of a read-modify-write in one transaction: another process cannot
-    // commit in between.
-    std::optional<int> UpdateInFile(std::string_view key, int defaultValue,
-                                    const std::function<int(int)>& change) {
-        if (!db || !unsaved.empty()) return std::nullopt;
-        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return std::nullopt;
-        std::optional<int> stored;
-        int rc = ReadOne(key, stored);
-        int value = 0;
-        if (rc == SQLITE_OK) {
-            value = change(stored.value_or(defaultValue));
-            rc = WriteOne(key, value);
+        Entries written;
+        int last = 0;
+        for (auto it = pending.begin(); rc == SQLITE_OK && it != pending.end(); ++it) {
+            std::optional<int> stored;
+            auto seen = written.find(it->key);
+            if (seen != written.end())
+                stored = seen->second;
+            else if (it->change)
+                rc = ReadOne(it->key, stored);
+            if (rc != SQLITE_OK) break;
+            Entries one;
+            if (stored) one.emplace(it->key, *stored);
+            last = Apply(one, *it);
+            written.insert_or_assign(it->key, last);
+            rc = WriteOne(it->key, last);
         }
         if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
+            lastError = sqlite3_errmsg(db);
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             return std::nullopt;
         }
-        values[std::string(key)] = value;
+        pending.clear();
+        for (auto& [key, value] : written) values.insert_or_assign(key, value);
+        // Back on disk: a later failure is worth a line again.
         reported = false;
-        return value;
+        return last;
     }
 
-    int Update(std::string_view key, int defaultValue, const std::function<int(int)>& change) {
-        if (auto written = UpdateInFile(key, defaultValue, change)) return *written;
-        // No file, or a disk that refuses writes: from what this process knows, kept for later.
-        Refresh();
-        auto it = values.find(key);
-        int value = change(it == values.end() ? defaultValue : it->second);
-        Write(key, value);
+    // Writes `w` to the file, with any writes still pending; what the file does not take yet stays
+    // pending, applied to what this process sees.
+    int Write(PendingWrite w) {
+        if (!db) OpenNow();
+        if (!db && !openLater) return Apply(values, w);
+        // A value set replaces whatever was pending under its key.
+        if (!w.change) std::erase_if(pending, [&](const PendingWrite& p) { return p.key == w.key; });
+        pending.push_back(std::move(w));
+        if (std::optional<int> stored = Flush()) return *stored;
+        int value = Apply(values, pending.back());
+        Report("preferences: cannot write " + path + " (" + (db ? lastError : "held by another copy") +
+               "); keeping values in memory and trying again with the next write");
         return value;
     }
 };
@@ -376,10 +418,12 @@ struct PrefsStore::Impl {
 PrefsStore::PrefsStore(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
 PrefsStore::~PrefsStore() = default;
 
-std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path, ServiceLog log) {
+std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path, ServiceLog log,
+                                             std::chrono::milliseconds wait) {
     auto impl = std::make_unique<Impl>();
     impl->path = path;
     impl->log = std::move(log);
+    impl->wait = wait;
     impl->Start();
     return std::unique_ptr<PrefsStore>(new PrefsStore(std::move(impl)));
 }
@@ -395,11 +439,11 @@ int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
 }
 
 void PrefsStore::SetInt(std::string_view key, int value) {
-    _impl->Write(key, value);
+    _impl->Write({std::string(key), value, 0, {}});
 }
 
 int PrefsStore::Update(std::string_view key, int defaultValue, const std::function<int(int)>& change) {
-    return _impl->Update(key, defaultValue, change);
+    return _impl->Write({std::string(key), 0, defaultValue, change});
 }
 
 bool PrefsStore::HasKey(std::string_view key) const {
@@ -408,7 +452,7 @@ bool PrefsStore::HasKey(std::string_view key) const {
 }
 
 bool PrefsStore::persistent() const {
-    return _impl->db && _impl->unsaved.empty();
+    return _impl->db && _impl->pending.empty();
 }
 
 const std::string& PrefsStore::path() const {

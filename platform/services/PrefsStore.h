@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,11 +17,15 @@ using ServiceLog = std::function<void(std::string_view line)>;
 /// written leaves the values in memory. Neither stops the game: each is reported once.
 /// Several processes may share the file: every read sees what another one committed, and Update
 /// reads and writes one entry in one transaction, so two copies of the game never undo each
-/// other's progress. A copy that finds the file locked waits for it (seconds, then tries again).
+/// other's progress. A copy that finds the file locked waits for it; a write that still cannot
+/// have it stays pending, seen by this process's reads, and goes with the next write or on close.
 class PrefsStore {
   public:
-    /// Opens the store in `path` (created with its directory when missing). Never throws.
-    [[nodiscard]] static std::unique_ptr<PrefsStore> Open(const std::string& path, ServiceLog log = {});
+    /// Opens the store in `path` (created with its directory when missing). Never throws. `wait` is
+    /// how long one call waits for another process's lock on the file.
+    [[nodiscard]] static std::unique_ptr<PrefsStore> Open(
+        const std::string& path, ServiceLog log = {},
+        std::chrono::milliseconds wait = std::chrono::seconds(5));
     /// A store whose entries live in memory only (tests).
     [[nodiscard]] static std::unique_ptr<PrefsStore> InMemory();
     ~PrefsStore();
@@ -32,7 +37,8 @@ class PrefsStore {
     /// Creates or replaces the value under `key`; on disk before it returns.
     void SetInt(std::string_view key, int value);
     /// Replaces the value under `key` (or `defaultValue` when there is none) with `change` of it,
-    /// reading and writing in one transaction; returns the value written.
+    /// reading and writing in one transaction; returns the value written. `change` must depend on
+    /// its argument only: a write that waits for the file applies it again to the stored value.
     int Update(std::string_view key, int defaultValue, const std::function<int(int)>& change);
     [[nodiscard]] bool HasKey(std::string_view key) const;
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <random>
 #include <string>
 #include <thread>
@@ -275,6 +276,56 @@ TEST_F(PrefsFile, TwoCopiesSeeEachOthersWritesAndNeverUndoThem) {
     EXPECT_TRUE(logLines.empty());
 }
 
+// A copy that holds the file longer than another waits for it: the other's writes stay pending, are
+// seen by its own reads, and reach the file on top of the first copy's progress.
+TEST_F(PrefsFile, WritesThatWaitForAnotherCopyKeepBothCopiesProgress) {
+    auto holder = Open();
+    auto waiter = PrefsStore::Open(
+        path, [this](std::string_view line) { logLines.emplace_back(line); }, std::chrono::milliseconds(20));
+    waiter->SetInt("levels", 3);
+    std::promise<void> holding, release;
+    std::thread other([&] {
+        holder->Update("levels", 0, [&](int v) {
+            holding.set_value();
+            release.get_future().wait();
+            return v + 10;
+        });
+    });
+    holding.get_future().wait();
+    EXPECT_EQ(waiter->Update("levels", 0, [](int v) { return v + 1; }), 4);
+    waiter->SetInt("coins", 5);
+    EXPECT_FALSE(waiter->persistent());
+    EXPECT_EQ(waiter->GetInt("coins"), 5);
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find("trying again"), std::string::npos) << logLines[0];
+    release.set_value();
+    other.join();
+
+    EXPECT_EQ(holder->GetInt("levels"), 13);
+    EXPECT_EQ(waiter->GetInt("levels"), 14) << "the file's value with the pending change on top";
+    waiter->SetInt("vibrator", 0);
+    EXPECT_TRUE(waiter->persistent());
+    EXPECT_EQ(holder->GetInt("levels"), 14);
+    EXPECT_EQ(holder->GetInt("coins"), 5);
+
+    // What is still pending when a copy closes goes to the file then.
+    std::promise<void> holding2, release2;
+    std::thread again([&] {
+        holder->Update("coins", 0, [&](int v) {
+            holding2.set_value();
+            release2.get_future().wait();
+            return v + 1;
+        });
+    });
+    holding2.get_future().wait();
+    waiter->Update("levels", 0, [](int v) { return v + 1; });
+    release2.set_value();
+    again.join();
+    waiter.reset();
+    EXPECT_EQ(holder->GetInt("levels"), 15);
+    EXPECT_EQ(holder->GetInt("coins"), 6);
+}
+
 TEST(PrefsStore, InMemoryUpdateStartsFromTheDefault) {
     auto store = PrefsStore::InMemory();
     EXPECT_EQ(store->Update("vibrator", 1, [](int v) { return v + 1; }), 2);
@@ -319,12 +370,12 @@ std::string AllAtOnce(int copies, const std::function<std::string(int copy)>& bo
     return result;
 }
 
+// Two copies writing as fast as they can: on a slow disk one may hold the file past the other's
+// wait, and the other's writes then go later; none is lost and neither copy ever sees a level go back.
 TEST_F(PrefsFile, TwoProcessesAdvancingAtOnceKeepEveryLevel) {
     constexpr int kRounds = 200;
     std::string trouble = AllAtOnce(2, [&](int copy) -> std::string {
-        std::string lines;
-        auto store = PrefsStore::Open(path, [&](std::string_view l) { lines += std::string(l) + "; "; });
-        if (!store->persistent()) return "copy " + std::to_string(copy) + " plays memory-only: " + lines;
+        auto store = PrefsStore::Open(path);
         int last = 0;
         for (int round = 0; round < kRounds; ++round) {
             int seen = store->GetInt("levels");
@@ -334,7 +385,7 @@ TEST_F(PrefsFile, TwoProcessesAdvancingAtOnceKeepEveryLevel) {
                        std::to_string(seen) + ", " + std::to_string(written);
             last = written;
         }
-        return lines;
+        return "";
     });
     EXPECT_EQ(trouble, "");
     auto store = Open();
