@@ -16,6 +16,7 @@
 #include "platform/loop/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/TextLabel.h"
 
 using namespace Pelk;
 
@@ -26,6 +27,11 @@ void CameraDirector::Reflect(FieldVisitor& v) {
     v("smoothTime", smoothTime);
     v("followZoom", followZoom);
     v("failZoom", failZoom);
+    v("failSmoothTime", failSmoothTime);
+    v("failPitch", failPitch);
+    v("failHoldAhead", failHoldAhead);
+    v("characterFade", characterFade);
+    v("characterGone", characterGone);
     v("lowest", lowest);
     v("highest", highest);
     v("gateFade", gateFade);
@@ -35,19 +41,31 @@ void CameraDirector::Reflect(FieldVisitor& v) {
 void CameraDirector::OnStart() {
     _home = transform().position();
     _smoothed = _home;
-    if (cameraTransform) _cameraHome = cameraTransform->localPosition();
+    if (cameraTransform) {
+        _cameraHome = cameraTransform->localPosition();
+        _cameraHomeRotation = cameraTransform->localRotation();
+    }
+}
+
+const CharController* CameraDirector::Failing() const {
+    const GameFeel* feel = GameFeel::I.Get();
+    const CharController* failing = feel ? feel->markedCharacter() : nullptr;
+    return failing && failing->ragdollHip ? failing : nullptr;
 }
 
 bool CameraDirector::Following() const {
     const GameFeel* feel = GameFeel::I.Get();
-    return GameManager::isRunning || (feel && feel->slowMotion());
+    return GameManager::isRunning || (feel && feel->slowMotion()) || Failing();
 }
 
 Vector3 CameraDirector::WantedLook() const {
     Vector3 wide = _home + lookAt;
-    if (const GameFeel* feel = GameFeel::I.Get(); feel && feel->slowMotion() && feel->markedCharacter()) {
-        const CharController& failing = *feel->markedCharacter();
-        if (failing.ragdollHip) return failing.ragdollHip->transform().position();
+    if (const CharController* failing = Failing()) {
+        Vector3 at = failing->ragdollHip->transform().position();
+        // Toward the end of the beat the body moves down, below where the fail panel's card
+        // comes.
+        if (GameFeel::I->slowMotionLeft() < 0.45f) at += Vector3(0.0f, 0.0f, failHoldAhead);
+        return at;
     }
     LevelHandler* handler = LevelHandler::I.Get();
     Level* level = handler ? handler->GetLevel() : nullptr;
@@ -61,6 +79,15 @@ Vector3 CameraDirector::WantedLook() const {
             GateLooks& looks = _gates.emplace_back();
             looks.gate = g;
             for (Renderer* r : g->object().GetComponentsInChildren<Renderer>(true)) {
+                const Material& own = r->drawnMaterial();
+                looks.looks.push_back({r, r->material, std::make_shared<Material>(own), own.color.a});
+            }
+        }
+        _characterLooks.clear();
+        for (const Ref<CharController>& c : _characters) {
+            CharacterLooks& looks = _characterLooks.emplace_back();
+            looks.character = c;
+            for (Renderer* r : c->object().GetComponentsInChildren<Renderer>(true)) {
                 const Material& own = r->drawnMaterial();
                 looks.looks.push_back({r, r->material, std::make_shared<Material>(own), own.color.a});
             }
@@ -103,6 +130,77 @@ float CameraDirector::GateShown(const Gate& gate) const {
     return -1.0f;
 }
 
+float CameraDirector::CharacterShown(const CharController& c) const {
+    for (const CharacterLooks& l : _characterLooks)
+        if (l.character.Get() == &c) return l.shown;
+    return -1.0f;
+}
+
+void CameraDirector::ShowLooks(std::vector<FadedLook>& looks, float shown) {
+    for (FadedLook& look : looks) {
+        Renderer* r = look.renderer.Get();
+        if (!r || !look.faded) continue;
+        if (shown >= 1.0f) {
+            if (r->material.asset == look.faded) r->material.asset = look.own.asset;
+            continue;
+        }
+        if (r->material.asset != look.faded) {
+            // What it wears now (a character is dressed after the level is gathered).
+            look.own.asset = r->material.asset;
+            const Material& own = r->drawnMaterial();
+            look.faded->color = own.color;
+            look.faded->mainTexture.asset = own.mainTexture.asset;
+            look.faded->lit = own.lit;
+            look.baseAlpha = own.color.a;
+        }
+        look.faded->color.a = look.baseAlpha * shown;
+        r->material.asset = look.faded;
+    }
+}
+
+namespace {
+
+float Smoothstep(float from, float to, float x) {
+    const float f = std::clamp((x - from) / std::max(to - from, 1e-3f), 0.0f, 1.0f);
+    return f * f * (3.0f - 2.0f * f);
+}
+
+}  // namespace
+
+void CameraDirector::FadeCharactersNear(Vector3 camera) {
+    const CharController* failing = Failing();
+    const float failingAt =
+        failing ? Vector3::Distance(camera, failing->ragdollHip->transform().position()) : 0.0f;
+    for (CharacterLooks& l : _characterLooks) {
+        const CharController* c = l.character.Get();
+        if (!c) continue;
+        // Thrown once its ragdoll form shows.
+        const bool thrown = c->ragdollChar && c->ragdollChar->activeSelf() && c->ragdollHip;
+        float shown = 1.0f;
+        if (c == failing) {
+            shown = 1.0f;
+        } else if (thrown) {
+            // In flight or landed: only one nearer the camera than the failing body gives way.
+            if (failing) {
+                const float d = Vector3::Distance(camera, c->ragdollHip->transform().position());
+                shown = Smoothstep(failingAt - 1.5f, failingAt + 0.5f, d);
+            }
+        } else {
+            // Waiting on the pad or in the row: its middle, a little above its feet.
+            const float d = Vector3::Distance(camera, c->transform().position() + Vector3(0.0f, 0.9f, 0.0f));
+            shown = Smoothstep(characterGone, characterFade, d);
+            if (failing) shown = std::min(shown, Smoothstep(failingAt - 1.5f, failingAt + 0.5f, d));
+        }
+        if (shown == l.shown) continue;
+        l.shown = shown;
+        ShowLooks(l.looks, shown);
+        // Its counter goes with it: both ways while it waits; once thrown it only fades (a
+        // landed one's counter fades by itself once counted, and comes back no more).
+        if (TextLabel* label = c->yearLabel.Get())
+            label->color.a = thrown ? std::min(label->color.a, shown) : shown;
+    }
+}
+
 void CameraDirector::FadeGatesNear(Vector3 camera) {
     for (GateLooks& g : _gates) {
         const Gate* gate = g.gate.Get();
@@ -121,33 +219,22 @@ void CameraDirector::FadeGatesNear(Vector3 camera) {
                 std::max(0.0f, std::fabs(d.y) - std::fabs(box->size.y * scale.y) * 0.5f - margin);
             const float oz = std::max(0.0f, std::fabs(d.z) - std::fabs(box->size.z * scale.z) * 0.5f);
             const float distance = std::sqrt(ox * ox + oy * oy + oz * oz);
-            const float f =
-                std::clamp((distance - gateGone) / std::max(gateFade - gateGone, 1e-3f), 0.0f, 1.0f);
-            shown = f * f * (3.0f - 2.0f * f);
+            shown = Smoothstep(gateGone, gateFade, distance);
         }
         if (shown == g.shown) continue;
         g.shown = shown;
-        // Only the material object drawn is swapped (its path stays the gate's own): no
-        // allocation while the camera flies.
-        for (FadedLook& look : g.looks) {
-            Renderer* r = look.renderer.Get();
-            if (!r || !look.faded) continue;
-            if (shown >= 1.0f) {
-                r->material.asset = look.own.asset;
-                continue;
-            }
-            look.faded->color.a = look.baseAlpha * shown;
-            r->material.asset = look.faded;
-        }
+        ShowLooks(g.looks, shown);
     }
 }
 
 void CameraDirector::OnFrame() {
     const bool following = Following();
+    const bool failing = Failing() != nullptr;
     Vector3 wanted = _home;
     if (following) {
         Vector3 look = WantedLook();
-        look.y = std::clamp(look.y, lowest, highest);
+        // A failing body lying on the ground is looked at where it lies.
+        if (!failing) look.y = std::clamp(look.y, lowest, highest);
         if (focus) focus->SetPosition(look - lookAt);
         // The rig follows only while the level runs; the slow beat after the failing contact
         // comes when it has stopped, so the camera goes to the failing body by itself.
@@ -156,15 +243,32 @@ void CameraDirector::OnFrame() {
     }
     // Frame-rate independent easing on real time: in the slow beat the camera still swings to the
     // failing body while everything else crawls.
-    float k = smoothTime > 0.0f ? 1.0f - std::exp(-Time::unscaledDeltaTime() / smoothTime) : 1.0f;
+    const float smoothing = failing ? failSmoothTime : smoothTime;
+    float k = smoothing > 0.0f ? 1.0f - std::exp(-Time::unscaledDeltaTime() / smoothing) : 1.0f;
     _smoothed = _smoothed + (wanted - _smoothed) * k;
     bool close = following && Vector3::Distance(wanted, _home) > 0.5f;
-    const GameFeel* feel = GameFeel::I.Get();
-    float zoomTo = close ? (feel && feel->slowMotion() ? failZoom : followZoom) : 1.0f;
+    float zoomTo = failing ? failZoom : close ? followZoom : 1.0f;
     _zoom += (zoomTo - _zoom) * k;
+    _tilt += ((failing ? 1.0f : 0.0f) - _tilt) * k;
     transform().SetPosition(_smoothed);
     if (cameraTransform) {
-        cameraTransform->SetLocalPosition(lookAt + (_cameraHome - lookAt) * _zoom);
+        // The camera keeps looking at the look point: tilting turns its offset from that point
+        // with it.
+        Quaternion rotation = _cameraHomeRotation;
+        if (_tilt > 1e-4f) {
+            const Vector3 home = _cameraHomeRotation.eulerAngles();
+            rotation =
+                Quaternion::Slerp(_cameraHomeRotation, Quaternion::Euler(failPitch, home.y, home.z), _tilt);
+        }
+        const Vector3 offset = rotation * Quaternion::Inverse(_cameraHomeRotation) * (_cameraHome - lookAt);
+        cameraTransform->SetLocalRotation(rotation);
+        cameraTransform->SetLocalPosition(lookAt + offset * _zoom);
         FadeGatesNear(cameraTransform->position());
     }
+}
+
+void CameraDirector::OnLateFrame() {
+    // After the frame's moves: a character put on the pad this frame is faded on the frame it
+    // arrives.
+    if (cameraTransform) FadeCharactersNear(cameraTransform->position());
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/render/Renderer.h"
 
@@ -17,11 +18,14 @@ class Gate;
 class Level;
 
 /// The smoothing child of the camera rig. While a level runs it picks what the camera looks at
-/// (the characters in flight; the finish once the row is empty, for the last landings; the failing
-/// body during the slow beat) and puts the rig's follow target there; it then trails the rig
-/// smoothly and moves the camera in closer. Once the level has ended it eases back to the wide view
-/// of the whole course for the panels. A gate the camera is about to fly through fades out (glass
-/// and frame), so its glass never fills the view.
+/// (the characters in flight; the finish once the row is empty, for the last landings) and puts the
+/// rig's follow target there; it then trails the rig smoothly and moves the camera in closer. On the
+/// failing contact it swings quickly to the failing body, close and looking down on it, and stays
+/// on it for the fail panel, the body below the panel's card. Once a level has been won it eases
+/// back to the wide view of the whole course for the panels. A gate the camera is about to fly
+/// through fades out (glass and frame), so its glass never fills the view; so do the characters
+/// waiting on the pad or in the row once the camera comes near them, and, while it frames the
+/// failing body, any other character between the camera and that body.
 class CameraDirector : public Pelk::Component {
     PELK_COMPONENT(CameraDirector)
   public:
@@ -36,7 +40,19 @@ class CameraDirector : public Pelk::Component {
     /// The camera's distance to what it looks at while it follows, as a share of the wide view's.
     float followZoom = 0.72f;
     /// The same during the slow beat on the failing body: closer, so the marked body reads.
-    float failZoom = 0.5f;
+    float failZoom = 0.4f;
+    /// How quickly the camera swings to the failing body (seconds to cover most of the way).
+    float failSmoothTime = 0.16f;
+    /// The camera's pitch (degrees) while it frames the failing body: steeper than the follow
+    /// view's, so the walls of the course do not hide a body lying beside them.
+    float failPitch = 44.0f;
+    /// Once the fail panel is up the camera looks this far (metres) past the failing body along
+    /// the course, so the body shows below the panel's card.
+    float failHoldAhead = 2.6f;
+    /// A waiting character fades as the camera comes within this distance (metres) of it, and is
+    /// gone at `characterGone`.
+    float characterFade = 10.0f;
+    float characterGone = 7.0f;
     /// The look point's height stays within this band (metres), so a bouncing body does not shake
     /// the view.
     float lowest = -0.5f;
@@ -52,14 +68,20 @@ class CameraDirector : public Pelk::Component {
     [[nodiscard]] float zoom() const { return _zoom; }
     /// How much of a gate shows now (1 whole, 0 faded out), or -1 for a gate not of this level.
     [[nodiscard]] float GateShown(const Gate& gate) const;
+    /// How much of a character shows now (1 whole, 0 faded out), or -1 for one not of this level.
+    [[nodiscard]] float CharacterShown(const CharController& c) const;
 
     void OnStart() override;
     void OnFrame() override;
+    void OnLateFrame() override;
     void Reflect(Pelk::FieldVisitor& v) override;
 
   private:
     [[nodiscard]] bool Following() const;
     void FadeGatesNear(Pelk::Vector3 camera);
+    void FadeCharactersNear(Pelk::Vector3 camera);
+    /// The failing body, while the camera frames it (during the slow beat and under the fail panel).
+    [[nodiscard]] const CharController* Failing() const;
 
     struct FadedLook {
         Pelk::Ref<Pelk::Renderer> renderer;
@@ -72,6 +94,15 @@ class CameraDirector : public Pelk::Component {
         std::vector<FadedLook> looks;
         float shown = 1.0f;
     };
+    struct CharacterLooks {
+        Pelk::Ref<CharController> character;
+        std::vector<FadedLook> looks;
+        float shown = 1.0f;
+    };
+    /// Shows `shown` of a set of looks: their own materials when whole, else faded copies (made
+    /// when the level is gathered; only the drawn material object is swapped, so nothing is
+    /// allocated while the camera moves).
+    static void ShowLooks(std::vector<FadedLook>& looks, float shown);
 
     /// The level's characters and its finish, gathered once: the row is made when the level
     /// starts. Held by reference to the level, so a new level made where a gone one was is
@@ -79,9 +110,13 @@ class CameraDirector : public Pelk::Component {
     mutable std::vector<Pelk::Ref<CharController>> _characters;
     mutable Pelk::Ref<FinishTrigger> _finish;
     mutable std::vector<GateLooks> _gates;
+    mutable std::vector<CharacterLooks> _characterLooks;
     mutable Pelk::Ref<Level> _charactersOf;
     Pelk::Vector3 _home;
     Pelk::Vector3 _cameraHome;
+    Pelk::Quaternion _cameraHomeRotation;
     Pelk::Vector3 _smoothed;
     float _zoom = 1.0f;
+    /// 0 in the follow view's pitch, 1 in the fail view's.
+    float _tilt = 0.0f;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -31,7 +32,7 @@ class GameFeel : public Pelk::Component {
 
     /// Time scale of the slow-motion beat, and its length in seconds of real time.
     float slowMotionScale = 0.2f;
-    float slowMotionSeconds = 0.6f;
+    float slowMotionSeconds = 0.9f;
     /// Colour the failing character flashes in.
     Pelk::Color failMark = Pelk::Color(1.0f, 0.1f, 0.15f, 1.0f);
     /// Letter height of a gate's pop-up, pixels on a 1920-high screen.
@@ -64,6 +65,8 @@ class GameFeel : public Pelk::Component {
     /// The character marked as the failing one, if any.
     [[nodiscard]] const CharController* markedCharacter() const { return _marked.Get(); }
     [[nodiscard]] bool slowMotion() const { return _slowLeft > 0.0f; }
+    /// Seconds of real time left of the slow beat (0 outside it).
+    [[nodiscard]] float slowMotionLeft() const { return std::max(0.0f, _slowLeft); }
 
     void OnCreate() override;
     void OnFrame() override;

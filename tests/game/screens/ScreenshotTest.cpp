@@ -18,9 +18,11 @@
 
 #include "game/GameComponents.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Level.h"
 #include "game/flow/LevelHandler.h"
 #include "game/flow/SaveLoadManager.h"
 #include "game/launch/CharController.h"
+#include "game/screens/CameraDirector.h"
 #include "game/screens/CoinCounter.h"
 #include "game/screens/Confetti.h"
 #include "game/screens/GameFeel.h"
@@ -147,6 +149,44 @@ class GameScreenshot : public ::testing::Test {
                                              static_cast<float>(engine->screenHeight())});
     }
     UIManager& ui() { return *UIManager::I; }
+    CameraDirector& director() {
+        SceneObject* rig = engine->activeScene().Find("Camera Rig");
+        EXPECT_NE(rig, nullptr);
+        return *rig->GetComponentInChildren<CameraDirector>();
+    }
+    /// The screen rectangle (pixels, clipped to the screen) that the parts of a thrown character
+    /// span as the main camera sees them, and the distance of its nearest part; for a waiting one,
+    /// a standing figure's box (its animated form is one skinned mesh).
+    Rect ScreenBox(const CharController& c, float* nearest = nullptr) const {
+        const Camera& camera = *Camera::main();
+        Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+        float closest = 1e9f;
+        std::vector<Vector3> points;
+        if (c.ragdollChar->activeSelf()) {
+            std::vector<Renderer*> parts;
+            c.ragdollChar->GetComponentsInChildren(parts);
+            for (const Renderer* r : parts) points.push_back(r->transform().position());
+        } else {
+            const Vector3 feet = c.transform().position();
+            for (float y : {0.0f, 1.8f})
+                for (Vector3 side :
+                     {Vector3(0.3f, 0, 0), Vector3(-0.3f, 0, 0), Vector3(0, 0, 0.3f), Vector3(0, 0, -0.3f)})
+                    points.push_back(feet + side + Vector3(0.0f, y, 0.0f));
+        }
+        for (const Vector3& point : points) {
+            const Vector3 p = camera.WorldToScreenPoint(point);
+            if (p.z <= 0.0f) continue;
+            closest = std::min(closest, p.z);
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+        if (nearest) *nearest = closest;
+        const Vector2 screen{static_cast<float>(engine->screenWidth()),
+                             static_cast<float>(engine->screenHeight())};
+        lo = {std::clamp(lo.x, 0.0f, screen.x), std::clamp(lo.y, 0.0f, screen.y)};
+        hi = {std::clamp(hi.x, 0.0f, screen.x), std::clamp(hi.y, 0.0f, screen.y)};
+        return hi.x > lo.x && hi.y > lo.y ? Rect::MinMax(lo, hi) : Rect{};
+    }
 
 #if defined(__SANITIZE_ADDRESS__)
     __lsan::ScopedDisabler mesaKeepsItsOwn;
@@ -229,9 +269,22 @@ TEST_F(GameScreenshot, LevelEightInFlightHasEveryLabelReadable) {
     StartAt(8);
     PlayInput("level8");
     int worst = 0, overBar = 0;
+    // A character waiting on the pad or in the row never fills the view while the camera follows
+    // the throws: it fades once the camera comes near.
+    float largestWaiting = 0.0f;
+    const float screenArea = static_cast<float>(engine->screenWidth() * engine->screenHeight());
+    auto waiting = [&] {
+        for (CharController* c :
+             LevelHandler::I->GetLevel()->object().GetComponentsInChildren<CharController>()) {
+            if (c->ragdollChar->activeSelf() || director().CharacterShown(*c) < 0.5f) continue;
+            const Rect box = ScreenBox(*c);
+            largestWaiting = std::max(largestWaiting, box.width * box.height / screenArea);
+        }
+    };
     // Every frame of the flight, not only the one in the picture.
     for (int frame = 0; frame < 60 * 5; ++frame) {
         engine->Step(kFrame);
+        waiting();
         const UiDrawList& list = BuildUi();
         const auto& items = list.items;
         const Rect bar = TopBar(list);
@@ -253,6 +306,12 @@ TEST_F(GameScreenshot, LevelEightInFlightHasEveryLabelReadable) {
     int labels = 0;
     for (const UiDrawItem& item : Drawn().items) labels += item.kind == UiDrawItem::Kind::Label;
     EXPECT_GE(labels, 4) << "the gates' signs, the finish and the counters in flight";
+    // The rest of the row's throws.
+    while (!CurrentGameStatus().finished) {
+        engine->Step(kFrame);
+        waiting();
+    }
+    EXPECT_LT(largestWaiting, 0.03f) << "share of the screen a waiting character covered";
 }
 
 TEST_F(GameScreenshot, TheFailMomentMarksTheBodyThatTouchedTheGround) {
@@ -272,6 +331,32 @@ TEST_F(GameScreenshot, TheFailMomentMarksTheBodyThatTouchedTheGround) {
     ASSERT_TRUE(
         RunUntil([&] { return looks.front()->drawnMaterial().color == GameFeel::I->failMark; }, 1.0f));
     Shot("fail-moment");
+    // The camera has come close: the body spans a good part of the screen, well inside it, and no
+    // other character stands in front of it.
+    const float w = static_cast<float>(engine->screenWidth()), h = static_cast<float>(engine->screenHeight());
+    float failingAt = 0.0f;
+    const Rect body = ScreenBox(*failing, &failingAt);
+    EXPECT_GT(std::max(body.width / w, body.height / h), 0.15f) << "the failing body reads at phone size";
+    EXPECT_TRUE(Rect::MinMax({0.1f * w, 0.1f * h}, {0.9f * w, 0.9f * h}).Contains(body.center()));
+    for (CharController* c :
+         LevelHandler::I->GetLevel()->object().GetComponentsInChildren<CharController>()) {
+        if (c == failing || director().CharacterShown(*c) < 0.5f) continue;
+        float at = 0.0f;
+        const Rect box = ScreenBox(*c, &at);
+        if (SharedArea(box, body) > 0.0f) {
+            EXPECT_GT(at, failingAt - 1.0f) << "a character in front of the failing body";
+        }
+    }
+    // Under the fail panel the camera stays on the body, below the card.
+    RunFor(1.5f);
+    ASSERT_EQ(GameFeel::I->markedCharacter(), failing);
+    Rect card;
+    for (const UiDrawItem& item : BuildUi().items)
+        if (item.object && item.object->name == "Fail Card") card = item.screenRect;
+    ASSERT_GT(card.height, 0.0f);
+    const Rect below = ScreenBox(*failing);
+    EXPECT_GT(below.height, 0.0f) << "still in view";
+    EXPECT_LT(below.center().y, card.y) << "below the card";
 }
 
 TEST_F(GameScreenshot, TheSuccessPanelShowsNextClaimCoinsAndConfetti) {
