@@ -32,11 +32,21 @@ void RestingRagdoll::OnPhysicsStep() {
         for (Rigidbody* part : parts) part->SetDrag(brake, brake);
         _braked = true;
     }
+    float fastest = 0.0f;
+    bool still = true;
     for (Rigidbody* part : parts) {
-        if (part->velocity().magnitude() > speed || part->angularVelocity().magnitude() > turn) {
-            _still = 0.0f;
-            return;
-        }
+        float v = part->velocity().magnitude();
+        fastest = std::max(fastest, v);
+        still = still && v <= speed && part->angularVelocity().magnitude() <= turn;
+    }
+    if (!_calmed && calmBrake > 0.0f && fastest < calm) {
+        // Down from the landing's speeds: what is left is limbs swinging out and sliding, lost faster.
+        for (Rigidbody* part : parts) part->SetDrag(calmBrake, calmBrake);
+        _calmed = true;
+    }
+    if (!still) {
+        _still = 0.0f;
+        return;
     }
     _still += Time::fixedDeltaTime();
     if (_still < seconds) return;

@@ -26,10 +26,15 @@ class RestingRagdoll : public Pelk::Component {
     /// Radians per second below which a part counts as still.
     float turn = 2.5f;
     /// Seconds every part must stay still before the ragdoll is laid to rest.
-    float seconds = 0.2f;
+    float seconds = 0.1f;
 
     /// Drag the parts take on arrival (fraction of their motion lost per second, 0 to 1).
     float brake = 0.8f;
+    /// Metres per second under which every part must have slowed before the parts take
+    /// `calmBrake`: too slow by then to break a crate, so the sooner the pile is still, the sooner
+    /// it stops costing the physics.
+    float calm = 2.5f;
+    float calmBrake = 0.95f;
 
     [[nodiscard]] bool held() const { return _held; }
 
@@ -39,6 +44,8 @@ class RestingRagdoll : public Pelk::Component {
         v("turn", turn);
         v("seconds", seconds);
         v("brake", brake);
+        v("calm", calm);
+        v("calmBrake", calmBrake);
     }
     void OnStart() override;
     void OnPhysicsStep() override;
@@ -49,4 +56,5 @@ class RestingRagdoll : public Pelk::Component {
     float _still = 0.0f;
     bool _held = false;
     bool _braked = false;
+    bool _calmed = false;
 };
