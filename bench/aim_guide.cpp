@@ -5,10 +5,15 @@
 // Also a frame with the aim unchanged, which reuses the last simulation. The guide's budget is
 // 0.5 ms a frame at the median.
 // Run: build/bench/bench_aim_guide   (5 repetitions by default, interleaved; medians)
+// Profile: `valgrind --tool=callgrind --toggle-collect='*AimGuide::OnLateFrame*'
+//   build/bench/bench_aim_guide --frames 200` (dragging frames only; with PATHSUM=1 it prints a sum
+//   over the paths simulated: a change meant to leave the simulation as it was must leave it as it was)
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "bench/Comparison.h"
 #include "game/GameComponents.h"
@@ -78,6 +83,16 @@ BENCHMARK(BM_AimGuideStillFrame)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     HeldGame game;
     gGame = &game;
+    // For a profiler (callgrind, perf): `--frames N` runs N dragging frames and nothing else.
+    if (argc == 3 && std::strcmp(argv[1], "--frames") == 0) {
+        double sum = 0;
+        for (int i = 0, n = std::atoi(argv[2]); i < n; ++i) {
+            game.Frame(true);
+            for (const auto& v : game.guide->path()) sum += v.x + 3.0 * v.y + 7.0 * v.z;
+        }
+        if (std::getenv("PATHSUM")) std::printf("pathsum %.9g\n", sum);
+        return 0;
+    }
     auto medians = PelkBench::RunComparison(argc, argv);
     std::printf("aim guide: %.1f us a dragging frame, %.2f us a still one (median)\n",
                 medians["BM_AimGuideDragFrame"], medians["BM_AimGuideStillFrame"]);

@@ -226,11 +226,20 @@ int main(int argc, char** argv) {
     OurPreview scene;
     gScene = &scene;
     // For a profiler (callgrind, perf): `--frames ours|plain N` runs N previews of one side, the same
-    // frames on either side, and nothing else.
+    // frames on either side, and nothing else. With PATHSUM=1 ours prints a sum over its paths: a
+    // change meant to leave the simulation as it was must leave that sum as it was.
     if (argc == 4 && std::strcmp(argv[1], "--frames") == 0) {
         int n = std::atoi(argv[3]);
         if (std::strcmp(argv[2], "ours") == 0) {
-            for (int i = 0; i < n; ++i) scene.Run();
+            double sum = 0;
+            for (int i = 0; i < n; ++i) {
+                scene.Run();
+                for (int k = 0; k < kSteps; ++k) {
+                    Pelk::Vector3 v = scene.projection->line()->GetPosition(k);
+                    sum += v.x * 1.0 + v.y * 3.0 + v.z * 7.0;
+                }
+            }
+            if (std::getenv("PATHSUM")) std::printf("pathsum %.9g\n", sum);
         } else {
             PlainPreview plain(scene);
             for (int i = 0; i < n; ++i) plain.Run();
