@@ -5,7 +5,9 @@
 // the bounce threshold and solver iterations of the default physics settings), one fixed step per
 // call with no interpolation, and fast bodies sweeping against static colliders only, once a step
 // (for the solver's contact; the move is not clamped by a second sweep), past the distance at which
-// they could pass through the thinnest of them.
+// they could pass through the thinnest of them. Bodies joined into one set (a ragdoll's parts,
+// `LinkBody`) do not collide with each other, as bodies joined through joints that keep them apart
+// do not in our layer.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -24,12 +26,14 @@ inline btScalar AverageRestitution(const btCollisionObject* a, const btCollision
     return (a->getRestitution() + b->getRestitution()) * 0.5f;
 }
 
-/// Pairs of anything but two static colliders, decided here rather than by the proxies' groups, so
-/// that the groups serve the sweeps alone (as in our layer).
+/// Pairs of anything but two static colliders or two bodies of one set (the same non-zero third user
+/// index), decided here rather than by the proxies' groups, so that the groups serve the sweeps alone
+/// (as in our layer).
 struct NotBothStatic final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
         auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        if (a->getUserIndex3() > 0 && a->getUserIndex3() == b->getUserIndex3()) return false;
         return !(a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject());
     }
 };
@@ -86,6 +90,11 @@ struct PlainWorld {
         b.setCcdMotionThreshold(reach);
         b.setCcdSweptSphereRadius(extent * 0.4f);
         world.addRigidBody(&b, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::StaticFilter);
+    }
+    /// As AddBody, for a body of set `set` (above 0): bodies of one set never collide.
+    void LinkBody(btRigidBody& b, float extent, int set) {
+        b.setUserIndex3(set);
+        AddBody(b, extent);
     }
 
     /// The smallest extent of the solid static colliders so far (infinite: none), and whether one is

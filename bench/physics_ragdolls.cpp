@@ -169,7 +169,8 @@ struct PlainScene {
             info.m_friction = 0.6f;
             info.m_angularDamping = 0.05f;
             auto body = std::make_unique<btRigidBody>(info);
-            plain.AddBody(*body, extent);
+            // One set a ragdoll, as its joints make in our layer.
+            plain.LinkBody(*body, extent, static_cast<int>(first / std::size(kRagdoll)) + 1);
             bodies.push_back(std::move(body));
             if (p.parent < 0) continue;
             btRigidBody& a = *bodies.back();

@@ -25,6 +25,8 @@ class Joint : public PhysicsMember {
     bool autoConfigureConnectedAnchor = true;
     /// The twist (or turning) axis, in this object's frame.
     Vector3 axis{1, 0, 0};
+    /// Whether the two bodies may collide. A joint that keeps them apart also keeps apart every pair
+    /// of bodies joined through a chain of such joints: a ragdoll's parts never meet one another.
     bool enableCollision = false;
 
     /// World positions of the anchor on this body and on the connected one; false while the joint

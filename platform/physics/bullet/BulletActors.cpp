@@ -175,6 +175,7 @@ ActorId BulletWorld::CreateActor(const ActorDesc& d) {
     a.warm = false;
     a.stillSteps = 0;
     a.joints.clear();
+    a.linkSet = 0;
     a.shapeUsers.clear();
     for (int i = 0; i < d.shapeCount; ++i) a.shapeUsers.push_back(d.shapes[i].user);
     a.compound = d.shapeCount > 1;
@@ -267,6 +268,7 @@ bool BulletWorld::PairAllowed(const btCollisionObject* o0, const btCollisionObje
     const Actor& b = *pb;
     if (!_settings.LayersCollide(a.layer, b.layer)) return false;
     if (a.isTrigger && b.isTrigger) return false;
+    if (a.linkSet != 0 && a.linkSet == b.linkSet) return false;
     if (a.kind == ActorKind::Dynamic || b.kind == ActorKind::Dynamic) return true;
     // Neither is moved by forces: only a trigger meeting a kinematic body matters.
     bool aKinematic = a.kind == ActorKind::Kinematic, bKinematic = b.kind == ActorKind::Kinematic;

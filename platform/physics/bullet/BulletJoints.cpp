@@ -67,6 +67,8 @@ JointId BulletWorld::CreateJoint(const JointDesc& d) {
     _world->addConstraint(c, d.disableCollision);
     a->joints.push_back(index);
     if (b) b->joints.push_back(index);
+    j.apart = d.disableCollision && b;
+    if (j.apart) Link(*a, *b);
     a->body->activate(true);
     return {index, j.generation};
 }
@@ -85,7 +87,86 @@ void BulletWorld::DestroyJoint(JointId id) {
     };
     drop(j.a);
     if (j.b >= 0) drop(static_cast<std::uint32_t>(j.b));
+    if (j.apart) {
+        _relink.push_back(j.a);
+        _relink.push_back(static_cast<std::uint32_t>(j.b));
+        j.apart = false;
+    }
     _joints.Release(j);
+}
+
+// A ragdoll's parts are joined pair by pair, each joint keeping its two parts from colliding; parts
+// that are not joined to each other (an arm and a thigh) come close all the time, so each such pair
+// would keep a contact manifold and a narrow-phase test every step, for contacts the joint limits
+// mostly prevent anyway. Bodies joined through such joints therefore form a set whose members do not
+// collide with each other at all.
+void BulletWorld::Link(Actor& a, Actor& b) {
+    std::uint32_t keep = a.linkSet ? a.linkSet : b.linkSet ? b.linkSet : a.serial;
+    a.linkSet = keep;
+    if (b.linkSet != 0 && b.linkSet != keep) {
+        const std::uint32_t old = b.linkSet;
+        for (std::size_t i = 0; i < _actors.size(); ++i)
+            if (_actors[i].used && _actors[i].linkSet == old) _actors[i].linkSet = keep;
+    }
+    b.linkSet = keep;
+    _linksGrew = true;
+}
+
+void BulletWorld::ApplyLinks() {
+    if (!_relink.empty()) {
+        // Each body still linked whose set may have split names its set afresh by the smallest
+        // serial in it, found through the joints that keep bodies apart; a body left alone is in
+        // none. A body whose set changed may now meet bodies it could not: its pairs are found anew.
+        std::vector<std::uint32_t> members;
+        std::vector<std::uint32_t> changed;
+        for (std::uint32_t start : _relink) {
+            Actor& s = _actors[start];
+            if (!s.used || s.linkSet == 0 ||
+                std::find(members.begin(), members.end(), start) != members.end())
+                continue;
+            std::size_t first = members.size();
+            members.push_back(start);
+            std::uint32_t name = s.serial;
+            for (std::size_t k = first; k < members.size(); ++k) {
+                const Actor& m = _actors[members[k]];
+                name = std::min(name, m.serial);
+                for (std::uint32_t ji : m.joints) {
+                    const Joint& j = _joints[ji];
+                    if (!j.apart) continue;
+                    std::uint32_t other = j.a == m.index ? static_cast<std::uint32_t>(j.b) : j.a;
+                    if (std::find(members.begin() + static_cast<std::ptrdiff_t>(first), members.end(),
+                                  other) == members.end())
+                        members.push_back(other);
+                }
+            }
+            if (members.size() - first == 1) name = 0;
+            for (std::size_t k = first; k < members.size(); ++k) {
+                Actor& m = _actors[members[k]];
+                if (m.linkSet == name) continue;
+                m.linkSet = name;
+                changed.push_back(m.index);
+            }
+        }
+        _relink.clear();
+        for (std::uint32_t i : changed) _world->refreshBroadphaseProxy(_actors[i].object.get());
+    }
+    if (_linksGrew) {
+        _linksGrew = false;
+        // The pairs the sets' members had before they were joined.
+        struct DropLinkedPairs final : btOverlapCallback {
+            const BulletWorld& world;
+            explicit DropLinkedPairs(const BulletWorld& w) : world(w) {}
+            bool processOverlap(btBroadphasePair& pair) override {
+                const Actor* a =
+                    world.Owner(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+                const Actor* b =
+                    world.Owner(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+                return a && b && a->linkSet != 0 && a->linkSet == b->linkSet;
+            }
+        };
+        DropLinkedPairs drop(*this);
+        _broadphase->getOverlappingPairCache()->processAllOverlappingPairs(&drop, _dispatcher.get());
+    }
 }
 
 bool BulletWorld::GetJointAnchors(JointId id, Vector3& onA, Vector3& onB) const {

@@ -101,6 +101,9 @@ struct BulletActor {
     bool warm = false;
     int stillSteps = 0;
     std::vector<std::uint32_t> joints;
+    /// The set of bodies joined to this one through joints that keep their bodies from colliding,
+    /// named by the serial number of one of them (0: in none). No two bodies of a set collide.
+    std::uint32_t linkSet = 0;
 
     [[nodiscard]] ActorId id() const { return {index, generation}; }
     [[nodiscard]] void* ShapeUser(int child) const {
@@ -120,6 +123,8 @@ struct BulletJoint {
     std::int64_t b = -1;
     btTransform frameA;
     btTransform frameB;
+    /// Whether its two bodies may not collide (it links them into one set).
+    bool apart = false;
 };
 
 /// Decides which broadphase pairs may exist: the collision matrix, triggers and movability.

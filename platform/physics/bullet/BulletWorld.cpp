@@ -388,6 +388,7 @@ void BulletWorld::KeepWarm() {
 void BulletWorld::Step(float dt) {
     if (!Finite(dt) || dt <= 0) return;
     ApplyPendingLayers();
+    ApplyLinks();
     MoveFollowers();
     KeepWarm();
     // Every ray test inside the step is a fast body's sweep.

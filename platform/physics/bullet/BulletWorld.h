@@ -121,6 +121,11 @@ class BulletWorld final : public PhysicsBackend {
     void ApplyPendingLayers();
     void MoveFollowers();
     void KeepWarm();
+    /// Joins the sets of two bodies that a new joint keeps from colliding.
+    void Link(Actor& a, Actor& b);
+    /// Works the sets out again around bodies whose joints went, and drops the broadphase pairs
+    /// inside a set.
+    void ApplyLinks();
 
     PhysicsSettings _settings;
     std::function<void(std::string_view)> _log;
@@ -141,6 +146,10 @@ class BulletWorld final : public PhysicsBackend {
     /// Static colliders moved by code lately, kept in the broadphase's moving set.
     std::vector<std::uint32_t> _warm;
     std::vector<std::uint32_t> _pendingLayers;
+    /// Bodies that lost a joint which kept bodies apart: their sets may have split.
+    std::vector<std::uint32_t> _relink;
+    /// Whether sets grew since the last step (pairs inside one may be in the broadphase).
+    bool _linksGrew = false;
     std::uint32_t _nextSerial = 1;
     /// The smallest extent of any static collider or kinematic body so far (infinite: none).
     float _thinnestTarget = std::numeric_limits<float>::infinity();

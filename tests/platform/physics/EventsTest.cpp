@@ -125,6 +125,47 @@ TEST_F(EventsTest, HandlersMayDestroyDeactivateCopyAndChangeLayers) {
     EXPECT_EQ(groundLog.contacts.size(), 4u);
 }
 
+// Three weightless balls, each joined to the next, the chain folded so that its ends overlap.
+// Bodies joined through joints that keep them apart never meet, however far down the chain; a joint
+// that lets its bodies collide, or the loss of the joint, lets the two ends meet.
+TEST_F(EventsTest, BodiesJoinedThroughJointsThatKeepThemApartNeverMeet) {
+    enum class Then { Nothing, MiddleJointCollides, MiddleJointGoes };
+    for (Then then : {Then::Nothing, Then::MiddleJointCollides, Then::MiddleJointGoes}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        const Vector3 at[3] = {{0, 5, 0}, {1, 5, 0}, {0.3f, 5, 0}};
+        SceneObject* balls[3];
+        for (int i = 0; i < 3; ++i) {
+            balls[i] = &Ball(at[i], 0.3f);
+            balls[i]->GetComponent<Rigidbody>()->useGravity = false;
+        }
+        auto& log = balls[0]->AddComponent<EventLog>();
+        HingeJoint* joints[2];
+        for (int i = 1; i < 3; ++i) {
+            joints[i - 1] = &balls[i]->AddComponent<HingeJoint>();
+            joints[i - 1]->connectedBody = balls[i - 1]->GetComponent<Rigidbody>();
+            joints[i - 1]->useLimits = false;
+        }
+        joints[1]->enableCollision = then == Then::MiddleJointCollides;
+        Steps(5);
+        if (then == Then::MiddleJointGoes) {
+            EXPECT_TRUE(log.contacts.empty());
+            Destroy(*joints[1]);
+            Steps(5);
+        }
+        if (then == Then::Nothing) {
+            EXPECT_TRUE(log.contacts.empty());
+            // Nothing pushed them apart.
+            EXPECT_LT(Vector3::Distance(balls[0]->transform().position(), balls[2]->transform().position()),
+                      0.31f);
+        } else {
+            ASSERT_EQ(log.contacts.size(), 1u);
+            EXPECT_EQ(log.contacts[0].collider, balls[2]->GetComponent<Collider>());
+        }
+        for (SceneObject* b : balls) Destroy(*b);
+        Steps(1);
+    }
+}
+
 /// Throws from its contact handler, as a handler reaching a destroyed object does.
 class ThrowsOnContact final : public Component {
     PELK_COMPONENT(ThrowsOnContact)
