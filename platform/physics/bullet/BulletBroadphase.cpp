@@ -121,7 +121,13 @@ void BulletBroadphase::ListStill() {
 
 void BulletBroadphase::WalkOrder(const std::vector<const btDbvtNode*>& leaves,
                                  std::vector<std::size_t>& order) {
-    if (_ways.size() < leaves.size()) _ways.resize(leaves.size());
+    if (_ways.size() < leaves.size()) {
+        // Room for a deep tree at once: a way that grows as the tree deepens would take heap memory
+        // in a step that makes nothing new.
+        std::size_t had = _ways.size();
+        _ways.resize(leaves.size());
+        for (std::size_t i = had; i < _ways.size(); ++i) _ways[i].reserve(kDeepTree);
+    }
     for (std::size_t i = 0; i < leaves.size(); ++i) {
         auto& way = _ways[i];
         way.clear();

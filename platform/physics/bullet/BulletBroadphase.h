@@ -59,6 +59,8 @@ class BulletBroadphase final : public btDbvtBroadphase {
     // The tree of still leaves changes seldom (a preview's world: once a frame); while it holds
     // few leaves, testing each in the walk's order costs less than walking it.
     static constexpr int kFewStill = 12;
+    /// Depth of tree that the walk's ways have room for from the start.
+    static constexpr std::size_t kDeepTree = 48;
     bool _stillStale = true;
     std::vector<const btDbvtNode*> _still;
     std::vector<std::size_t> _stillOrder;

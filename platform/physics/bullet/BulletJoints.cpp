@@ -117,8 +117,10 @@ void BulletWorld::ApplyLinks() {
         // Each body still linked whose set may have split names its set afresh by the smallest
         // serial in it, found through the joints that keep bodies apart; a body left alone is in
         // none. A body whose set changed may now meet bodies it could not: its pairs are found anew.
-        std::vector<std::uint32_t> members;
-        std::vector<std::uint32_t> changed;
+        std::vector<std::uint32_t>& members = _linkMembers;
+        std::vector<std::uint32_t>& changed = _linkChanged;
+        members.clear();
+        changed.clear();
         for (std::uint32_t start : _relink) {
             Actor& s = _actors[start];
             if (!s.used || s.linkSet == 0 ||

@@ -266,6 +266,8 @@ BulletWorld::BulletWorld(const PhysicsSettings& settings) : _settings(settings) 
     auto& info = _world->getSolverInfo();
     info.m_numIterations = std::max(1, settings.solverIterations);
     info.m_restitutionVelocityThreshold = settings.bounceThreshold;
+    _linkMembers.reserve(64);
+    _linkChanged.reserve(64);
     _log = [](std::string_view line) {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     };

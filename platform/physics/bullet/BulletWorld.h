@@ -150,6 +150,10 @@ class BulletWorld final : public PhysicsBackend {
     std::vector<std::uint32_t> _relink;
     /// Whether sets grew since the last step (pairs inside one may be in the broadphase).
     bool _linksGrew = false;
+    /// ApplyLinks' lists, kept with their memory: a ragdoll laid to rest gives up its joints in a
+    /// frame that may otherwise make nothing.
+    std::vector<std::uint32_t> _linkMembers;
+    std::vector<std::uint32_t> _linkChanged;
     std::uint32_t _nextSerial = 1;
     /// The smallest extent of any static collider or kinematic body so far (infinite: none).
     float _thinnestTarget = std::numeric_limits<float>::infinity();
