@@ -179,25 +179,26 @@ void CameraDirector::FadeCharactersNear(Vector3 camera) {
         float shown = 1.0f;
         if (c == failing) {
             shown = 1.0f;
-        } else if (thrown) {
-            // In flight or landed: only one nearer the camera than the failing body gives way.
-            if (failing) {
-                const float d = Vector3::Distance(camera, c->ragdollHip->transform().position());
-                shown = Smoothstep(failingAt - 1.5f, failingAt + 0.5f, d);
-            }
         } else {
-            // Waiting on the pad or in the row: its middle, a little above its feet.
-            const float d = Vector3::Distance(camera, c->transform().position() + Vector3(0.0f, 0.9f, 0.0f));
-            shown = Smoothstep(characterGone, characterFade, d);
-            if (failing) shown = std::min(shown, Smoothstep(failingAt - 1.5f, failingAt + 0.5f, d));
+            // Waiting on the pad or in the row (its middle, a little above its feet), or thrown
+            // (its hips): one the camera comes near gives way, such as the one just thrown from
+            // the pad while the camera follows those ahead.
+            const Vector3 at = thrown ? c->ragdollHip->transform().position()
+                                      : c->transform().position() + Vector3(0.0f, 0.9f, 0.0f);
+            const float d = Vector3::Distance(camera, at);
+            // Framing the failing body (close), those nearer the camera than it give way.
+            shown = failing ? Smoothstep(failingAt - 1.5f, failingAt + 0.5f, d)
+                            : Smoothstep(characterGone, characterFade, d);
         }
         if (shown == l.shown) continue;
         l.shown = shown;
         ShowLooks(l.looks, shown);
-        // Its counter goes with it: both ways while it waits; once thrown it only fades (a
-        // landed one's counter fades by itself once counted, and comes back no more).
-        if (TextLabel* label = c->yearLabel.Get())
-            label->color.a = thrown ? std::min(label->color.a, shown) : shown;
+
+        // Its counter goes with it, until the character lies counted in the finish: that counter
+        // fades by itself.
+        const UIManager* ui = UIManager::I.Get();
+        if (TextLabel* label = c->yearLabel.Get(); label && (!ui || ui->FindAndAddList(c)))
+            label->color.a = shown;
     }
 }
 

@@ -23,9 +23,10 @@ class Level;
 /// failing contact it swings quickly to the failing body, close and looking down on it, and stays
 /// on it for the fail panel, the body below the panel's card. Once a level has been won it eases
 /// back to the wide view of the whole course for the panels. A gate the camera is about to fly
-/// through fades out (glass and frame), so its glass never fills the view; so do the characters
-/// waiting on the pad or in the row once the camera comes near them, and, while it frames the
-/// failing body, any other character between the camera and that body.
+/// through fades out (glass and frame), so its glass never fills the view; so does a character the
+/// camera comes near (one waiting on the pad or in the row, one just thrown from the pad while the
+/// camera follows those ahead), and, while it frames the failing body, any other character between
+/// the camera and that body.
 class CameraDirector : public Pelk::Component {
     PELK_COMPONENT(CameraDirector)
   public:
@@ -49,8 +50,8 @@ class CameraDirector : public Pelk::Component {
     /// Once the fail panel is up the camera looks this far (metres) past the failing body along
     /// the course, so the body shows below the panel's card.
     float failHoldAhead = 2.6f;
-    /// A waiting character fades as the camera comes within this distance (metres) of it, and is
-    /// gone at `characterGone`.
+    /// A character (waiting, or thrown and still near the pad) fades as the camera comes within
+    /// this distance (metres) of it, and is gone at `characterGone`.
     float characterFade = 10.0f;
     float characterGone = 7.0f;
     /// The look point's height stays within this band (metres), so a bouncing body does not shake

@@ -269,22 +269,22 @@ TEST_F(GameScreenshot, LevelEightInFlightHasEveryLabelReadable) {
     StartAt(8);
     PlayInput("level8");
     int worst = 0, overBar = 0;
-    // A character waiting on the pad or in the row never fills the view while the camera follows
-    // the throws: it fades once the camera comes near.
-    float largestWaiting = 0.0f;
+    // No character fills the view while the camera follows the throws: one waiting on the pad or
+    // in the row, or just thrown from the pad, fades once the camera comes near.
+    float largestCharacter = 0.0f;
     const float screenArea = static_cast<float>(engine->screenWidth() * engine->screenHeight());
-    auto waiting = [&] {
+    auto measure = [&] {
         for (CharController* c :
              LevelHandler::I->GetLevel()->object().GetComponentsInChildren<CharController>()) {
-            if (c->ragdollChar->activeSelf() || director().CharacterShown(*c) < 0.5f) continue;
+            if (director().CharacterShown(*c) < 0.5f) continue;
             const Rect box = ScreenBox(*c);
-            largestWaiting = std::max(largestWaiting, box.width * box.height / screenArea);
+            largestCharacter = std::max(largestCharacter, box.width * box.height / screenArea);
         }
     };
     // Every frame of the flight, not only the one in the picture.
     for (int frame = 0; frame < 60 * 5; ++frame) {
         engine->Step(kFrame);
-        waiting();
+        measure();
         const UiDrawList& list = BuildUi();
         const auto& items = list.items;
         const Rect bar = TopBar(list);
@@ -309,9 +309,9 @@ TEST_F(GameScreenshot, LevelEightInFlightHasEveryLabelReadable) {
     // The rest of the row's throws.
     while (!CurrentGameStatus().finished) {
         engine->Step(kFrame);
-        waiting();
+        measure();
     }
-    EXPECT_LT(largestWaiting, 0.03f) << "share of the screen a waiting character covered";
+    EXPECT_LT(largestCharacter, 0.03f) << "share of the screen a character covered";
 }
 
 TEST_F(GameScreenshot, TheFailMomentMarksTheBodyThatTouchedTheGround) {
