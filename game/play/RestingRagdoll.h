@@ -24,9 +24,9 @@ class RestingRagdoll : public Pelk::Component {
     /// Metres per second below which a part counts as still.
     float speed = 0.7f;
     /// Radians per second below which a part counts as still.
-    float turn = 2.5f;
+    float turn = 4.0f;
     /// Seconds every part must stay still before the ragdoll is laid to rest.
-    float seconds = 0.1f;
+    float seconds = 0.08f;
 
     /// Drag the parts take on arrival (fraction of their motion lost per second, 0 to 1).
     float brake = 0.8f;
@@ -34,7 +34,7 @@ class RestingRagdoll : public Pelk::Component {
     /// `calmBrake`: too slow by then to break a crate, so the sooner the pile is still, the sooner
     /// it stops costing the physics.
     float calm = 2.5f;
-    float calmBrake = 0.95f;
+    float calmBrake = 0.98f;
 
     [[nodiscard]] bool held() const { return _held; }
 
