@@ -11,6 +11,7 @@ void PlaneHandler::OnContact(const Contact& contact) {
     // character settling on the grass) leaves it for the real fall.
     if (!isActive || !GameManager::isRunning) return;
     isActive = false;
-    GameManager::OnLevelFailed();
+    // The slow beat first: the fail panel waits for it.
     GameFeel::OnFailingContact(contact.object());
+    GameManager::OnLevelFailed();
 }

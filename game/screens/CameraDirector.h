@@ -49,7 +49,7 @@ class CameraDirector : public Pelk::Component {
     float failPitch = 44.0f;
     /// Once the fail panel is up the camera looks this far (metres) past the failing body along
     /// the course, so the body shows below the panel's card.
-    float failHoldAhead = 2.6f;
+    float failHoldAhead = 3.4f;
     /// A character (waiting, or thrown and still near the pad) fades as the camera comes within
     /// this distance (metres) of it, and is gone at `characterGone`.
     float characterFade = 10.0f;

@@ -19,10 +19,12 @@
 #include "platform/loop/Time.h"
 #include "platform/physics/Contact.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 
 using namespace Pelk;
@@ -46,10 +48,15 @@ void GameFeel::Reflect(FieldVisitor& v) {
     v("popupSize", popupSize);
     v("loudImpact", loudImpact);
     v("rowLeft", rowLeft);
+    v("failRing", failRing);
 }
 
 void GameFeel::OnCreate() {
     I = this;
+    if (UiImage* ring = failRing.Get()) {
+        _ringOpaque = ring->color.a;
+        ring->color.a = 0.0f;
+    }
 }
 
 void GameFeel::OnDestroyed() {
@@ -186,5 +193,24 @@ void GameFeel::OnFrame() {
         // Flashes on real time, so it reads the same in the slow beat and after it.
         _flashClock += real;
         Flash(static_cast<int>(_flashClock / kFlashHalfPeriod) % 2 == 0 || _flashClock > 1.2f);
+        PlaceRing(real);
     }
+}
+
+void GameFeel::PlaceRing(float) {
+    UiImage* ring = failRing.Get();
+    const Camera* camera = Camera::main();
+    if (!ring || !camera || !_marked || !_marked->ragdollHip) return;
+    const Vector3 at = camera->WorldToScreenPoint(_marked->ragdollHip->transform().position());
+    if (at.z <= 0.0f) {
+        ring->color.a = 0.0f;
+        return;
+    }
+    ring->transform().SetPosition({at.x, at.y, 0.0f});
+    // It closes in on the body as it comes, then beats gently.
+    const float in = std::min(1.0f, _flashClock / 0.25f);
+    const float beat = 1.0f + 0.08f * std::sin(_flashClock * 9.0f);
+    const float size = (1.0f + 0.8f * (1.0f - in) * (1.0f - in)) * beat;
+    ring->transform().SetLocalScale({size, size, 1.0f});
+    ring->color.a = _ringOpaque * in;
 }

@@ -11,6 +11,7 @@
 namespace Pelk {
 struct Contact;
 class Material;
+class UiImage;
 class UiText;
 class Renderer;
 class SceneObject;
@@ -22,7 +23,7 @@ class Gate;
 /// the launcher's swing and throw, a gate's chime (higher as the counter grows) with its "+N" or
 /// "xN" pop-up and a light haptic tick, thuds by impact speed, the finish, the success and fail
 /// stings with their haptics, the count-up ticks and UI presses. On the failing contact it slows
-/// time for a short beat and flashes the character that touched the ground.
+/// time for a short beat, flashes the character that touched the ground and rings it on the screen.
 ///
 /// The game's components call the static hooks; each does nothing in a scene without a GameFeel.
 class GameFeel : public Pelk::Component {
@@ -42,6 +43,9 @@ class GameFeel : public Pelk::Component {
     float loudImpact = 12.0f;
     /// The in-game counter of characters still waiting in the row.
     Pelk::Ref<Pelk::UiText> rowLeft;
+    /// A ring on the screen around the failing body, drawn over the course (and beneath the
+    /// panels), so the body reads even where a wall or another body stands before it.
+    Pelk::Ref<Pelk::UiImage> failRing;
 
     static void OnSwing();
     static void OnLaunch(CharController& c);
@@ -81,6 +85,9 @@ class GameFeel : public Pelk::Component {
     Pelk::Ref<CharController> _marked;
     std::vector<std::pair<Pelk::Ref<Pelk::Renderer>, std::shared_ptr<Pelk::Material>>> _markedLooks;
     std::shared_ptr<Pelk::Material> _markMaterial;
+    void PlaceRing(float real);
+
     float _slowLeft = 0.0f;
     float _flashClock = 0.0f;
+    float _ringOpaque = 1.0f;
 };

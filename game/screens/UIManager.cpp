@@ -48,13 +48,13 @@ void UIManager::ShowButton(const Ref<Pelk::UiButton>& button, bool show) {
     button->object().SetActive(show);
 }
 
-void UIManager::FadeInAndOutPanels(UiGroup& _in) {
+void UIManager::FadeInAndOutPanels(UiGroup& _in, float holdIn) {
     Ref<UiGroup> previous = activePanel;
     activePanel = &_in;
     Ref<UiGroup> next = &_in;
-    auto fadeIn = [next] {
+    auto fadeIn = [next, holdIn] {
         if (!next) return;
-        Tweens::Fade(*next, 1.0f, Configs::UI::FadeOutTime).OnComplete([next] {
+        Tweens::Fade(*next, 1.0f, Configs::UI::FadeOutTime).SetDelay(holdIn).OnComplete([next] {
             if (!next) return;
             next->interactable = true;
             next->blocksRaycasts = true;
@@ -98,7 +98,10 @@ void UIManager::OnGameStarted() {
 }
 
 void UIManager::OnFail() {
-    FadeInAndOutPanels(*pnl.fail);
+    // The slow beat on the failing body plays out before the panel comes over it (the panels'
+    // fades run on game time, slowed in the beat).
+    const GameFeel* feel = GameFeel::I.Get();
+    FadeInAndOutPanels(*pnl.fail, feel ? feel->slowMotionLeft() * feel->slowMotionScale : 0.0f);
 }
 
 void UIManager::OnSuccess(bool hasPrize) {

@@ -121,7 +121,9 @@ class UIManager : public Singleton<UIManager> {
     void Reflect(Pelk::FieldVisitor& v) override;
 
   private:
-    void FadeInAndOutPanels(Pelk::UiGroup& _in);
+    /// `holdIn`: seconds (game time) the new panel waits, after the old one has gone, before it
+    /// fades in.
+    void FadeInAndOutPanels(Pelk::UiGroup& _in, float holdIn = 0.0f);
     Pelk::FrameTask ScoreCounter();
     Pelk::Tween AnimatePrize(float percentage, PrizeCanvas& prizeCanvas);
     void ShowButton(const Pelk::Ref<Pelk::UiButton>& button, bool show);

@@ -415,8 +415,13 @@ TEST_F(GameFeelTest, TheFailingContactSlowsTimeForABeatAndFlashesTheBodyThatTouc
     ASSERT_FALSE(looks.empty());
     EXPECT_EQ(looks.front()->drawnMaterial().color, feel.failMark);
     EXPECT_EQ(Played(HapticKind::Failure), 1);
+    // The panel waits for the beat, so it does not cover the body while the beat lasts.
+    const int beatFrames = static_cast<int>(feel.slowMotionSeconds * 60.0f);
+    engine.RunFrames(beatFrames - 4, kFrame);
+    EXPECT_TRUE(feel.slowMotion());
+    EXPECT_EQ(ui().GetPanel().fail->alpha, 0.0f) << "the fail panel came over the slow beat";
     // Real time runs out the beat; the fail panel then comes in at the normal pace.
-    engine.RunFrames(static_cast<int>(feel.slowMotionSeconds * 60.0f) + 2, kFrame);
+    engine.RunFrames(6, kFrame);
     EXPECT_FALSE(feel.slowMotion());
     EXPECT_FLOAT_EQ(engine.timeScale(), 1.0f);
     RunFor(1.0f);

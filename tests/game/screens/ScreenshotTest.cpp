@@ -331,6 +331,7 @@ TEST_F(GameScreenshot, TheFailMomentMarksTheBodyThatTouchedTheGround) {
     ASSERT_TRUE(
         RunUntil([&] { return looks.front()->drawnMaterial().color == GameFeel::I->failMark; }, 1.0f));
     Shot("fail-moment");
+    const Rect ring = DrawnRect("Fail Ring");
     // The camera has come close: the body spans a good part of the screen, well inside it, and no
     // other character stands in front of it. (How the body lies moves its span by a few hundredths:
     // curled up after a fall it spans less than stretched out.)
@@ -339,6 +340,7 @@ TEST_F(GameScreenshot, TheFailMomentMarksTheBodyThatTouchedTheGround) {
     const Rect body = ScreenBox(*failing, &failingAt);
     EXPECT_GT(std::max(body.width / w, body.height / h), 0.13f) << "the failing body reads at phone size";
     EXPECT_TRUE(Rect::MinMax({0.1f * w, 0.1f * h}, {0.9f * w, 0.9f * h}).Contains(body.center()));
+    EXPECT_TRUE(ring.Contains(body.center())) << "the ring drawn around the failing body";
     for (CharController* c :
          LevelHandler::I->GetLevel()->object().GetComponentsInChildren<CharController>()) {
         if (c == failing || director().CharacterShown(*c) < 0.5f) continue;
