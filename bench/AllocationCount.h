@@ -6,45 +6,15 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "tests/support/HeapCount.h"
 
 namespace PelkBench {
 
-inline std::atomic<long> gAllocations{0};
-
-/// Allocations made so far.
-inline long Allocations() {
-    return gAllocations.load(std::memory_order_relaxed);
-}
-
-inline void* CountedAlloc(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n);
-}
-inline void CountedFree(void* p) {
-    std::free(p);
-}
+using PelkTest::Allocations;
 
 /// Sends Bullet's own allocations through the count too.
 inline void CountBulletAllocations() {
-    btAlignedAllocSetCustom(&CountedAlloc, &CountedFree);
+    btAlignedAllocSetCustom(&PelkTest::CountedAlloc, &PelkTest::CountedFree);
 }
 
 }  // namespace PelkBench
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    PelkBench::gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop

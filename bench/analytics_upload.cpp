@@ -6,11 +6,8 @@
 // Each side plays the same frames (level 1 by autoplay, a report appended every 30th frame, as a level's
 // start and end would), 1 ms apart; the store answers each request after 50 ms, and the uploader sends one
 // line a request from a full outbox, so it is busy all through the uploading side.
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +25,7 @@
 #include "platform/loop/Engine.h"
 #include "platform/services/AnalyticsOutbox.h"
 #include "platform/services/AnalyticsUploader.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace {
 
@@ -37,58 +35,33 @@ using Clock = std::chrono::steady_clock;
 // Takes each request and answers "200 OK" 50 ms later.
 class SlowStore {
   public:
-    SlowStore() {
-        _listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        ::getsockname(_listen, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-        ::listen(_listen, 16);
-        _thread = std::thread([this] { Serve(); });
-    }
-    ~SlowStore() {
-        _stop = true;
-        _thread.join();
-        ::close(_listen);
-    }
+    SlowStore() { _server.Start(); }
     std::atomic<int> answered{0};
-    int port = 0;
+    int port() const { return _server.port; }
 
   private:
-    void Serve() {
-        while (!_stop) {
-            pollfd p{_listen, POLLIN, 0};
-            if (::poll(&p, 1, 10) <= 0) continue;
-            int c = ::accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC);
-            if (c < 0) continue;
-            std::string req;
-            char buf[8192];
-            // Headers, then as much body as Content-Length says.
-            for (;;) {
-                pollfd q{c, POLLIN, 0};
-                if (::poll(&q, 1, 1000) <= 0) break;
-                ssize_t n = ::read(c, buf, sizeof buf);
-                if (n <= 0) break;
-                req.append(buf, static_cast<std::size_t>(n));
-                auto end = req.find("\r\n\r\n");
-                if (end == std::string::npos) continue;
-                auto at = req.find("Content-Length: ");
-                std::size_t length = at == std::string::npos ? 0 : std::stoul(req.substr(at + 16));
-                if (req.size() >= end + 4 + length) break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            const char answer[] = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-            (void)!::write(c, answer, sizeof answer - 1);
-            ::close(c);
-            ++answered;
+    void Serve(int c) {
+        std::string req;
+        char buf[8192];
+        // Headers, then as much body as Content-Length says.
+        for (;;) {
+            pollfd q{c, POLLIN, 0};
+            if (::poll(&q, 1, 1000) <= 0) break;
+            ssize_t n = ::read(c, buf, sizeof buf);
+            if (n <= 0) break;
+            req.append(buf, static_cast<std::size_t>(n));
+            auto end = req.find("\r\n\r\n");
+            if (end == std::string::npos) continue;
+            auto at = req.find("Content-Length: ");
+            std::size_t length = at == std::string::npos ? 0 : std::stoul(req.substr(at + 16));
+            if (req.size() >= end + 4 + length) break;
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const char answer[] = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        (void)!::write(c, answer, sizeof answer - 1);
+        ++answered;
     }
-    int _listen = -1;
-    std::atomic<bool> _stop{false};
-    std::thread _thread;
+    PelkTest::LoopbackServer _server{[this](int c) { Serve(c); }};
 };
 
 void BM_FrameWhileUploading(benchmark::State& state) {
@@ -112,7 +85,7 @@ void BM_FrameWhileUploading(benchmark::State& state) {
     if (uploading) {
         store = std::make_unique<SlowStore>();
         AnalyticsUploadSettings s;
-        s.endpoint = "http://127.0.0.1:" + std::to_string(store->port) + "/";
+        s.endpoint = "http://127.0.0.1:" + std::to_string(store->port()) + "/";
         s.batchLines = 1;
         uploader = std::make_unique<AnalyticsUploader>(outbox, s);
     }

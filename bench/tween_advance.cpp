@@ -6,35 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/tween/Tweens.h"
-
-namespace {
-std::size_t gAllocations = 0;
-
-// Out of line, so that the compiler does not match the free against a new expression it inlined.
-[[gnu::noinline]] void ReleaseBlock(void* p) {
-    std::free(p);
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    ReleaseBlock(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    ReleaseBlock(p);
-}
+#include "tests/support/HeapCount.h"
 
 using namespace Pelk;
 
@@ -150,10 +128,10 @@ void BM_StartAndFinishTweens(benchmark::State& state) {
         engine.tweens().Advance(1.0f / 60.0f);
     };
     for (int i = 0; i < 4; ++i) frame();
-    std::size_t before = gAllocations;
+    long before = PelkTest::Allocations();
     for (auto _ : state) frame();
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(gAllocations - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(PelkTest::Allocations() - before),
+                                                        benchmark::Counter::kAvgIterations);
     benchmark::DoNotOptimize(completed);
 }
 BENCHMARK(BM_StartAndFinishTweens)->Unit(benchmark::kMicrosecond);

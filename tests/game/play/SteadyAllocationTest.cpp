@@ -5,9 +5,6 @@
 // its own allocator and skips the count.
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "game/flow/Level.h"
@@ -16,28 +13,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tests/game/play/PlayFixture.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-#define PELK_COUNTS_ALLOCATIONS 0
-#else
-#define PELK_COUNTS_ALLOCATIONS 1
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#endif
+#include "tests/support/HeapCount.h"
 
 namespace {
 
@@ -74,10 +50,11 @@ class SteadyAllocationTest : public PlayTest {
 };
 
 TEST_F(SteadyAllocationTest, FramesThatMakeNothingAllocateNothingOnceTheRowIsThrown) {
-    if (!PELK_COUNTS_ALLOCATIONS) GTEST_SKIP() << "the sanitizer build keeps its own allocator";
+    if (!PelkTest::kCountsAllocations) GTEST_SKIP() << "the sanitizer build keeps its own allocator";
     const int largest = Level::LongestRow(engine.assets());
     for (int i = 1; i < largest; ++i) SaveLoadManager::IncreaseLevel();
     LoadGame();
+    ASSERT_GT(PelkTest::Allocations(), 0) << "the count sees no allocation at all";
     PlayInput("level" + std::to_string(largest));
 
     // Thrown: the row is empty and the last launch (half a second before its throw) has had its time.
@@ -101,9 +78,9 @@ TEST_F(SteadyAllocationTest, FramesThatMakeNothingAllocateNothingOnceTheRowIsThr
         const std::vector<const Pelk::SceneObject*> objects = Objects();
         const int actors = Actors();
         const long resting = Resting();
-        const long before = gAllocations.load();
+        const long before = PelkTest::Allocations();
         Frames(1);
-        const long made = gAllocations.load() - before;
+        const long made = PelkTest::Allocations() - before;
         ++steady;
         if (made > 0) ++allocating;
         if (made > 0 && Objects() == objects && Actors() == actors && Resting() == resting &&

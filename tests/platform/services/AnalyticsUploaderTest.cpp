@@ -1,11 +1,8 @@
 #include "platform/services/AnalyticsUploader.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +16,7 @@
 
 #include "platform/services/AnalyticsOutbox.h"
 #include "tests/platform/services/LocalStore.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace {
 
@@ -138,50 +136,20 @@ class FlakyProxy {
   public:
     enum class Mode { Refuse, HangUp, LoseAnswers, Pass };
 
-    explicit FlakyProxy(int upstreamPort) : _upstream(upstreamPort) {
-        _listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        ::getsockname(_listen, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
-    ~FlakyProxy() {
-        _stop = true;
-        if (_thread.joinable()) _thread.join();
-        ::close(_listen);
-    }
+    explicit FlakyProxy(int upstreamPort) : _upstream(upstreamPort) {}
     void Set(Mode mode) {
         _mode = mode;
-        if (mode != Mode::Refuse && !_thread.joinable()) {
-            ::listen(_listen, 16);
-            _thread = std::thread([this] { Serve(); });
-        }
+        if (mode != Mode::Refuse) _server.Start();
     }
-    int port = 0;
+    int port() const { return _server.port; }
 
   private:
-    void Serve() {
-        while (!_stop) {
-            pollfd p{_listen, POLLIN, 0};
-            if (::poll(&p, 1, 10) <= 0) continue;
-            int client = ::accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client < 0) continue;
-            if (_mode == Mode::HangUp) {
-                ::close(client);
-                continue;
-            }
-            int up = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            a.sin_port = htons(static_cast<std::uint16_t>(_upstream));
-            if (::connect(up, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) Pump(client, up);
-            ::close(up);
-            ::close(client);
-        }
+    void Serve(int client) {
+        if (_mode == Mode::HangUp) return;
+        int up = PelkTest::LoopbackServer::Connect(_upstream);
+        if (up < 0) return;
+        Pump(client, up);
+        ::close(up);
     }
     void Pump(int client, int up) {
         char buf[16384];
@@ -201,10 +169,9 @@ class FlakyProxy {
         }
     }
     int _upstream;
-    int _listen = -1;
     std::atomic<Mode> _mode{Mode::Refuse};
-    std::atomic<bool> _stop{false};
-    std::thread _thread;
+    // Last, so that its thread stops before the members it reads go.
+    PelkTest::LoopbackServer _server{[this](int client) { Serve(client); }};
 };
 
 std::string ProxyUrl(const std::string& ingest, int port) {
@@ -233,7 +200,7 @@ TEST_F(AnalyticsStoreTest, AStoreThatRefusesHangsUpAndLosesAnswersGetsEveryRepor
         reports->LevelFinished(i % 3 == 0, 0.0f, std::to_string(i % 12 + 1));
     }
     FlakyProxy proxy(store->httpPort);
-    AnalyticsUploadSettings s = Quick(ProxyUrl(store->ingestUrl, proxy.port));
+    AnalyticsUploadSettings s = Quick(ProxyUrl(store->ingestUrl, proxy.port()));
     s.batchLines = 25;
     AnalyticsUploader up(outbox, s);
     ASSERT_TRUE(WaitUntil([&] { return up.failures() >= 3; }, 5s));
