@@ -37,7 +37,6 @@
 #include "platform/services/PrefsStore.h"
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/UiButton.h"
-#include "platform/ui/UiGroup.h"
 #include "platform/window/WindowModule.h"
 
 namespace {
@@ -81,37 +80,13 @@ void Tap(Pelk::Engine& engine, const Pelk::UiButton& button) {
     engine.input().Push(e);
 }
 
-bool Reachable(const Pelk::UiButton* b) {
-    return b && b->object().activeInHierarchy() && b->IsReachable();
-}
-
-/// The retry control of the fail panel.
-Pelk::UiButton* RetryButton(UIManager& ui) {
-    Pelk::UiGroup* fail = ui.GetPanel().fail.Get();
-    if (!fail) return nullptr;
-    for (auto& child : fail->object().children())
-        if (auto* b = child->GetComponent<Pelk::UiButton>()) return b;
-    return nullptr;
-}
-
 /// Moves on from a decided level to the next as a player would: the next-level control after a
 /// win (the prize first when it is offered); after a loss the progress is set to the next level
 /// and the retry control pressed. True once a control was pressed.
 bool PressOnToNextLevel(int shownNext) {
-    UIManager* ui = UIManager::I.Get();
-    if (!ui) return false;
-    GameStatus s = CurrentGameStatus();
-    if (s.result == "success") {
-        auto& buttons = ui->GetButtons();
-        if (Reachable(buttons.nextLevel.Get())) {
-            buttons.nextLevel->Press();
-            return true;
-        }
-        if (Reachable(buttons.getPrize.Get())) buttons.getPrize->Press();
-        return false;
-    }
-    Pelk::UiButton* retry = RetryButton(*ui);
-    if (!Reachable(retry)) return false;
+    if (CurrentGameStatus().result == "success") return Autoplay::PressNextLevel();
+    Pelk::UiButton* retry = Autoplay::ReachableRetry();
+    if (!retry) return false;
     Pelk::Prefs::SetInt(SaveLoadManager::KEY_LEVEL, shownNext - 1);
     retry->Press();
     return true;
@@ -339,7 +314,7 @@ int PlayGame(const Options& given, const AssetsFolder& assets,
                         }
                 }
             }
-            if (tapPlay && UIManager::I && Reachable(UIManager::I->GetButtons().play.Get())) {
+            if (tapPlay && UIManager::I && Autoplay::Reachable(UIManager::I->GetButtons().play.Get())) {
                 Tap(engine, *UIManager::I->GetButtons().play);
                 tapPlay = false;
             }

@@ -2,39 +2,13 @@
 
 #include "game/GameComponents.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/Level.h"
-#include "game/flow/LevelHandler.h"
 #include "game/flow/SaveLoadManager.h"
-#include "game/screens/UIManager.h"
-#include "platform/core/SceneObject.h"
+#include "game/play/Autoplay.h"
 #include "platform/input/Input.h"
 #include "platform/loop/Engine.h"
 #include "platform/ui/UiButton.h"
-#include "platform/ui/UiGroup.h"
 
 using namespace Pelk;
-
-namespace {
-
-bool Reachable(const UiButton* b) {
-    return b && b->object().activeInHierarchy() && b->IsReachable();
-}
-
-UiButton* RetryButton(UIManager& ui) {
-    UiGroup* fail = ui.GetPanel().fail.Get();
-    if (!fail) return nullptr;
-    for (auto& child : fail->object().children())
-        if (auto* b = child->GetComponent<UiButton>()) return b;
-    return nullptr;
-}
-
-bool RowEmpty() {
-    LevelHandler* handler = LevelHandler::I.Get();
-    Level* level = handler ? handler->GetLevel() : nullptr;
-    return !level || level->lsChars.empty();
-}
-
-}  // namespace
 
 SimulatedPlayer::SimulatedPlayer(Engine& engine, int lastLevel, unsigned seed)
     : _engine(engine), _lastLevel(lastLevel), _random(seed) {
@@ -50,17 +24,9 @@ void SimulatedPlayer::Push(InputEvent::Kind kind, float x) {
 
 void SimulatedPlayer::OnFrameEnd() {
     const double now = _engine.unscaledTime();
-    UIManager* ui = UIManager::I.Get();
     switch (_stage) {
         case Stage::Menu: {
-            if (!GameManager::canStart || !ui) return;
-            UiButton* play = ui->GetButtons().play.Get();
-            if (play) {
-                if (!play->IsReachable()) return;
-                play->Press();
-            } else {
-                ui->StartGame();
-            }
+            if (!Autoplay::PressPlay()) return;
             ++_tries;
             _stage = Stage::Waiting;
             _until = now + Uniform(0.2f, 1.0f);
@@ -72,7 +38,7 @@ void SimulatedPlayer::OnFrameEnd() {
                 return;
             }
             if (!GameManager::isRunning || now < _until) return;
-            if (RowEmpty()) {
+            if (Autoplay::RowEmpty()) {
                 // The last character left after a release: a tap lets go with the row empty.
                 Push(InputEvent::Kind::PointerDown, _x);
                 Push(InputEvent::Kind::PointerUp, _x);
@@ -91,30 +57,25 @@ void SimulatedPlayer::OnFrameEnd() {
         case Stage::Holding: {
             _x += (_aim - _x) * 0.1f;
             Push(InputEvent::Kind::PointerMove, _x);
-            if (now < _until && !RowEmpty() && GameManager::isRunning) return;
+            if (now < _until && !Autoplay::RowEmpty() && GameManager::isRunning) return;
             Push(InputEvent::Kind::PointerUp, _x);
             _stage = Stage::Waiting;
             _until = now + Uniform(0.1f, 1.0f);
             return;
         }
         case Stage::Outcome: {
-            if (!ui) return;
             // The panel's control sends the level-finished report: a leaving player presses it too.
             if (CurrentGameStatus().result == "success") {
                 bool leave = SaveLoadManager::GetLevel() + 1 >= _lastLevel;
-                auto& buttons = ui->GetButtons();
-                if (Reachable(buttons.nextLevel.Get())) {
-                    buttons.nextLevel->Press();
+                if (Autoplay::PressNextLevel()) {
                     _tries = 0;
                     _patience = std::uniform_int_distribution<int>(2, 8)(_random);
                     _stage = leave ? Stage::Done : Stage::Menu;
-                } else if (Reachable(buttons.getPrize.Get())) {
-                    buttons.getPrize->Press();
                 }
                 return;
             }
-            UiButton* retry = RetryButton(*ui);
-            if (!Reachable(retry)) return;
+            UiButton* retry = Autoplay::ReachableRetry();
+            if (!retry) return;
             retry->Press();
             // Out of patience, the player leaves with this level unwon.
             _stage = _tries >= _patience ? Stage::Done : Stage::Menu;

@@ -62,5 +62,6 @@ class Canvas;
 class Material;
 class Mesh;
 class Sprite;
+class UiButton;
 
 }  // namespace Pelk
