@@ -276,6 +276,32 @@ TEST_F(PrefsFile, TwoCopiesSeeEachOthersWritesAndNeverUndoThem) {
     EXPECT_TRUE(logLines.empty());
 }
 
+// Another copy in the middle of an Update that adds `add` under `key`: it holds the file, from
+// the constructor's return until Release().
+class HeldFile {
+  public:
+    HeldFile(PrefsStore& store, std::string key, int add)
+        : _thread([this, &store, key, add] {
+              store.Update(key, 0, [&](int v) {
+                  _holding.set_value();
+                  _release.get_future().wait();
+                  return v + add;
+              });
+          }) {
+        _holding.get_future().wait();
+    }
+    ~HeldFile() { Release(); }
+    void Release() {
+        if (!_thread.joinable()) return;
+        _release.set_value();
+        _thread.join();
+    }
+
+  private:
+    std::promise<void> _holding, _release;
+    std::thread _thread;
+};
+
 // A copy that holds the file longer than another waits for it: the other's writes stay pending, are
 // seen by its own reads, and reach the file on top of the first copy's progress.
 TEST_F(PrefsFile, WritesThatWaitForAnotherCopyKeepBothCopiesProgress) {
@@ -283,24 +309,15 @@ TEST_F(PrefsFile, WritesThatWaitForAnotherCopyKeepBothCopiesProgress) {
     auto waiter = PrefsStore::Open(
         path, [this](std::string_view line) { logLines.emplace_back(line); }, std::chrono::milliseconds(20));
     waiter->SetInt("levels", 3);
-    std::promise<void> holding, release;
-    std::thread other([&] {
-        holder->Update("levels", 0, [&](int v) {
-            holding.set_value();
-            release.get_future().wait();
-            return v + 10;
-        });
-    });
-    holding.get_future().wait();
-    EXPECT_EQ(waiter->Update("levels", 0, [](int v) { return v + 1; }), 4);
-    waiter->SetInt("coins", 5);
-    EXPECT_FALSE(waiter->persistent());
-    EXPECT_EQ(waiter->GetInt("coins"), 5);
-    ASSERT_EQ(logLines.size(), 1u);
-    EXPECT_NE(logLines[0].find("trying again"), std::string::npos) << logLines[0];
-    release.set_value();
-    other.join();
-
+    {
+        HeldFile held(*holder, "levels", 10);
+        EXPECT_EQ(waiter->Update("levels", 0, [](int v) { return v + 1; }), 4);
+        waiter->SetInt("coins", 5);
+        EXPECT_FALSE(waiter->persistent());
+        EXPECT_EQ(waiter->GetInt("coins"), 5);
+        ASSERT_EQ(logLines.size(), 1u);
+        EXPECT_NE(logLines[0].find("trying again"), std::string::npos) << logLines[0];
+    }
     EXPECT_EQ(holder->GetInt("levels"), 13);
     EXPECT_EQ(waiter->GetInt("levels"), 14) << "the file's value with the pending change on top";
     waiter->SetInt("vibrator", 0);
@@ -309,18 +326,10 @@ TEST_F(PrefsFile, WritesThatWaitForAnotherCopyKeepBothCopiesProgress) {
     EXPECT_EQ(holder->GetInt("coins"), 5);
 
     // What is still pending when a copy closes goes to the file then.
-    std::promise<void> holding2, release2;
-    std::thread again([&] {
-        holder->Update("coins", 0, [&](int v) {
-            holding2.set_value();
-            release2.get_future().wait();
-            return v + 1;
-        });
-    });
-    holding2.get_future().wait();
-    waiter->Update("levels", 0, [](int v) { return v + 1; });
-    release2.set_value();
-    again.join();
+    {
+        HeldFile held(*holder, "coins", 1);
+        waiter->Update("levels", 0, [](int v) { return v + 1; });
+    }
     waiter.reset();
     EXPECT_EQ(holder->GetInt("levels"), 15);
     EXPECT_EQ(holder->GetInt("coins"), 6);
