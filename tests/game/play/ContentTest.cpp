@@ -206,6 +206,25 @@ TEST_F(ContentTest, LayersKeepFinishedBodiesOffTheGround) {
     EXPECT_EQ(planes[0]->object().layer(), ground);
 }
 
+// A finish zone counts parts arriving in flight or off the back wall; the counted ones lying in it,
+// and the pieces of the crates broken there, never meet it again (each such overlap cost the
+// physics a box test every step until the part came to rest).
+TEST_F(ContentTest, FinishZonesMeetOnlyArrivingParts) {
+    const ProjectSettings& s = engine.settings();
+    AssetStore& assets = engine.assets();
+    for (int i = 1; i <= LevelTemplates(assets); ++i) {
+        SCOPED_TRACE("Level" + std::to_string(i));
+        auto zones =
+            assets.Template("Level" + std::to_string(i)).GetComponentsInChildren<FinishTrigger>(true);
+        ASSERT_EQ(zones.size(), 1u);
+        const int layer = zones[0]->object().layer();
+        for (const char* meets : {"Ragdoll", "Bounced"})
+            EXPECT_TRUE(s.LayersCollide(layer, s.NameToLayer(meets))) << meets;
+        for (const char* apart : {"Finished", "Debris"})
+            EXPECT_FALSE(s.LayersCollide(layer, s.NameToLayer(apart))) << apart;
+    }
+}
+
 TEST_F(ContentTest, SceneStartsWithHiddenPanelsAndBoundControls) {
     LoadGame();
     UIManager::Panels& pnl = ui().GetPanel();
