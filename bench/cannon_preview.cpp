@@ -3,7 +3,7 @@
 // obstacle boxes (the same sizes and poses, read from the loaded scene), move its sliding wall,
 // lift and spinning bar to the same poses before each preview, launch a sphere of radius 0.2 and mass 1.6
 // from the muzzle by the cannon's impulse, step 100 times at 0.02 s reading its position after each step, and
-// take it out of the world again. The plain side is bench/PlainBullet.h's world: gravity (0, -9.81, 0), 10
+// take it out of the world again. The plain side is bench/PlainBullet.h's world: gravity (0, -9.81, 0), 7
 // solver iterations, bounce threshold 2 m/s, bounding boxes refreshed only for what moves
 // (setForceUpdateAllAabbs(false), static colliders asleep, moved ones refreshed with updateSingleAabb),
 // friction 0.6 and bounciness 0 averaged per contact, no static-static pairs, continuous collision past

@@ -57,7 +57,8 @@ struct ProjectSettings {
     std::array<std::uint32_t, 32> collisionMasks{};
     /// Whether ray casts hit trigger volumes.
     bool queriesHitTriggers = true;
-    int solverIterations = 10;
+    /// Passes of the physics solver a step (see PhysicsSettings).
+    int solverIterations = 7;
     /// Relative speed below which contacts do not bounce.
     float bounceThreshold = 2.0f;
     /// Reference resolution of screen canvases, and the default window size.

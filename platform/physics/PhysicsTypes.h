@@ -132,7 +132,9 @@ struct PhysicsSettings {
     /// Bit j of entry i: layers i and j collide.
     std::array<std::uint32_t, 32> collisionMasks{};
     bool queriesHitTriggers = true;
-    int solverIterations = 10;
+    /// Passes of the contact and joint solver a step. 7 holds a ragdoll's joints as tight as a
+    /// player can see at a 0.02 s step, for some 30 % less of the solver's work than Bullet's 10.
+    int solverIterations = 7;
     /// Relative speed below which contacts do not bounce.
     float bounceThreshold = 2.0f;
 

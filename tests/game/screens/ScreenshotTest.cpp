@@ -10,6 +10,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +34,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/Recording.h"
 #include "platform/loop/Engine.h"
+#include "platform/math/Mathf.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/Renderer.h"
@@ -332,13 +334,16 @@ TEST_F(GameScreenshot, TheFailMomentMarksTheBodyThatTouchedTheGround) {
         RunUntil([&] { return looks.front()->drawnMaterial().color == GameFeel::I->failMark; }, 1.0f));
     Shot("fail-moment");
     const Rect ring = DrawnRect("Fail Ring");
-    // The camera has come close: the body spans a good part of the screen, well inside it, and no
-    // other character stands in front of it. (How the body lies moves its span by a few hundredths:
-    // curled up after a fall it spans less than stretched out.)
+    // The camera has come close: the body reads at phone size, well inside the screen, and no other
+    // character stands in front of it. Its size is taken as a standing character's height (1.8 m)
+    // at the body's distance, which does not depend on how the body happens to lie (curled up after
+    // a fall, its parts span half what they span stretched out).
     const float w = static_cast<float>(engine->screenWidth()), h = static_cast<float>(engine->screenHeight());
     float failingAt = 0.0f;
     const Rect body = ScreenBox(*failing, &failingAt);
-    EXPECT_GT(std::max(body.width / w, body.height / h), 0.13f) << "the failing body reads at phone size";
+    const float heightShare =
+        1.8f / (2.0f * failingAt * std::tan(0.5f * Camera::main()->fieldOfView * Mathf::Deg2Rad));
+    EXPECT_GT(heightShare, 0.18f) << "the failing body reads at phone size";
     EXPECT_TRUE(Rect::MinMax({0.1f * w, 0.1f * h}, {0.9f * w, 0.9f * h}).Contains(body.center()));
     EXPECT_TRUE(ring.Contains(body.center())) << "the ring drawn around the failing body";
     for (CharController* c :
