@@ -37,6 +37,15 @@ class TextLabel : public Component {
     /// Moved up out of the way of nearer labels, and in the way of farther ones; a short-lived
     /// label meant to rise over others (a pop-up) turns it off.
     bool spread = true;
+    /// Gives way instead of spreading (a character's counter): where it would cover more than a
+    /// tenth of a spreading label that does not give way it steps up past it (twice at most), and
+    /// where it still would, or would cover a nearer giving-way label that is shown, it is left
+    /// out at once; it fades back in once clear. Counters piled together show as one.
+    bool yield = false;
+    /// How much of a giving-way label shows (kept by the UI as it fades back in), and when (the
+    /// engine's unscaled time) it was last drawn.
+    mutable float yieldShown = 1.0f;
+    mutable double yieldTime = -1.0;
 
     void SetText(std::string t) { text = std::move(t); }
     /// The label's point in world space.
@@ -55,6 +64,7 @@ class TextLabel : public Component {
         v("worldOffset", worldOffset);
         v("shadow", shadow);
         v("spread", spread);
+        v("yield", yield);
     }
     void OnEnable() override;
     void OnDisable() override;

@@ -16,6 +16,7 @@ namespace Pelk {
 
 class SceneObject;
 class Sprite;
+class TextLabel;
 
 /// What the UI needs of the camera to place 3D text labels on the screen.
 struct CameraView {
@@ -79,6 +80,8 @@ struct UiDrawItem {
     Color shadow{0.0f, 0.0f, 0.0f, 0.0f};
     /// Labels: takes part in spreading labels apart (UiModule::SpreadLabels).
     bool spread = true;
+    /// Labels: the label, when it gives way to others (TextLabel::yield) instead of moving.
+    const TextLabel* yielding = nullptr;
 };
 
 /// Everything the UI draws this frame, in order.

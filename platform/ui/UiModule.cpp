@@ -342,6 +342,7 @@ struct Builder {
         item.shadow = label.shadow;
         item.shadow.a *= item.color.a;
         item.spread = label.spread;
+        item.yielding = label.yield ? &label : nullptr;
         item.firstGlyph = static_cast<std::uint32_t>(list.glyphs.size());
         Rect unit;
         for (const UiGlyph& g : label.LaidOutUnit(unit))
@@ -372,13 +373,14 @@ void UiModule::SpreadLabels(std::vector<UiDrawItem>& labels, std::vector<UiGlyph
     constexpr int kMostMoves = 12;
     for (std::size_t i = labels.size(); i-- > 0;) {
         UiDrawItem& label = labels[i];
-        if (!label.spread) continue;
+        // Labels that give way are left out by YieldLabels instead.
+        if (!label.spread || label.yielding) continue;
         float area = label.screenRect.width * label.screenRect.height;
         float moved = 0.0f;
         for (int move = 0; move < kMostMoves; ++move) {
             const UiDrawItem* blocking = nullptr;
             for (std::size_t j = labels.size(); j-- > i + 1;) {
-                if (!labels[j].spread) continue;
+                if (!labels[j].spread || labels[j].yielding) continue;
                 const Rect& other = labels[j].screenRect;
                 float limit = kMostShared * std::min(area, other.width * other.height);
                 if (OverlapArea(label.screenRect, other) > limit) {
@@ -396,6 +398,58 @@ void UiModule::SpreadLabels(std::vector<UiDrawItem>& labels, std::vector<UiGlyph
                                                     static_cast<std::uint32_t>(glyphs.size()));
         for (std::uint32_t g = label.firstGlyph; g < end; ++g) glyphs[g].origin.y += moved;
     }
+}
+
+void UiModule::YieldLabels(std::vector<UiDrawItem>& labels, std::vector<UiGlyph>& glyphs, double now,
+                           float fadeIn) {
+    constexpr float kMostShared = 0.1f;
+    // A giving-way label may step up past a sign it would cover, twice at most (a counter stays
+    // near its character), before it gives way.
+    constexpr int kMostMoves = 2;
+    bool any = false;
+    // Nearest first: a giving-way label gives way to every spreading label that does not, and to
+    // the nearer ones that give way and are still shown.
+    for (std::size_t i = labels.size(); i-- > 0;) {
+        UiDrawItem& label = labels[i];
+        const TextLabel* source = label.yielding;
+        if (!source) continue;
+        any = true;
+        Rect r = label.screenRect;
+        const float area = r.width * r.height;
+        const UiDrawItem* blocking = nullptr;
+        for (int move = 0; move <= kMostMoves; ++move) {
+            blocking = nullptr;
+            for (std::size_t j = 0; j < labels.size() && !blocking; ++j) {
+                const UiDrawItem& other = labels[j];
+                // Short-lived labels meant to rise over others (pop-ups) are not given way to.
+                if (j == i || !other.spread || !(other.color.a > 0.0f) || (other.yielding && j < i)) continue;
+                const float limit =
+                    kMostShared * std::min(area, other.screenRect.width * other.screenRect.height);
+                if (OverlapArea(r, other.screenRect) > limit) blocking = &other;
+            }
+            // Behind a nearer label that gives way (a pile of counters) it stays left out: the
+            // pile shows one.
+            if (!blocking || move == kMostMoves || blocking->yielding) break;
+            r.y = blocking->screenRect.yMax() + 0.02f * r.height;
+        }
+        if (blocking) {
+            source->yieldShown = 0.0f;
+        } else {
+            const double since = source->yieldTime >= 0.0 ? std::max(0.0, now - source->yieldTime) : 0.0;
+            source->yieldShown = fadeIn > 0.0f
+                                     ? std::min(1.0f, source->yieldShown + static_cast<float>(since) / fadeIn)
+                                     : 1.0f;
+            const float moved = r.y - label.screenRect.y;
+            label.screenRect = r;
+            const std::uint32_t end = std::min<std::uint32_t>(label.firstGlyph + label.glyphCount,
+                                                              static_cast<std::uint32_t>(glyphs.size()));
+            for (std::uint32_t g = label.firstGlyph; g < end; ++g) glyphs[g].origin.y += moved;
+        }
+        source->yieldTime = now;
+        label.color.a *= source->yieldShown;
+        label.shadow.a *= source->yieldShown;
+    }
+    if (any) std::erase_if(labels, [](const UiDrawItem& l) { return !(l.color.a > 0.0f); });
 }
 
 void UiModule::KeepLabelsOff(std::vector<UiDrawItem>& labels, const std::vector<KeepOff>& areas) {
@@ -446,6 +500,7 @@ const UiDrawList& UiModule::BuildDrawList(const CameraView* camera) {
         std::stable_sort(labels.begin(), labels.end(),
                          [](const UiDrawItem& a, const UiDrawItem& b) { return a.depth > b.depth; });
         SpreadLabels(labels, _list.glyphs);
+        YieldLabels(labels, _list.glyphs, _engine.unscaledTime());
         std::vector<KeepOff>& keepOff = _keepOff;
         keepOff.clear();
         for (const auto& r : _shields)

@@ -66,8 +66,15 @@ class UiModule final : public EngineModule {
     void RemoveShield(LabelShield& s);
 
     /// Moves labels (back to front, with their glyphs) so that none covers more than a tenth of a
-    /// nearer one: the nearer keeps its place, the farther goes up past it.
+    /// nearer one: the nearer keeps its place, the farther goes up past it. Labels that give way
+    /// (TextLabel::yield) neither move nor move others.
     static void SpreadLabels(std::vector<UiDrawItem>& labels, std::vector<UiGlyph>& glyphs);
+
+    /// Labels that give way (TextLabel::yield) and would cover more than a tenth of another they
+    /// give way to step up past it (twice at most, with their glyphs) or are left out; the others
+    /// fade back in over `fadeIn` seconds of real time (`now`: the engine's unscaled time).
+    static void YieldLabels(std::vector<UiDrawItem>& labels, std::vector<UiGlyph>& glyphs, double now,
+                            float fadeIn = 0.2f);
 
     /// A screen rectangle that labels keep off (LabelShield), and how far below it they fade, in
     /// heights of the label.

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "game/GameComponents.h"
+#include "game/course/Gate.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelHandler.h"
@@ -39,6 +40,7 @@
 #include "platform/render/RenderModule.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/RectLayout.h"
+#include "platform/ui/TextLabel.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiModule.h"
 #include "platform/ui/UiText.h"
@@ -271,6 +273,7 @@ TEST_F(GameScreenshot, LevelEightInFlightHasEveryLabelReadable) {
     StartAt(8);
     PlayInput("level8");
     int worst = 0, overBar = 0;
+    float signMoved = 0.0f;
     // No character fills the view while the camera follows the throws: one waiting on the pad or
     // in the row, or just thrown from the pad, fades once the camera comes near.
     float largestCharacter = 0.0f;
@@ -290,6 +293,14 @@ TEST_F(GameScreenshot, LevelEightInFlightHasEveryLabelReadable) {
         const UiDrawList& list = BuildUi();
         const auto& items = list.items;
         const Rect bar = TopBar(list);
+        // A gate's sign stays by its gate: counters give way to signs instead of pushing them up.
+        for (const UiDrawItem& item : items) {
+            if (item.kind != UiDrawItem::Kind::Label || !item.object || !item.object->GetComponent<Gate>())
+                continue;
+            const Vector3 at =
+                Camera::main()->WorldToScreenPoint(item.object->GetComponent<TextLabel>()->anchorPosition());
+            signMoved = std::max(signMoved, (item.screenRect.center().y - at.y) / item.screenRect.height);
+        }
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (items[i].kind == UiDrawItem::Kind::Label && SharedArea(items[i].screenRect, bar) > 0.0f)
                 ++overBar;
@@ -304,6 +315,7 @@ TEST_F(GameScreenshot, LevelEightInFlightHasEveryLabelReadable) {
     }
     EXPECT_EQ(worst, 0) << "label pairs sharing more than a tenth of the smaller box";
     EXPECT_EQ(overBar, 0) << "labels drawn over the top bar";
+    EXPECT_LT(signMoved, 4.0f) << "heights a gate's sign was moved up from its gate";
     Shot("in-flight-level8");
     int labels = 0;
     for (const UiDrawItem& item : Drawn().items) labels += item.kind == UiDrawItem::Kind::Label;

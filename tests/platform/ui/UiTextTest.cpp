@@ -303,3 +303,60 @@ TEST_F(UiTextTest, LabelsFadeOutBeforeTheyReachAHudBarOrFillTheScreen) {
 }
 
 }  // namespace
+
+TEST_F(UiTextTest, CountersGiveWayToSignsAndToNearerCountersAndFadeBackOnceClear) {
+    CameraView view;
+    view.position = {0, 0, -10};
+    view.fieldOfView = 60;
+    view.screenWidth = 540;
+    view.screenHeight = 960;
+    auto make = [&](const char* name, float y, float z, bool yield, bool spread = true) -> TextLabel& {
+        TextLabel& l = scene().CreateObject(name).AddComponent<TextLabel>();
+        l.text = name;
+        l.constantScreenSize = true;
+        l.fontSize = 90;
+        l.yield = yield;
+        l.spread = spread;
+        l.transform().SetPosition({0, y, z});
+        return l;
+    };
+    auto drawn = [&](const char* name) -> const UiDrawItem* {
+        for (const UiDrawItem& item : ui().BuildDrawList(&view).items)
+            if (item.text == name) return &item;
+        return nullptr;
+    };
+    // A gate's sign, a counter in front of it, a second counter behind the first, and a pop-up
+    // rising through them.
+    TextLabel& sign = make("x2", 0.0f, 2.0f, false);
+    make("12", 0.0f, 0.5f, true);
+    make("15", 0.0f, 3.0f, true);
+    make("+3", 0.0f, 0.2f, false, false);
+    Frames(1);
+    const UiDrawItem* s = drawn("x2");
+    const UiDrawItem* near = drawn("12");
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(near, nullptr);
+    EXPECT_NEAR(s->screenRect.center().y, 480.0f, 0.5f) << "the sign keeps its place";
+    EXPECT_GE(near->screenRect.y, s->screenRect.yMax()) << "the nearer counter stepped up past the sign";
+    EXPECT_EQ(drawn("15"), nullptr) << "the farther counter gives way to the nearer one";
+    EXPECT_NE(drawn("+3"), nullptr);
+
+    // Signs stacked above: no room within two steps, so the counter is left out...
+    make("+4", 0.42f, 4.0f, false);
+    make("+5", 0.84f, 6.0f, false);
+    Frames(1);
+    EXPECT_EQ(drawn("12"), nullptr);
+    // ...and fades back in once the signs are out of its way.
+    sign.object().SetActive(false);
+    for (const char* other : {"+4", "+5"}) scene().Find(other)->SetActive(false);
+    Frames(1);
+    near = drawn("12");
+    ASSERT_NE(near, nullptr);
+    EXPECT_GT(near->color.a, 0.0f);
+    EXPECT_LT(near->color.a, 0.5f);
+    Frames(15);
+    near = drawn("12");
+    ASSERT_NE(near, nullptr);
+    EXPECT_FLOAT_EQ(near->color.a, 1.0f);
+    EXPECT_NEAR(near->screenRect.center().y, 480.0f, 0.5f) << "back at its own point";
+}
