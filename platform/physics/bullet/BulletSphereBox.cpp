@@ -12,8 +12,8 @@ namespace {
 // A centre this near the core (1e-5 m) has no direction of its own away from it: it leaves by a face.
 constexpr btScalar kOnCoreSquared = 1e-10f;
 
-/// The pair's algorithm: one contact point a step added to the pair's manifold, whose older points
-/// are kept while they still hold, as Bullet's general convex algorithm does.
+/// The pair's algorithm: one contact point a step in the pair's manifold (a part of a compound adds
+/// its point to the compound's manifold, which keeps its points as it does for any part).
 class SphereBoxAlgorithm final : public btActivatingCollisionAlgorithm {
   public:
     SphereBoxAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* w0,
@@ -40,13 +40,19 @@ class SphereBoxAlgorithm final : public btActivatingCollisionAlgorithm {
         SphereBoxContact c = FindSphereBoxContact(sphereWrap->getWorldTransform().getOrigin(),
                                                   sphere->getRadius(), boxWrap->getWorldTransform(),
                                                   box->getHalfExtentsWithoutMargin(), box->getMargin());
-        // The result takes the second object's normal and point; past the manifold's reach it keeps none.
-        if (_boxFirst) {
-            out->addContactPoint(-c.normal, c.onBox + c.normal * c.separation, c.separation);
-        } else {
-            out->addContactPoint(c.normal, c.onBox, c.separation);
+        // A sphere touches a box at one point: a pair of its own keeps this step's alone (which takes
+        // over the solver's impulses of the point it replaces, if any), or none past the manifold's
+        // reach. The result takes the second object's normal and point.
+        if (_ownManifold && c.separation > _manifold->getContactBreakingThreshold()) {
+            _manifold->clearManifold();
+            return;
         }
-        if (_ownManifold) out->refreshContactPoints();
+        const btVector3 onSecond = _boxFirst ? c.onBox + c.normal * c.separation : c.onBox;
+        out->addContactPoint(_boxFirst ? -c.normal : c.normal, onSecond, c.separation);
+        if (!_ownManifold) return;
+        for (int i = _manifold->getNumContacts() - 1; i >= 0; --i)
+            if (!(_manifold->getContactPoint(i).m_positionWorldOnB == onSecond))
+                _manifold->removeContactPoint(i);
     }
 
     btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,

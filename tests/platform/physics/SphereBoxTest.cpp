@@ -34,6 +34,15 @@ struct Pair {
         world.addCollisionObject(boxFirst ? &sphere : &box);
         world.performDiscreteCollisionDetection();
     }
+    /// Moves the sphere and meets the pair again.
+    void MoveSphere(const btVector3& centre) {
+        sphere.setWorldTransform(btTransform(btQuaternion::getIdentity(), centre));
+        world.updateAabbs();
+        world.performDiscreteCollisionDetection();
+    }
+    [[nodiscard]] btPersistentManifold* manifold() {
+        return dispatcher.getNumManifolds() == 1 ? dispatcher.getManifoldByIndexInternal(0) : nullptr;
+    }
     ~Pair() {
         world.removeCollisionObject(&sphere);
         world.removeCollisionObject(&box);
@@ -126,6 +135,34 @@ TEST(SphereBoxTest, DepthAndNormalFollowTheNearestFace) {
         EXPECT_LT((got.normal - c.normal).length(), 1e-5f);
         // The point is on the box's surface, and the sphere's surface point lies the gap along the normal.
         EXPECT_LT((got.onBox + got.normal * (got.separation + 0.3f) - c.centre).length(), 1e-5f);
+    }
+}
+
+// A sphere touches a box at one point: a step's contact takes over the solver's impulse of the
+// point it replaces (so the solver starts warm), and the pair holds no other point, nor any once
+// the sphere is out of the manifold's reach.
+TEST(SphereBoxTest, APairHoldsOnePointAndKeepsItsImpulseWhileTheSphereMovesALittle) {
+    const btVector3 half(2.0f, 0.5f, 2.0f);
+    const btTransform pose(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0));
+    for (bool boxFirst : {false, true}) {
+        SCOPED_TRACE(boxFirst ? "box first" : "sphere first");
+        Pair pair(true, boxFirst, 0.3f, half, pose, {0, 0.299f, 0});
+        btPersistentManifold* m = pair.manifold();
+        ASSERT_NE(m, nullptr);
+        ASSERT_EQ(m->getNumContacts(), 1);
+        m->getContactPoint(0).m_appliedImpulse = 5.0f;
+        pair.MoveSphere({0.004f, 0.298f, 0});
+        ASSERT_EQ(m->getNumContacts(), 1);
+        EXPECT_FLOAT_EQ(m->getContactPoint(0).m_appliedImpulse, 5.0f);
+        EXPECT_NEAR(m->getContactPoint(0).getDistance(), -0.002f, 1e-5f);
+        // Moved on by more than the manifold's reach: still one point.
+        pair.MoveSphere({0.3f, 0.298f, 0.1f});
+        ASSERT_EQ(m->getNumContacts(), 1);
+        EXPECT_NEAR(m->getContactPoint(0).getPositionWorldOnB().x(), 0.3f, 1e-5f);
+        // Lifted past the manifold's reach (the broadphase still pairs them): none.
+        pair.MoveSphere({0.3f, 0.32f, 0.1f});
+        ASSERT_EQ(pair.manifold(), m);
+        EXPECT_EQ(m->getNumContacts(), 0);
     }
 }
 
