@@ -37,17 +37,17 @@ BOUNDS = """\
   floor, and it is above 0.10 ms on this machine.
 - **Cannon preview ≤ 1.0 × plain Bullet and < 0.15 ms.** Instructions over the same 200 frames
   (`valgrind --tool=callgrind --toggle-collect='*Preview::Run*' build-release/bench/bench_cannon_preview
-  --frames ours|plain 200`): ours 0.74 M a frame, plain Bullet 1.04 M (0.71 ×). Plain Bullet doing
+  --frames ours|plain 200`): ours 0.71 M a frame, plain Bullet 1.04 M (0.68 ×). Plain Bullet doing
   this work cannot go below about 0.16 ms here, so ours does the contact work better than stock
   Bullet does: its ball meets the boxes through the engine's own sphere-box contact (the box's
   nearest point to the ball's centre, under a hundred instructions, where Bullet's default
   configuration runs its general convex test, GJK/EPA, some 7,000 a call; the "contacts" row
-  above); a body turning alike about every axis skips the solver's gyroscopic step (zero for it); a
+  above), and the pair keeps that one point instead of refreshing older ones; a body turning alike about every axis skips the solver's gyroscopic step (zero for it); a
   moved leaf finds its pairs in a small still tree leaf by leaf; a body too slow to sweep is not
   predicted twice; moved copies stay in the broadphase's still tree and a lone ghost's island is
-  made without the union-find. Per step Bullet's part of ours is some 6.4 k instructions against
+  made without the union-find. Per step Bullet's part of ours is some 6.1 k instructions against
   plain Bullet's 10.4 k, and our layer's own work (the ghost's pose written to its transform with
-  the sanity checks, the copies' transforms compared, the contact events) about 1.0 k.
+  the sanity checks, the copies' transforms compared, the contact events) about 0.8 k.
 - **Head-to-head ragdoll ratios.** At 320 ragdolls both sides spent a fifth of their time in
   Bullet's island callback, which scans the joint list from each island's first joint to the end
   (`perf record -g build-release/bench/bench_physics_ragdolls --benchmark_filter=Plain/320`:
