@@ -16,6 +16,7 @@
 #include "platform/loop/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/TextLabel.h"
 
 using namespace Pelk;
@@ -32,6 +33,7 @@ void CameraDirector::Reflect(FieldVisitor& v) {
     v("failHoldAhead", failHoldAhead);
     v("characterFade", characterFade);
     v("characterGone", characterGone);
+    v("characterFadeTime", characterFadeTime);
     v("lowest", lowest);
     v("highest", highest);
     v("gateFade", gateFade);
@@ -140,6 +142,14 @@ void CameraDirector::ShowLooks(std::vector<FadedLook>& looks, float shown) {
     for (FadedLook& look : looks) {
         Renderer* r = look.renderer.Get();
         if (!r || !look.faded) continue;
+        // Gone altogether: not drawn at all (a faded part costs a draw of its own).
+        if (shown <= 0.0f && r->enabled()) {
+            r->SetEnabled(false);
+            look.hidden = true;
+        } else if (shown > 0.0f && look.hidden) {
+            r->SetEnabled(true);
+            look.hidden = false;
+        }
         if (shown >= 1.0f) {
             if (r->material.asset == look.faded) r->material.asset = look.own.asset;
             continue;
@@ -168,28 +178,44 @@ float Smoothstep(float from, float to, float x) {
 }  // namespace
 
 void CameraDirector::FadeCharactersNear(Vector3 camera) {
+    const Camera* lens = cameraTransform ? cameraTransform->object().GetComponent<Camera>() : nullptr;
     const CharController* failing = Failing();
     const float failingAt =
         failing ? Vector3::Distance(camera, failing->ragdollHip->transform().position()) : 0.0f;
+    // A faded part is drawn on its own (whole ones together): characters fade in a few frames
+    // and are then left out, rather than lingering half faded.
+    const float step = characterFadeTime > 0.0f ? Time::unscaledDeltaTime() / characterFadeTime : 1.0f;
     for (CharacterLooks& l : _characterLooks) {
         const CharController* c = l.character.Get();
         if (!c) continue;
         // Thrown once its ragdoll form shows.
         const bool thrown = c->ragdollChar && c->ragdollChar->activeSelf() && c->ragdollHip;
-        float shown = 1.0f;
-        if (c == failing) {
-            shown = 1.0f;
-        } else {
+        bool wanted = true;
+        bool snap = false;
+        if (c != failing) {
             // Waiting on the pad or in the row (its middle, a little above its feet), or thrown
             // (its hips): one the camera comes near gives way, such as the one just thrown from
-            // the pad while the camera follows those ahead.
+            // the pad while the camera follows those ahead; framing the failing body (close),
+            // those nearer the camera than it do. It comes back a little farther out than it
+            // went, so it does not blink at the edge.
             const Vector3 at = thrown ? c->ragdollHip->transform().position()
                                       : c->transform().position() + Vector3(0.0f, 0.9f, 0.0f);
             const float d = Vector3::Distance(camera, at);
-            // Framing the failing body (close), those nearer the camera than it give way.
-            shown = failing ? Smoothstep(failingAt - 1.5f, failingAt + 0.5f, d)
-                            : Smoothstep(characterGone, characterFade, d);
+            // One put on the pad from the row this frame takes its look at once.
+            snap = Vector3::Distance(at, l.lastAt) > 1.0f;
+            l.lastAt = at;
+            const float near = failing ? failingAt - 0.8f : characterGone;
+            const float far = failing ? failingAt - 0.3f : characterFade;
+            wanted = d > (l.wanted ? near : far);
+            // Out of the view it stays whole.
+            if (!wanted && lens) {
+                const Vector3 v = lens->WorldToViewportPoint(at);
+                if (v.z <= 0.0f || v.x < -0.25f || v.x > 1.25f || v.y < -0.4f || v.y > 1.4f) wanted = true;
+            }
         }
+        l.wanted = wanted;
+        const float shown =
+            snap ? (wanted ? 1.0f : 0.0f) : std::clamp(l.shown + (wanted ? step : -step), 0.0f, 1.0f);
         if (shown == l.shown) continue;
         l.shown = shown;
         ShowLooks(l.looks, shown);

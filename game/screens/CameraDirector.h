@@ -50,10 +50,12 @@ class CameraDirector : public Pelk::Component {
     /// Once the fail panel is up the camera looks this far (metres) past the failing body along
     /// the course, so the body shows below the panel's card.
     float failHoldAhead = 3.4f;
-    /// A character (waiting, or thrown and still near the pad) fades as the camera comes within
-    /// this distance (metres) of it, and is gone at `characterGone`.
-    float characterFade = 10.0f;
-    float characterGone = 7.0f;
+    /// A character (waiting, or thrown and still near the pad) in view fades out as the camera
+    /// comes within `characterGone` metres of it, and back in once the camera is `characterFade`
+    /// away, each over `characterFadeTime` seconds.
+    float characterFade = 9.0f;
+    float characterGone = 8.4f;
+    float characterFadeTime = 0.15f;
     /// The look point's height stays within this band (metres), so a bouncing body does not shake
     /// the view.
     float lowest = -0.5f;
@@ -89,6 +91,8 @@ class CameraDirector : public Pelk::Component {
         Pelk::AssetRef<Pelk::Material> own;
         std::shared_ptr<Pelk::Material> faded;
         float baseAlpha = 1.0f;
+        /// Turned off here while fully faded.
+        bool hidden = false;
     };
     struct GateLooks {
         Pelk::Ref<Gate> gate;
@@ -99,6 +103,8 @@ class CameraDirector : public Pelk::Component {
         Pelk::Ref<CharController> character;
         std::vector<FadedLook> looks;
         float shown = 1.0f;
+        bool wanted = true;
+        Pelk::Vector3 lastAt;
     };
     /// Shows `shown` of a set of looks: their own materials when whole, else faded copies (made
     /// when the level is gathered; only the drawn material object is swapped, so nothing is
