@@ -33,16 +33,26 @@ struct PairFinder final : btDbvt::ICollide {
 
 }  // namespace
 
+BulletBroadphase::BulletBroadphase() {
+    // The sweeps' lists, made with room enough for a busy level at once: lists that grow as bodies
+    // come close would take heap memory in steps that make nothing new.
+    _pairedFrom.reserve(8192);
+    _placed.reserve(8192);
+    _paired.reserve(4096);
+}
+
 btBroadphaseProxy* BulletBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
                                                  int shapeType, void* userPtr, int collisionFilterGroup,
                                                  int collisionFilterMask, btDispatcher* dispatcher) {
     _targetsStale = true;
+    _pairsStale = true;
     return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup,
                                          collisionFilterMask, dispatcher);
 }
 
 void BulletBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
     _targetsStale = true;
+    _pairsStale = true;
     if (static_cast<btDbvtProxy*>(proxy)->stage == STAGECOUNT) _stillStale = true;
     btDbvtBroadphase::destroyProxy(proxy, dispatcher);
 }
@@ -50,6 +60,7 @@ void BulletBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* disp
 void BulletBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin,
                                const btVector3& aabbMax, btDispatcher* dispatcher) {
     _targetsStale = true;
+    _pairsStale = true;
     auto* proxy = static_cast<btDbvtProxy*>(absproxy);
     // Bullet takes a still leaf over into the moving tree; ours moves it inside its tree.
     if (proxy->stage == STAGECOUNT) _stillStale = true;
@@ -93,12 +104,14 @@ void BulletBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     // Rebalances the trees and moves leaves still for two steps into the tree of still leaves: the
     // tree of still ones changes when it is being rebalanced or leaves are due to move in.
     _targetsStale = true;
+    _pairsStale = true;
     if (m_fixedleft > 0 || m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT]) _stillStale = true;
     btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
 }
 
 void BulletBroadphase::resetPool(btDispatcher* dispatcher) {
     _targetsStale = true;
+    _pairsStale = true;
     _stillStale = true;
     btDbvtBroadphase::resetPool(dispatcher);
 }
@@ -110,6 +123,39 @@ void BulletBroadphase::ListSweepTargets() {
         for (btDbvtProxy* p = m_stageRoots[stage]; p; p = p->links[1])
             if (p->m_collisionFilterGroup & btBroadphaseProxy::StaticFilter) _targets.push_back(p->leaf);
     WalkOrder(_targets, _order);
+}
+
+void BulletBroadphase::ListPairedTargets() {
+    _pairsStale = false;
+    const btBroadphasePairArray& pairs = m_paircache->getOverlappingPairArray();
+    int ids = 0;
+    for (int i = 0; i < pairs.size(); ++i)
+        ids = std::max({ids, pairs[i].m_pProxy0->m_uniqueId + 1, pairs[i].m_pProxy1->m_uniqueId + 1});
+    _pairedFrom.assign(static_cast<std::size_t>(ids) + 1, 0);
+    // Counted first, then placed: each sweeping proxy's run in the pair cache's order. A sweep takes
+    // the still leaves and the moving tree's static colliders and kinematic bodies.
+    auto target = [](const btBroadphaseProxy* p) {
+        return static_cast<const btDbvtProxy*>(p)->stage == STAGECOUNT ||
+               (p->m_collisionFilterGroup & btBroadphaseProxy::StaticFilter) != 0;
+    };
+    for (int i = 0; i < pairs.size(); ++i) {
+        const btBroadphaseProxy* a = pairs[i].m_pProxy0;
+        const btBroadphaseProxy* b = pairs[i].m_pProxy1;
+        if (target(a) != target(b))
+            ++_pairedFrom[static_cast<std::size_t>((target(a) ? b : a)->m_uniqueId) + 1];
+    }
+    for (std::size_t i = 1; i < _pairedFrom.size(); ++i) _pairedFrom[i] += _pairedFrom[i - 1];
+    _paired.resize(static_cast<std::size_t>(_pairedFrom.back()));
+    _placed.assign(_pairedFrom.begin(), _pairedFrom.end() - 1);
+    for (int i = 0; i < pairs.size(); ++i) {
+        const btBroadphaseProxy* a = pairs[i].m_pProxy0;
+        const btBroadphaseProxy* b = pairs[i].m_pProxy1;
+        if (target(a) == target(b)) continue;
+        const btBroadphaseProxy* sweeping = target(a) ? b : a;
+        const btBroadphaseProxy* taken = target(a) ? a : b;
+        _paired[static_cast<std::size_t>(_placed[static_cast<std::size_t>(sweeping->m_uniqueId)]++)] =
+            static_cast<const btDbvtProxy*>(taken)->leaf;
+    }
 }
 
 void BulletBroadphase::ListStill() {
@@ -155,8 +201,26 @@ void BulletBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
         btDbvtBroadphase::rayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);
         return;
     }
-    if (_targetsStale) ListSweepTargets();
     OfferLeaf offer(rayCallback);
+    // In a world of many still leaves, a known sweeper meets only the leaves it has pairs with
+    // (`sweeper`): those are tested, in the pair cache's order. Two leaves the path meets at the
+    // very same distance are the only case where the order counts (the first is kept).
+    if (sweeper && m_sets[1].m_leaves > kFewStill) {
+        if (_pairsStale) ListPairedTargets();
+        const btScalar lambda = rayCallback.m_lambda_max;
+        const auto id = static_cast<std::size_t>(sweeper->m_uniqueId);
+        if (id + 1 >= _pairedFrom.size()) return;
+        for (int i = _pairedFrom[id]; i < _pairedFrom[id + 1]; ++i) {
+            const btDbvtNode* leaf = _paired[static_cast<std::size_t>(i)];
+            btVector3 bounds[2] = {leaf->volume.Mins() - aabbMax, leaf->volume.Maxs() - aabbMin};
+            btScalar tmin = 1.0f;
+            if (btRayAabb2(rayFrom, rayCallback.m_rayDirectionInverse, rayCallback.m_signs, bounds, tmin,
+                           0.0f, lambda))
+                offer.Process(leaf);
+        }
+        return;
+    }
+    if (_targetsStale) ListSweepTargets();
     const btScalar lambdaMax = rayCallback.m_lambda_max;
     // A leaf's box holds within each of its ancestors' boxes, so the walk reaches exactly the
     // leaves whose own (widened) box the path meets.

@@ -24,8 +24,15 @@ namespace Pelk {
 /// pairs there leaf by leaf, in the order Bullet's walk of the tree would meet them.
 class BulletBroadphase final : public btDbvtBroadphase {
   public:
+    BulletBroadphase();
+
     /// Set while the world steps: every ray test then comes from a dynamic body's sweep.
     bool sweepsOnly = false;
+    /// The body whose sweep the next ray tests are for, when known. Its sweep starts and ends
+    /// within the bounds the world gave it for this step (its pose now and where its speed takes
+    /// it), so the leaves it can meet are among those it has a pair with: those alone are
+    /// tested, not the trees.
+    const btBroadphaseProxy* sweeper = nullptr;
     /// Static colliders moved by code stay in the tree of still leaves. Cleared while triggers
     /// that follow a body every step are moved: the moving tree suits those.
     bool keepMovedStill = false;
@@ -45,6 +52,9 @@ class BulletBroadphase final : public btDbvtBroadphase {
   private:
     /// Gathers the moving tree's leaves a sweep can take, in the walk's order.
     void ListSweepTargets();
+    /// Gathers, for each dynamic body's proxy, the leaves its sweep can take that it has a pair
+    /// with (still leaves, static colliders and kinematic bodies).
+    void ListPairedTargets();
     /// Gathers the leaves of a small tree of still leaves, in the walk's order.
     void ListStill();
     /// Puts `order` in the order the walk reaches `leaves`.
@@ -62,6 +72,12 @@ class BulletBroadphase final : public btDbvtBroadphase {
     /// Depth of tree that the walk's ways have room for from the start.
     static constexpr std::size_t kDeepTree = 48;
     bool _stillStale = true;
+    /// The sweep targets paired with each dynamic body's proxy (by unique id): `_pairedFrom[id]` to
+    /// `_pairedFrom[id + 1]` in `_paired`, in the pair cache's order.
+    bool _pairsStale = true;
+    std::vector<int> _pairedFrom;
+    std::vector<const btDbvtNode*> _paired;
+    std::vector<int> _placed;
     std::vector<const btDbvtNode*> _still;
     std::vector<std::size_t> _stillOrder;
 };

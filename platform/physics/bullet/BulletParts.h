@@ -187,6 +187,8 @@ class BulletDynamicsWorld final : public btDiscreteDynamicsWorld {
     void createPredictiveContacts(btScalar timeStep) override;
     /// As Bullet's own, without clamping a fast body's move to its first hit.
     void integrateTransforms(btScalar timeStep) override;
+    /// Bullet's own, unless the sweeps of this step have refreshed the bounds already.
+    void updateAabbs() override;
     /// A world with exactly one body that is neither static nor kinematic (a preview's ghost among
     /// its obstacles) has one island, that body: it is made here as Bullet's union-find would make
     /// it (the same island tags, companion ids and hit fractions on every object), without building
@@ -201,6 +203,8 @@ class BulletDynamicsWorld final : public btDiscreteDynamicsWorld {
     BulletIslandSolver _islands;
     /// The lone island's body for this step, or nullptr.
     btCollisionObject* _lone = nullptr;
+    /// Whether this step's bounds were refreshed before its sweeps.
+    bool _boundsDone = false;
     btAlignedObjectArray<btPersistentManifold*> _loneManifolds;
     /// This step's bodies that may move far enough to sweep.
     btAlignedObjectArray<btRigidBody*> _sweepers;

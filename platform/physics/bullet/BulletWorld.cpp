@@ -226,7 +226,26 @@ void BulletDynamicsWorld::createPredictiveContacts(btScalar timeStep) {
         }
         body->setHitFraction(1.0f);
     }
-    if (_sweepers.size() > 0) createPredictiveContactsInternal(&_sweepers[0], _sweepers.size(), timeStep);
+    if (_sweepers.size() == 0) return;
+    // The bounds of this step first (Bullet refreshes them after the sweeps; nothing in between
+    // moves a body, so they come out the same): each sweep then lies within its body's bounds.
+    btCollisionWorld::updateAabbs();
+    _boundsDone = true;
+    // One at a time, so that the broadphase knows whose sweep it walks for.
+    auto& broadphase = static_cast<BulletBroadphase&>(*getBroadphase());
+    for (int i = 0; i < _sweepers.size(); ++i) {
+        broadphase.sweeper = _sweepers[i]->getBroadphaseHandle();
+        createPredictiveContactsInternal(&_sweepers[i], 1, timeStep);
+    }
+    broadphase.sweeper = nullptr;
+}
+
+void BulletDynamicsWorld::updateAabbs() {
+    if (_boundsDone) {
+        _boundsDone = false;
+        return;
+    }
+    btDiscreteDynamicsWorld::updateAabbs();
 }
 
 void BulletDynamicsWorld::integrateTransforms(btScalar timeStep) {

@@ -95,36 +95,47 @@ TEST_F(BodiesTest, AKinematicBodyHoldsUntilReleasedThenFalls) {
 // A fast body sweeps against static colliders and kinematic bodies wherever the broadphase keeps
 // them: a collider long still, a collider code has just moved, a kinematic body code moves every
 // step, and a collider made in the frame of the throw. Each case has its own lane;
-// the ball crosses its wall's place in the first step.
+// the ball crosses its wall's place in the first step. With many other still colliders about, a
+// sweep looks only among the colliders its body is paired with: the same walls stop the balls.
 TEST_F(BodiesTest, AFastBallStopsAtAThinWallWhereverTheWallIsKept) {
     enum Wall { Still, JustMoved, Kinematic, JustMade, kCases };
-    auto lane = [](int kind, float x) { return Vector3{x, 2.0f, 20.0f * static_cast<float>(kind)}; };
-    SceneObject* walls[kCases] = {};
-    Rigidbody* balls[kCases] = {};
-    auto makeWall = [&](int kind, Vector3 at) {
-        walls[kind] = &Box(at, {0.05f, 4.0f, 4.0f});
-        if (kind == Kinematic) walls[kind]->AddComponent<Rigidbody>().isKinematic = true;
-    };
-    for (int kind = 0; kind < kCases; ++kind) {
-        if (kind != JustMade)
-            makeWall(kind, kind == Still ? lane(kind, 2) : lane(kind, 2) + Vector3{0, 0, 8});
-        auto& rb = *Ball(lane(kind, 0), 0.1f).GetComponent<Rigidbody>();
-        rb.useGravity = false;
-        balls[kind] = &rb;
-    }
-    Steps(10);
-    makeWall(JustMade, lane(JustMade, 2));
-    walls[JustMoved]->transform().SetPosition(lane(JustMoved, 2));
-    walls[Kinematic]->transform().SetPosition(lane(Kinematic, 2));
-    for (Rigidbody* rb : balls) rb->SetVelocity({150, 0, 0});
-    for (int i = 0; i < 10; ++i) {
-        walls[Kinematic]->transform().SetPosition(lane(Kinematic, 2) +
-                                                  Vector3{0, 0, 0.001f * static_cast<float>(i)});
+    for (int others : {0, 20}) {
+        SCOPED_TRACE(others);
+        std::vector<SceneObject*> made;
+        for (int i = 0; i < others; ++i)
+            made.push_back(&Box({-50.0f - 3.0f * static_cast<float>(i), 0, 0}, {1, 1, 1}));
+        auto lane = [](int kind, float x) { return Vector3{x, 2.0f, 20.0f * static_cast<float>(kind)}; };
+        SceneObject* walls[kCases] = {};
+        Rigidbody* balls[kCases] = {};
+        auto makeWall = [&](int kind, Vector3 at) {
+            walls[kind] = &Box(at, {0.05f, 4.0f, 4.0f});
+            made.push_back(walls[kind]);
+            if (kind == Kinematic) walls[kind]->AddComponent<Rigidbody>().isKinematic = true;
+        };
+        for (int kind = 0; kind < kCases; ++kind) {
+            if (kind != JustMade)
+                makeWall(kind, kind == Still ? lane(kind, 2) : lane(kind, 2) + Vector3{0, 0, 8});
+            auto& rb = *Ball(lane(kind, 0), 0.1f).GetComponent<Rigidbody>();
+            rb.useGravity = false;
+            balls[kind] = &rb;
+            made.push_back(&rb.object());
+        }
+        Steps(10);
+        makeWall(JustMade, lane(JustMade, 2));
+        walls[JustMoved]->transform().SetPosition(lane(JustMoved, 2));
+        walls[Kinematic]->transform().SetPosition(lane(Kinematic, 2));
+        for (Rigidbody* rb : balls) rb->SetVelocity({150, 0, 0});
+        for (int i = 0; i < 10; ++i) {
+            walls[Kinematic]->transform().SetPosition(lane(Kinematic, 2) +
+                                                      Vector3{0, 0, 0.001f * static_cast<float>(i)});
+            Steps(1);
+        }
+        for (int kind = 0; kind < kCases; ++kind) {
+            SCOPED_TRACE(kind);
+            EXPECT_LT(balls[kind]->position().x, 2.0f);
+        }
+        for (SceneObject* o : made) Destroy(*o);
         Steps(1);
-    }
-    for (int kind = 0; kind < kCases; ++kind) {
-        SCOPED_TRACE(kind);
-        EXPECT_LT(balls[kind]->position().x, 2.0f);
     }
 }
 
