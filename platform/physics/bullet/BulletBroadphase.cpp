@@ -85,7 +85,15 @@ void BulletBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aab
         if (_stillStale) ListStill();
         for (std::size_t i : _stillOrder)
             if (Intersect(_still[i]->volume, proxy->leaf->volume)) finder.Process(_still[i], proxy->leaf);
-        m_sets[DYNAMIC_SET].collideTTpersistentStack(m_sets[DYNAMIC_SET].m_root, proxy->leaf, finder);
+        if (m_sets[DYNAMIC_SET].m_leaves > kFewMoving) {
+            m_sets[DYNAMIC_SET].collideTTpersistentStack(m_sets[DYNAMIC_SET].m_root, proxy->leaf, finder);
+            return;
+        }
+        // The order new pairs are found in changes nothing that follows (the world puts contacts in
+        // pair order before the solver), so few moving leaves are tested as they come in the lists.
+        for (int stage = 0; stage < STAGECOUNT; ++stage)
+            for (btDbvtProxy* p = m_stageRoots[stage]; p; p = p->links[1])
+                if (Intersect(p->leaf->volume, proxy->leaf->volume)) finder.Process(p->leaf, proxy->leaf);
         return;
     }
     btDbvtVolume bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);

@@ -69,6 +69,8 @@ class BulletBroadphase final : public btDbvtBroadphase {
     // The tree of still leaves changes seldom (a preview's world: once a frame); while it holds
     // few leaves, testing each in the walk's order costs less than walking it.
     static constexpr int kFewStill = 12;
+    // A moving leaf's new pairs among few other moving leaves are found by testing each.
+    static constexpr int kFewMoving = 16;
     /// Depth of tree that the walk's ways have room for from the start.
     static constexpr std::size_t kDeepTree = 48;
     bool _stillStale = true;
