@@ -23,10 +23,11 @@ class LoopbackServer {
     explicit LoopbackServer(std::function<void(int connection)> serve) : _serve(std::move(serve)) {
         _listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a = Address(0);
-        ::bind(_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
         socklen_t len = sizeof a;
-        ::getsockname(_listen, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
+        // A port that could not be bound stays 0: connecting to it fails.
+        if (::bind(_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+            ::getsockname(_listen, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port = ntohs(a.sin_port);
     }
     ~LoopbackServer() {
         _stop = true;

@@ -280,7 +280,7 @@ TEST_F(PrefsFile, TwoCopiesSeeEachOthersWritesAndNeverUndoThem) {
 // the constructor's return until Release().
 class HeldFile {
   public:
-    HeldFile(PrefsStore& store, std::string key, int add)
+    HeldFile(PrefsStore& store, const std::string& key, int add)
         : _thread([this, &store, key, add] {
               store.Update(key, 0, [&](int v) {
                   _holding.set_value();
