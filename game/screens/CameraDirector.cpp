@@ -251,6 +251,11 @@ void CameraDirector::FadeGatesNear(Vector3 camera) {
         if (shown == g.shown) continue;
         g.shown = shown;
         ShowLooks(g.looks, shown);
+        // Its sign goes with the glass: a whole sign over a faded gate reads as floating.
+        if (TextLabel* sign = gate->text.Get()) {
+            if (g.signAlpha < 0.0f) g.signAlpha = sign->color.a;
+            sign->color.a = g.signAlpha * shown;
+        }
     }
 }
 

@@ -23,7 +23,7 @@ class Level;
 /// failing contact it swings quickly to the failing body, close and looking down on it, and stays
 /// on it for the fail panel, the body below the panel's card. Once a level has been won it eases
 /// back to the wide view of the whole course for the panels. A gate the camera is about to fly
-/// through fades out (glass and frame), so its glass never fills the view; so does a character the
+/// through fades out (glass, frame and sign), so its glass never fills the view; so does a character the
 /// camera comes near (one waiting on the pad or in the row, one just thrown from the pad while the
 /// camera follows those ahead), and, while it frames the failing body, any other character between
 /// the camera and that body.
@@ -98,6 +98,8 @@ class CameraDirector : public Pelk::Component {
         Pelk::Ref<Gate> gate;
         std::vector<FadedLook> looks;
         float shown = 1.0f;
+        /// Its sign's own alpha, once the gate has first faded.
+        float signAlpha = -1.0f;
     };
     struct CharacterLooks {
         Pelk::Ref<CharController> character;

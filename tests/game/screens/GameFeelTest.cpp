@@ -24,6 +24,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/services/HapticEngine.h"
 #include "platform/services/PrefsStore.h"
+#include "platform/ui/TextLabel.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 #include "tests/game/play/PlayFixture.h"
@@ -388,6 +389,7 @@ TEST_F(GameFeelTest, AGateTheCameraFliesThroughFadesOutAndComesBackWhole) {
                 if (inside(*g)) {
                     ++through;
                     EXPECT_LT(mostShown(*g), 0.05f) << "the camera inside a gate sees through it";
+                    EXPECT_LT(g->text->color.a, 0.05f) << "and its sign went with it";
                 }
                 faded += mostShown(*g) < 0.5f;
             }
@@ -398,6 +400,7 @@ TEST_F(GameFeelTest, AGateTheCameraFliesThroughFadesOutAndComesBackWhole) {
     RunFor(3.0f);  // back in the wide view
     for (const auto& [r, material] : own)
         EXPECT_EQ(&r->drawnMaterial(), material) << "its own material again";
+    for (Gate* g : gates) EXPECT_FLOAT_EQ(g->text->color.a, 1.0f) << "its sign whole again";
     EXPECT_GT(through, 0) << "the flight took the camera through a gate";
 }
 
