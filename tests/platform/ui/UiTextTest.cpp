@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "platform/ui/FontMetrics.h"
@@ -320,10 +321,11 @@ TEST_F(UiTextTest, CountersGiveWayToSignsAndToNearerCountersAndFadeBackOnceClear
         l.transform().SetPosition({0, y, z});
         return l;
     };
-    auto drawn = [&](const char* name) -> const UiDrawItem* {
+    // A copy: the next build replaces the list.
+    auto drawn = [&](const char* name) -> std::optional<UiDrawItem> {
         for (const UiDrawItem& item : ui().BuildDrawList(&view).items)
-            if (item.text == name) return &item;
-        return nullptr;
+            if (item.text == name) return item;
+        return std::nullopt;
     };
     // A gate's sign, a counter in front of it, a second counter behind the first, and a pop-up
     // rising through them.
@@ -332,31 +334,31 @@ TEST_F(UiTextTest, CountersGiveWayToSignsAndToNearerCountersAndFadeBackOnceClear
     make("15", 0.0f, 3.0f, true);
     make("+3", 0.0f, 0.2f, false, false);
     Frames(1);
-    const UiDrawItem* s = drawn("x2");
-    const UiDrawItem* near = drawn("12");
-    ASSERT_NE(s, nullptr);
-    ASSERT_NE(near, nullptr);
+    const std::optional<UiDrawItem> s = drawn("x2");
+    std::optional<UiDrawItem> near = drawn("12");
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(near);
     EXPECT_NEAR(s->screenRect.center().y, 480.0f, 0.5f) << "the sign keeps its place";
     EXPECT_GE(near->screenRect.y, s->screenRect.yMax()) << "the nearer counter stepped up past the sign";
-    EXPECT_EQ(drawn("15"), nullptr) << "the farther counter gives way to the nearer one";
-    EXPECT_NE(drawn("+3"), nullptr);
+    EXPECT_FALSE(drawn("15")) << "the farther counter gives way to the nearer one";
+    EXPECT_TRUE(drawn("+3"));
 
     // Signs stacked above: no room within two steps, so the counter is left out...
     make("+4", 0.42f, 4.0f, false);
     make("+5", 0.84f, 6.0f, false);
     Frames(1);
-    EXPECT_EQ(drawn("12"), nullptr);
+    EXPECT_FALSE(drawn("12"));
     // ...and fades back in once the signs are out of its way.
     sign.object().SetActive(false);
     for (const char* other : {"+4", "+5"}) scene().Find(other)->SetActive(false);
     Frames(1);
     near = drawn("12");
-    ASSERT_NE(near, nullptr);
+    ASSERT_TRUE(near);
     EXPECT_GT(near->color.a, 0.0f);
     EXPECT_LT(near->color.a, 0.5f);
     Frames(15);
     near = drawn("12");
-    ASSERT_NE(near, nullptr);
+    ASSERT_TRUE(near);
     EXPECT_FLOAT_EQ(near->color.a, 1.0f);
     EXPECT_NEAR(near->screenRect.center().y, 480.0f, 0.5f) << "back at its own point";
 }
