@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/ui/Sprite.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -38,14 +39,9 @@ Outcome Launch(const std::string& args, const std::string& env = "") {
 
 class ScreenshotOption : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/pelk-shot-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
     std::string Common() const { return "--data-dir " + dir + "/data --seconds 2"; }
-    std::string dir;
+    Pelk::Testing::ScratchDir scratch{"pelk-shot"};
+    std::string dir = scratch.str();
 };
 
 TEST_F(ScreenshotOption, AWrittenPictureEndsTheRunWithSuccess) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/ui/Sprite.h"
+#include "tests/support/ScratchDir.h"
 
 namespace Pelk {
 namespace {
@@ -21,15 +22,11 @@ namespace fs = std::filesystem;
 class PngFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/pelk-png-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
         // Noise does not compress: the file is about as large as the picture.
         pixels.resize(static_cast<std::size_t>(kSize) * kSize * 4);
         unsigned x = 12345;
         for (auto& p : pixels) p = static_cast<std::uint8_t>((x = x * 1103515245u + 12345u) >> 24);
     }
-    void TearDown() override { fs::remove_all(dir); }
     std::vector<std::string> Files() const {
         std::vector<std::string> out;
         for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
@@ -37,7 +34,8 @@ class PngFileTest : public ::testing::Test {
     }
 
     static constexpr int kSize = 64;
-    std::string dir;
+    Testing::ScratchDir scratch{"pelk-png"};
+    std::string dir = scratch.str();
     std::vector<std::uint8_t> pixels;
 };
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ScratchDir.h"
+
 namespace Pelk {
 namespace {
 
@@ -18,16 +20,6 @@ using nlohmann::json;
 
 class AnalyticsFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/pelk-analytics-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        path = dir + "/" + AnalyticsOutbox::kFileName;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
     std::unique_ptr<AnalyticsOutbox> Outbox() {
         return AnalyticsOutbox::ToFile(path, [this](std::string_view line) { logLines.emplace_back(line); });
     }
@@ -41,8 +33,9 @@ class AnalyticsFile : public ::testing::Test {
         return out;
     }
 
-    std::string dir;
-    std::string path;
+    Testing::ScratchDir scratch{"pelk-analytics"};
+    std::string dir = scratch.str();
+    std::string path = scratch / AnalyticsOutbox::kFileName;
     std::vector<std::string> logLines;
 };
 

@@ -17,6 +17,7 @@
 #include "platform/services/AnalyticsOutbox.h"
 #include "tests/platform/services/LocalStore.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -56,18 +57,7 @@ TEST(AnalyticsUploaderRows, BackoffDoublesWithJitterUpToItsLimit) {
     }
 }
 
-/// A scratch folder per test.
-struct Scratch {
-    Scratch() {
-        char name[] = "/tmp/pelk-upload-XXXXXX";
-        dir = ::mkdtemp(name);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string dir;
-};
+using Scratch = Pelk::Testing::ScratchDir;
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -78,7 +68,7 @@ std::string ReadAll(const std::string& path) {
 
 TEST(AnalyticsUploaderFiles, WithoutAServerNothingCountsAsSentAndTheOutboxStaysWhole) {
     Scratch scratch;
-    std::string outbox = scratch.dir + "/analytics.ndjson";
+    std::string outbox = scratch.str() + "/analytics.ndjson";
     auto reports = AnalyticsOutbox::ToFile(outbox);
     for (int i = 0; i < 5; ++i) reports->LevelStarted("1");
     std::string before = ReadAll(outbox);
@@ -193,7 +183,7 @@ bool WaitUntil(Ready ready, std::chrono::milliseconds within) {
 
 TEST_F(AnalyticsStoreTest, AStoreThatRefusesHangsUpAndLosesAnswersGetsEveryReportOnceBack) {
     Scratch scratch;
-    std::string outbox = scratch.dir + "/analytics.ndjson";
+    std::string outbox = scratch.str() + "/analytics.ndjson";
     auto reports = AnalyticsOutbox::ToFile(outbox);
     for (int i = 0; i < 150; ++i) {
         reports->LevelStarted(std::to_string(i % 12 + 1));
@@ -222,9 +212,9 @@ TEST_F(AnalyticsStoreTest, AStoreThatRefusesHangsUpAndLosesAnswersGetsEveryRepor
 
 TEST_F(AnalyticsStoreTest, AGameKilledDuringUploadsLosesNothingAndStoresNothingTwice) {
     Scratch scratch;
-    std::string outbox = scratch.dir + "/analytics.ndjson";
+    std::string outbox = scratch.str() + "/analytics.ndjson";
     // A mark of this run in every report, to count them in the shared store.
-    std::string mark = "kill-" + fs::path(scratch.dir).filename().string();
+    std::string mark = "kill-" + fs::path(scratch.str()).filename().string();
     AnalyticsUploadSettings s = Quick(store->ingestUrl);
     s.batchLines = 3;
     s.poll = 1ms;

@@ -11,6 +11,7 @@
 #include "platform/Install.h"
 #include "platform/core/Log.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/ScratchDir.h"
 
 namespace Pelk {
 namespace {
@@ -94,9 +95,8 @@ TEST(DeviceServices, EngineSetsItsCultureAndPutsBackThePreviousOne) {
 }
 
 TEST(DeviceServices, FilesGoToTheDataDirectory) {
-    char tmpl[] = "/tmp/pelk-services-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string dir = tmpl;
+    Testing::ScratchDir scratch("pelk-services");
+    std::string dir = scratch.str();
     EngineOptions o = EngineOptions::Headless();
     o.inMemoryPrefs = false;
     o.dataDir = dir + "/data";
@@ -114,7 +114,6 @@ TEST(DeviceServices, FilesGoToTheDataDirectory) {
         InstallServices(engine);
         EXPECT_EQ(Prefs::GetInt("levels"), 5);
     }
-    fs::remove_all(dir);
 }
 
 TEST(DeviceServices, UserDataDirectoryFollowsXdgThenHome) {

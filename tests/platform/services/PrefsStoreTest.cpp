@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ScratchDir.h"
+
 namespace Pelk {
 namespace {
 
@@ -26,17 +28,8 @@ namespace fs = std::filesystem;
 // A fresh directory on disk per test, and the log lines the store reports.
 class PrefsFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/pelk-prefs-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        path = dir + "/" + PrefsStore::kFileName;
-    }
-    void TearDown() override {
-        chmod(dir.c_str(), 0755);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    // The read-only cases take the folder's write permission: give it back so it can go.
+    void TearDown() override { chmod(dir.c_str(), 0755); }
     std::unique_ptr<PrefsStore> Open() {
         return PrefsStore::Open(path, [this](std::string_view line) { logLines.emplace_back(line); });
     }
@@ -48,8 +41,9 @@ class PrefsFile : public ::testing::Test {
         return out;
     }
 
-    std::string dir;
-    std::string path;
+    Testing::ScratchDir scratch{"pelk-prefs"};
+    std::string dir = scratch.str();
+    std::string path = scratch / PrefsStore::kFileName;
     std::vector<std::string> logLines;
 };
 
