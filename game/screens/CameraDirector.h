@@ -49,7 +49,7 @@ class CameraDirector : public Pelk::Component {
     float failPitch = 44.0f;
     /// Once the fail panel is up the camera looks this far (metres) past the failing body along
     /// the course, so the body shows below the panel's card.
-    float failHoldAhead = 3.4f;
+    float failHoldAhead = 3.0f;
     /// A character (waiting, or thrown and still near the pad) in view fades out as the camera
     /// comes within `characterGone` metres of it, and back in once the camera is `characterFade`
     /// away, each over `characterFadeTime` seconds.
