@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -327,6 +328,32 @@ TEST_F(PrefsFile, WritesThatWaitForAnotherCopyKeepBothCopiesProgress) {
     waiter.reset();
     EXPECT_EQ(holder->GetInt("levels"), 15);
     EXPECT_EQ(holder->GetInt("coins"), 6);
+}
+
+// A file locked by another program when the store opens it: the writes made meanwhile stay
+// pending and reach the file once the lock goes, instead of the whole run keeping them in memory.
+TEST_F(PrefsFile, AFileLockedAtStartIsUsedOnceTheLockGoes) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; CREATE TABLE other(a);", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    auto store = PrefsStore::Open(
+        path, [this](std::string_view line) { logLines.emplace_back(line); }, std::chrono::milliseconds(20));
+    EXPECT_FALSE(store->persistent());
+    EXPECT_EQ(store->Update("levels", 0, [](int v) { return v + 1; }), 1);
+    EXPECT_EQ(store->GetInt("levels"), 1);
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find("held by another copy"), std::string::npos) << logLines[0];
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(store->GetInt("levels"), 1);
+    store->SetInt("coins", 2);
+    EXPECT_TRUE(store->persistent());
+    store.reset();
+    auto reopened = Open();
+    EXPECT_EQ(reopened->GetInt("levels"), 1);
+    EXPECT_EQ(reopened->GetInt("coins"), 2);
 }
 
 TEST(PrefsStore, InMemoryUpdateStartsFromTheDefault) {
