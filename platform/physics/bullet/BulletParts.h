@@ -55,6 +55,21 @@ inline float SmallestExtent(const ShapeDesc& s) {
     return 1.0f;
 }
 
+/// Bullet's solver, working each constraint row in vector registers (BulletRows.cpp) with the same
+/// arithmetic as Bullet's own row step; on machines without SSE2 it is Bullet's as it is.
+class BulletSolver final : public btSequentialImpulseConstraintSolver {
+  public:
+    /// The row step it uses for rows with both limits, or with a lower limit only.
+    static btSingleConstraintRowSolver RowStep(bool lowerLimitOnly);
+
+  protected:
+    /// Bullet's own, which picks its row steps afresh for every group; ours then take their place.
+    btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
+                                          btPersistentManifold** manifolds, int numManifolds,
+                                          btTypedConstraint** constraints, int numConstraints,
+                                          const btContactSolverInfo& info, btIDebugDraw* drawer) override;
+};
+
 /// The key of a pair of actors by their serial numbers, the smaller first.
 inline std::uint64_t PairKey(std::uint32_t s0, std::uint32_t s1) {
     return s0 < s1 ? (std::uint64_t(s0) << 32 | s1) : (std::uint64_t(s1) << 32 | s0);

@@ -273,7 +273,7 @@ BulletWorld::BulletWorld(const PhysicsSettings& settings) : _settings(settings) 
     _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
     UseSphereBoxContacts(*_dispatcher);
     _broadphase = std::make_unique<BulletBroadphase>();
-    _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    _solver = std::make_unique<BulletSolver>();
     _filter = std::make_unique<BulletPairFilter>(*this);
     _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_filter.get());
     _world = std::make_unique<BulletDynamicsWorld>(*this, _dispatcher.get(), _broadphase.get(), _solver.get(),
