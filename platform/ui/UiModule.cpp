@@ -29,6 +29,8 @@ constexpr float kLabelReferenceHeight = 1920.0f;
 // grow from this share of the screen's height to the next, instead of filling the screen.
 constexpr float kLabelFadeFrom = 0.14f;
 constexpr float kLabelFadeTo = 0.22f;
+// The share of a label's width still on the screen below which it is left out.
+constexpr float kLabelCutGone = 0.67f;
 
 // Exact type checks: far cheaper than dynamic_cast on the per-frame walks.
 template <class T>
@@ -350,6 +352,16 @@ struct Builder {
         item.glyphCount = static_cast<std::uint32_t>(list.glyphs.size()) - item.firstGlyph;
         item.screenRect = {screen.x + unit.x * size, screen.y + unit.y * size, unit.width * size,
                            unit.height * size};
+        // A label cut by the side of the screen misreads ("x2" shows as "2"): it fades as it
+        // leaves, gone once a third of it is out.
+        const Rect& r = item.screenRect;
+        if (r.width > 0.0f && (r.x < 0.0f || r.xMax() > w)) {
+            const float inside = (std::min(r.xMax(), w) - std::max(r.x, 0.0f)) / r.width;
+            const float edgeFade = std::clamp((inside - kLabelCutGone) / (1.0f - kLabelCutGone), 0.0f, 1.0f);
+            if (edgeFade <= 0.0f) return;
+            item.color.a *= edgeFade;
+            item.shadow.a *= edgeFade;
+        }
         out.push_back(item);
     }
 };

@@ -362,3 +362,45 @@ TEST_F(UiTextTest, CountersGiveWayToSignsAndToNearerCountersAndFadeBackOnceClear
     EXPECT_FLOAT_EQ(near->color.a, 1.0f);
     EXPECT_NEAR(near->screenRect.center().y, 480.0f, 0.5f) << "back at its own point";
 }
+
+TEST_F(UiTextTest, ALabelCutByTheSideOfTheScreenFadesAndIsLeftOutBeforeItMisreads) {
+    CameraView view;
+    view.position = {0, 0, -10};
+    view.fieldOfView = 60;
+    view.screenWidth = 540;
+    view.screenHeight = 960;
+    TextLabel& label = scene().CreateObject("Sign").AddComponent<TextLabel>();
+    label.text = "x2";
+    label.constantScreenSize = true;
+    label.fontSize = 90;
+    // World x that puts the label's centre at screen x `px` (10 units in front of the camera).
+    const float tanHalf = std::tan(30 * Mathf::Deg2Rad);
+    auto at = [&](float px) {
+        label.transform().SetPosition({(px - 270.0f) / 270.0f * 10.0f * tanHalf * 540.0f / 960.0f, 0, 0});
+    };
+    at(270.0f);
+    const UiDrawList& whole = ui().BuildDrawList(&view);
+    ASSERT_EQ(whole.items.size(), 1u);
+    EXPECT_FLOAT_EQ(whole.items[0].color.a, 1.0f);
+    const float width = whole.items[0].screenRect.width;
+    const struct {
+        float outside;             // share of the width past the right side
+        float alphaFrom, alphaTo;  // -1: left out
+    } cases[] = {{0.0f, 1.0f, 1.0f},
+                 {0.1f, 0.5f, 0.9f},
+                 {0.25f, 0.05f, 0.4f},
+                 {0.4f, -1.0f, -1.0f},
+                 {0.6f, -1.0f, -1.0f}};
+    for (const auto& c : cases) {
+        at(540.0f - (0.5f - c.outside) * width - 0.01f);
+        const UiDrawList& list = ui().BuildDrawList(&view);
+        if (c.alphaFrom < 0.0f) {
+            EXPECT_TRUE(list.items.empty()) << c.outside;
+            continue;
+        }
+        ASSERT_EQ(list.items.size(), 1u) << c.outside;
+        EXPECT_GE(list.items[0].color.a, c.alphaFrom) << c.outside;
+        EXPECT_LE(list.items[0].color.a, c.alphaTo) << c.outside;
+        EXPECT_NEAR(list.items[0].shadow.a, label.shadow.a * list.items[0].color.a, 1e-4f) << c.outside;
+    }
+}
