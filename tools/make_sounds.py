@@ -86,29 +86,99 @@ def add_noise(out, start, seconds, volume, seed, attack=0.002, decay=0.05, brigh
         out[n] += low * env_ad(t, attack, decay) * volume
 
 
-def fade_out(out, seconds=0.01):
+def fade_in(out, seconds=0.002):
+    """A raised-cosine ramp from silence, so no clip starts with a step (a click)."""
     n = min(len(out), int(seconds * RATE))
     for i in range(n):
-        out[len(out) - 1 - i] *= i / n
+        out[i] *= 0.5 - 0.5 * math.cos(math.pi * i / n)
 
 
-def normalise(out, peak):
+def fade_out(out, seconds=0.03):
+    """A raised-cosine ramp to silence at the end; the last sample is exactly zero."""
+    n = min(len(out), int(seconds * RATE))
+    for i in range(n):
+        out[len(out) - 1 - i] *= 0.5 - 0.5 * math.cos(math.pi * i / n)
+
+
+def highpass(out, cutoff=40.0):
+    """A first-order high-pass that takes out any offset and rumble below `cutoff` Hz."""
+    a = 1.0 / (1.0 + TAU * cutoff / RATE)
+    last_in = last_out = 0.0
+    for i, x in enumerate(out):
+        last_out = a * (last_out + x - last_in)
+        last_in = x
+        out[i] = last_out
+
+
+def lowpass(out, cutoff):
+    """A two-pole low-pass (two one-poles in a row) that keeps the top end soft."""
+    c = 1.0 - math.exp(-TAU * cutoff / RATE)
+    a = b = 0.0
+    for i, x in enumerate(out):
+        a += c * (x - a)
+        b += c * (a - b)
+        out[i] = b
+
+
+def room(out, wet, seconds=0.8, damping=0.35):
+    """Adds a small room's tail: four damped feedback combs in parallel and two all-passes in a row.
+    `seconds` is the time the tail takes to fall by 60 dB; the output is extended by the tail."""
+    tail = int(seconds * RATE * 0.6)
+    dry = out + [0.0] * tail
+    total = [0.0] * len(dry)
+    for delay_ms in (29.7, 37.1, 41.1, 43.7):
+        d = int(delay_ms * RATE / 1000.0)
+        g = 10.0 ** (-3.0 * (delay_ms / 1000.0) / seconds)
+        line = [0.0] * d
+        low = 0.0
+        for i, x in enumerate(dry):
+            y = line[i % d]
+            low += (1.0 - damping) * (y - low)
+            line[i % d] = x + g * low
+            total[i] += y
+    for delay_ms, g in ((5.0, 0.7), (1.7, 0.7)):
+        d = int(delay_ms * RATE / 1000.0)
+        line = [0.0] * d
+        for i, x in enumerate(total):
+            y = line[i % d]
+            v = x + g * y
+            line[i % d] = v
+            total[i] = y - g * v
+    out[:] = [x + wet * 0.25 * t for x, t in zip(dry, total)]
+    return out
+
+
+def loudest_rms(out, window=0.05):
+    """The RMS of the loudest `window` seconds (steps of half a window)."""
+    n = max(1, int(window * RATE))
+    best = 0.0
+    for start in range(0, max(1, len(out) - n + 1), n // 2 or 1):
+        part = out[start:start + n]
+        best = max(best, math.sqrt(sum(x * x for x in part) / len(part)))
+    return best
+
+
+def finish(out, loudness_db, ceiling_db=-1.5, top_hz=7000.0):
+    """Makes a clip ready to ship: rumble and offset out, top end softened, faded in and out, and
+    scaled so its loudest 50 ms has the given RMS level (dBFS), its peak never above the ceiling.
+    Scaling every clip by loudness rather than by peak keeps them even beside each other."""
+    highpass(out)
+    lowpass(out, top_hz)
+    fade_in(out)
+    fade_out(out)
+    rms = loudest_rms(out)
     top = max((abs(x) for x in out), default=0.0)
-    if top > 0.0:
-        scale = peak / top
+    if rms > 0.0:
+        scale = min(10.0 ** (loudness_db / 20.0) / rms, 10.0 ** (ceiling_db / 20.0) / top)
         for i in range(len(out)):
             out[i] *= scale
     return out
 
 
-def finish(out, peak):
-    fade_out(out)
-    return normalise(out, peak)
-
-
-BELL = ((1, 1.0), (2.0, 0.35), (3.01, 0.18), (4.2, 0.08))
-PLUCK = ((1, 1.0), (2, 0.5), (3, 0.25), (4, 0.12), (5, 0.06))
+BELL = ((1, 1.0), (2.0, 0.3), (3.01, 0.12), (4.2, 0.05))
+PLUCK = ((1, 1.0), (2, 0.4), (3, 0.15), (4, 0.06))
 SOFT = ((1, 1.0), (2, 0.2))
+WARM = ((1, 1.0), (2, 0.35), (3, 0.12))
 
 
 def note(semitones_from_a4):
@@ -116,107 +186,127 @@ def note(semitones_from_a4):
 
 
 # ---- the clips -------------------------------------------------------------------------------------
+# Loudness targets (dBFS RMS of the loudest 50 ms): stings and chimes lead, the sounds that repeat
+# many times a level (throws, thuds, ticks) sit below them.
 
 def swing():
-    """The launcher arm drawing back: a short rising whoosh."""
-    s = samples(0.22)
-    add_noise(s, 0.0, 0.22, 1.0, 101, attack=0.08, decay=0.05, brightness=0.04, sweep=0.25)
-    return finish(s, 0.55)
+    """The launcher arm drawing back: a short, dark rising whoosh."""
+    s = samples(0.24)
+    add_noise(s, 0.0, 0.24, 1.0, 101, attack=0.09, decay=0.05, brightness=0.03, sweep=0.12)
+    return finish(s, -22.0, top_hz=3000.0)
 
 
 def throw():
-    """The arm striking and throwing: a wooden knock, a low thump and a rush of air."""
-    s = samples(0.42)
-    add_tone(s, 0.0, 90.0, 0.25, 1.0, attack=0.002, decay=0.06, harmonics=SOFT, glide=-0.8)
-    add_tone(s, 0.0, 620.0, 0.05, 0.35, attack=0.001, decay=0.012, harmonics=PLUCK)
-    add_noise(s, 0.01, 0.4, 0.9, 202, attack=0.02, decay=0.12, brightness=0.25, sweep=-0.2)
-    return finish(s, 0.8)
+    """The arm striking and throwing: a soft wooden knock, a low thump and a short rush of air."""
+    s = samples(0.32)
+    add_tone(s, 0.0, 95.0, 0.22, 1.0, attack=0.004, decay=0.05, harmonics=SOFT, glide=-0.7)
+    add_tone(s, 0.0, 520.0, 0.05, 0.25, attack=0.002, decay=0.01, harmonics=SOFT)
+    add_noise(s, 0.015, 0.3, 0.5, 202, attack=0.03, decay=0.07, brightness=0.08, sweep=-0.05)
+    return finish(s, -20.0, top_hz=3500.0)
 
 
 def gate_add():
-    """An adding gate: one bright bell note (played faster as the counter grows)."""
-    s = samples(0.5)
-    add_tone(s, 0.0, note(3), 0.5, 1.0, attack=0.002, decay=0.16, harmonics=BELL)
-    return finish(s, 0.6)
+    """An adding gate: one round bell note (played higher as the counter grows)."""
+    s = samples(0.42)
+    add_tone(s, 0.0, note(3), 0.42, 1.0, attack=0.004, decay=0.14, harmonics=BELL)
+    add_tone(s, 0.0, note(3) * 1.003, 0.42, 0.4, attack=0.004, decay=0.1)
+    return finish(room(s, 0.5, seconds=0.5), -17.0, top_hz=6000.0)
 
 
 def gate_multiply():
-    """A multiplying gate: a quick rising two-note arpeggio with a shimmer."""
-    s = samples(0.6)
-    add_tone(s, 0.0, note(3), 0.3, 0.8, attack=0.002, decay=0.08, harmonics=BELL)
-    add_tone(s, 0.07, note(10), 0.5, 1.0, attack=0.002, decay=0.18, harmonics=BELL)
-    add_tone(s, 0.07, note(22), 0.4, 0.25, attack=0.01, decay=0.12)
-    return finish(s, 0.6)
+    """A multiplying gate: a quick rising two-note figure with a shimmer."""
+    s = samples(0.5)
+    add_tone(s, 0.0, note(3), 0.25, 0.8, attack=0.004, decay=0.07, harmonics=BELL)
+    add_tone(s, 0.07, note(10), 0.43, 1.0, attack=0.004, decay=0.16, harmonics=BELL)
+    add_tone(s, 0.07, note(22), 0.35, 0.18, attack=0.02, decay=0.1)
+    return finish(room(s, 0.5, seconds=0.5), -17.0, top_hz=6000.0)
 
 
 def thud():
     """A body part hitting something: a dull low knock with a short burst of dark noise."""
-    s = samples(0.24)
-    add_tone(s, 0.0, 120.0, 0.24, 1.0, attack=0.002, decay=0.05, harmonics=SOFT, glide=-0.5)
-    add_noise(s, 0.0, 0.1, 1.2, 303, attack=0.001, decay=0.02, brightness=0.12)
-    return finish(s, 0.8)
+    s = samples(0.22)
+    add_tone(s, 0.0, 120.0, 0.22, 1.0, attack=0.003, decay=0.05, harmonics=SOFT, glide=-0.5)
+    add_noise(s, 0.0, 0.08, 0.9, 303, attack=0.002, decay=0.018, brightness=0.08)
+    return finish(s, -19.0, top_hz=2500.0)
 
 
 def crate_break():
     """A crate breaking: a crack, then a few wooden clatters."""
-    s = samples(0.55)
-    add_noise(s, 0.0, 0.12, 1.3, 404, attack=0.001, decay=0.03, brightness=0.6)
-    add_tone(s, 0.0, 180.0, 0.2, 0.7, attack=0.001, decay=0.04, harmonics=PLUCK, glide=-0.4)
+    s = samples(0.5)
+    add_noise(s, 0.0, 0.12, 1.0, 404, attack=0.002, decay=0.03, brightness=0.35)
+    add_tone(s, 0.0, 180.0, 0.2, 0.8, attack=0.002, decay=0.045, harmonics=PLUCK, glide=-0.4)
     for k, (at, f) in enumerate(((0.09, 420.0), (0.17, 360.0), (0.26, 480.0), (0.36, 390.0))):
-        add_tone(s, at, f, 0.08, 0.45 - 0.07 * k, attack=0.001, decay=0.015, harmonics=PLUCK)
-        add_noise(s, at, 0.05, 0.5 - 0.08 * k, 410 + k, attack=0.001, decay=0.012, brightness=0.5)
-    return finish(s, 0.8)
+        add_tone(s, at, f, 0.08, 0.45 - 0.07 * k, attack=0.002, decay=0.015, harmonics=PLUCK)
+        add_noise(s, at, 0.05, 0.4 - 0.07 * k, 410 + k, attack=0.002, decay=0.012, brightness=0.3)
+    return finish(room(s, 0.25, seconds=0.3), -17.0, top_hz=5000.0)
 
 
 def finish_zone():
     """A character landing in the finish: a soft pop and a high sparkle."""
-    s = samples(0.45)
-    add_tone(s, 0.0, note(-5), 0.12, 0.8, attack=0.002, decay=0.03, harmonics=SOFT, glide=1.0)
-    add_tone(s, 0.05, note(15), 0.4, 0.5, attack=0.003, decay=0.1, harmonics=BELL)
-    add_tone(s, 0.1, note(22), 0.35, 0.35, attack=0.003, decay=0.08, harmonics=BELL)
-    return finish(s, 0.6)
+    s = samples(0.4)
+    add_tone(s, 0.0, note(-5), 0.12, 0.8, attack=0.004, decay=0.03, harmonics=SOFT, glide=1.0)
+    add_tone(s, 0.05, note(15), 0.35, 0.45, attack=0.004, decay=0.09, harmonics=BELL)
+    add_tone(s, 0.1, note(22), 0.3, 0.3, attack=0.004, decay=0.07, harmonics=BELL)
+    return finish(room(s, 0.45, seconds=0.5), -18.0, top_hz=6500.0)
 
 
 def success():
-    """The level won: a rising major arpeggio that ends on a held chord."""
-    s = samples(1.4)
+    """The level won: a bright rising major arpeggio that opens onto a held, shimmering chord."""
+    s = samples(1.5)
     for k, semis in enumerate((3, 7, 10, 15)):
-        add_tone(s, 0.11 * k, note(semis), 0.5, 0.7, attack=0.004, decay=0.12, harmonics=PLUCK)
-    for semis in (3, 7, 10, 15):
-        add_tone(s, 0.46, note(semis), 0.94, 0.45, attack=0.01, decay=0.35, harmonics=BELL)
-    return finish(s, 0.75)
+        add_tone(s, 0.09 * k, note(semis), 0.45, 0.75, attack=0.004, decay=0.11, harmonics=PLUCK)
+    for k, semis in enumerate((3, 10, 15, 19, 22)):
+        # A slight detune between the chord's voices makes it shimmer instead of sitting still.
+        add_tone(s, 0.36, note(semis) * (1.0 + 0.0015 * (k - 2)), 1.14, 0.4, attack=0.015, decay=0.4,
+                 harmonics=BELL)
+    add_tone(s, 0.36, note(-9), 1.0, 0.5, attack=0.01, decay=0.3, harmonics=WARM)
+    for k, semis in enumerate((27, 31, 34)):
+        add_tone(s, 0.42 + 0.06 * k, note(semis), 0.3, 0.12, attack=0.003, decay=0.08)
+    return finish(room(s, 0.6, seconds=1.0), -13.0, top_hz=7000.0)
 
 
 def fail():
-    """The level lost: a falling minor figure, low and soft."""
-    s = samples(1.1)
-    for k, semis in enumerate((0, -2, -5)):
-        add_tone(s, 0.16 * k, note(semis - 12), 0.4, 0.8, attack=0.005, decay=0.14, harmonics=PLUCK)
-    add_tone(s, 0.48, note(-20), 0.62, 0.9, attack=0.01, decay=0.25, harmonics=PLUCK, glide=-0.15)
-    return finish(s, 0.75)
+    """The level lost: three falling notes that sag in pitch, dark and soft, like a sigh."""
+    s = samples(1.25)
+    for k, semis in enumerate((-12, -13, -14)):
+        add_tone(s, 0.2 * k, note(semis), 0.3, 0.8, attack=0.012, decay=0.12, harmonics=WARM,
+                 glide=-0.04)
+    add_tone(s, 0.6, note(-15), 0.65, 0.9, attack=0.015, decay=0.28, harmonics=WARM, glide=-0.25)
+    add_tone(s, 0.6, note(-27), 0.65, 0.4, attack=0.02, decay=0.3, harmonics=SOFT, glide=-0.25)
+    return finish(room(s, 0.35, seconds=0.7), -14.0, top_hz=2500.0)
 
 
 def tick():
-    """One step of the score count-up: a short wooden tick."""
+    """One step of the score count-up: a short, soft wooden tick."""
     s = samples(0.05)
-    add_tone(s, 0.0, 1500.0, 0.05, 1.0, attack=0.0005, decay=0.008, harmonics=PLUCK)
-    return finish(s, 0.45)
+    add_tone(s, 0.0, 1250.0, 0.05, 1.0, attack=0.0008, decay=0.007, harmonics=SOFT)
+    add_tone(s, 0.0, 2500.0 * 1.07, 0.05, 0.2, attack=0.0008, decay=0.004)
+    return finish(s, -19.0, top_hz=6000.0)
 
 
 def click():
-    """A UI press: a bright click with a body."""
+    """A UI press: a rounded pop with a little body."""
     s = samples(0.08)
-    add_tone(s, 0.0, 900.0, 0.08, 1.0, attack=0.0005, decay=0.015, harmonics=PLUCK, glide=0.3)
-    add_noise(s, 0.0, 0.02, 0.4, 505, attack=0.0005, decay=0.004, brightness=0.7)
-    return finish(s, 0.55)
+    add_tone(s, 0.0, 700.0, 0.08, 1.0, attack=0.001, decay=0.014, harmonics=SOFT, glide=0.4)
+    add_noise(s, 0.0, 0.015, 0.25, 505, attack=0.001, decay=0.003, brightness=0.3)
+    return finish(s, -17.0, top_hz=5000.0)
 
 
 def coin():
-    """Coins arriving: two quick high notes."""
-    s = samples(0.35)
-    add_tone(s, 0.0, note(26), 0.1, 0.8, attack=0.001, decay=0.04, harmonics=BELL)
-    add_tone(s, 0.07, note(31), 0.28, 1.0, attack=0.001, decay=0.09, harmonics=BELL)
-    return finish(s, 0.55)
+    """Coins arriving: two quick high notes with a short sparkle of room."""
+    s = samples(0.32)
+    add_tone(s, 0.0, note(26), 0.1, 0.8, attack=0.002, decay=0.035, harmonics=BELL)
+    add_tone(s, 0.07, note(31), 0.25, 1.0, attack=0.002, decay=0.08, harmonics=BELL)
+    return finish(room(s, 0.35, seconds=0.4), -16.0, top_hz=7500.0)
+
+
+def bumper():
+    """A character bouncing off a bumper: a round, springy boing that bends up, with a soft knock."""
+    s = samples(0.36)
+    add_tone(s, 0.0, 210.0, 0.36, 1.0, attack=0.003, decay=0.11, harmonics=WARM, glide=0.9)
+    add_tone(s, 0.0, 420.0 * 1.01, 0.2, 0.3, attack=0.003, decay=0.05, glide=0.9)
+    add_noise(s, 0.0, 0.03, 0.4, 606, attack=0.001, decay=0.008, brightness=0.15)
+    return finish(room(s, 0.3, seconds=0.4), -18.0, top_hz=4000.0)
 
 
 CLIPS = {
@@ -232,6 +322,7 @@ CLIPS = {
     "tick": tick,
     "click": click,
     "coin": coin,
+    "bumper": bumper,
 }
 
 
