@@ -134,7 +134,15 @@ void GameFeel::OnFailingContact(SceneObject& body) {
 }
 
 void GameFeel::OnCountTick() {
-    SoundBoard::Play(Sound::Tick, 0.5f);
+    float pitch = 1.0f;
+    if (GameFeel* feel = I.Get()) {
+        float now = Time::time();
+        if (feel->_ticks > 0 && now >= feel->_lastTick && now - feel->_lastTick < kTickGap) return;
+        feel->_lastTick = now;
+        // Every other tick a little higher, like a wheel's tick-tock.
+        pitch = (feel->_ticks++ % 2) ? 1.12f : 1.0f;
+    }
+    SoundBoard::Play(Sound::Tick, 0.5f, pitch);
 }
 
 void GameFeel::OnPress() {

@@ -60,7 +60,10 @@ class GameFeel : public Pelk::Component {
     /// The contact that failed the level: slows time and marks the character of `body` (a part of
     /// a ragdoll; other objects are not marked).
     static void OnFailingContact(Pelk::SceneObject& body);
+    /// One step of the score count-up. The count-up may step every frame: ticks are kept at
+    /// least kTickGap apart, so a fast count rolls instead of buzzing.
     static void OnCountTick();
+    static constexpr float kTickGap = 0.065f;
     static void OnPress();
 
     /// The playback speed of a gate's chime for the counter after the gate: 1 for a counter of 1
@@ -90,4 +93,6 @@ class GameFeel : public Pelk::Component {
     float _slowLeft = 0.0f;
     float _flashClock = 0.0f;
     float _ringOpaque = 1.0f;
+    float _lastTick = -1.0f;
+    int _ticks = 0;
 };

@@ -50,6 +50,8 @@ class SoundBoard : public Pelk::Component {
     static void Play(Sound sound, float volume = 1.0f, float pitch = 1.0f);
     /// Reads the stored switch again (after it was changed).
     static void Refresh();
+    /// A sound started again this soon (seconds) at the same pitch, no louder, adds no voice.
+    static constexpr float kSameMoment = 0.035f;
     /// Voices of one sound that may play at once.
     [[nodiscard]] static int VoiceLimit(Sound sound);
     /// The clip a sound plays, or nullptr.

@@ -164,6 +164,15 @@ std::size_t AudioMixer::VoiceCountOf(const AudioClip* clip) const {
         std::count_if(_voices.begin(), _voices.end(), [&](const Voice& v) { return v.clip.get() == clip; }));
 }
 
+bool AudioMixer::StartedLately(const AudioClip* clip, float seconds, float pitch, float volume) const {
+    const double frames = static_cast<double>(seconds) * AudioClip::kSampleRate;
+    std::lock_guard lock(_mutex);
+    return std::any_of(_voices.begin(), _voices.end(), [&](const Voice& v) {
+        return v.clip.get() == clip && v.frame < frames * static_cast<double>(v.pitch) &&
+               std::fabs(v.pitch - pitch) < 0.01f * pitch && v.volume >= volume;
+    });
+}
+
 float AudioMixer::limiterGain() const {
     std::lock_guard lock(_mutex);
     return _gain;

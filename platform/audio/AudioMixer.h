@@ -66,6 +66,9 @@ class AudioMixer {
     [[nodiscard]] std::size_t voiceCount() const;
     /// Voices of one clip sounding now.
     [[nodiscard]] std::size_t VoiceCountOf(const AudioClip* clip) const;
+    /// Whether a voice of `clip` at about `pitch` (within 1 %) and at least `volume` started less
+    /// than `seconds` ago (of its own playing time); allocates nothing.
+    [[nodiscard]] bool StartedLately(const AudioClip* clip, float seconds, float pitch, float volume) const;
     /// The limiter's gain now (1 when the mix is quiet enough).
     [[nodiscard]] float limiterGain() const;
     /// A device plays this mixer: clips are decoded as their voices start. A silent mixer never

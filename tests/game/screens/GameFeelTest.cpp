@@ -1,6 +1,7 @@
 // Sound, haptics and the coin balance in the real game scene: what the player hears and keeps.
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "game/course/Breakable.h"
@@ -199,6 +200,79 @@ TEST_F(GameFeelTest, AStormOfContactsPlaysNoMoreThudsThanTheVoiceLimit) {
     GameFeel::OnPartHit(hard);
     ASSERT_EQ(Voices(Sound::Thud), 1u);
     EXPECT_FLOAT_EQ(mixer().Voices().front().volume, 1.0f);
+    // Parts landing in the same frame would add up in phase into one far louder hit: they sound
+    // once; a hit a few frames later still sounds.
+    GameFeel::OnPartHit(hard);
+    GameFeel::OnPartHit(soft);
+    EXPECT_EQ(Voices(Sound::Thud), 1u);
+    Frames(3);
+    GameFeel::OnPartHit(hard);
+    EXPECT_EQ(Voices(Sound::Thud), 2u);
+}
+
+TEST_F(GameFeelTest, ACountUpSteppingEveryFrameTicksAtAnEvenPaceInsteadOfBuzzing) {
+    Start();
+    const AudioClip* tick = SoundBoard::I->ClipOf(Sound::Tick);
+    auto started = [&] {
+        for (const AudioMixer::VoiceState& v : mixer().Voices())
+            if (v.clip == tick && v.time == 0.0f) return true;
+        return false;
+    };
+    int ticks = 0;
+    std::vector<float> pitches;
+    for (int frame = 0; frame < 60; ++frame) {
+        GameFeel::OnCountTick();
+        GameFeel::OnCountTick();  // two steps in one frame are one tick
+        if (started()) {
+            ++ticks;
+            pitches.push_back(mixer().Voices().back().pitch);
+        }
+        Frames(1);
+    }
+    // A second of steps every frame: about one tick in four frames, never one a frame.
+    EXPECT_GE(ticks, 12);
+    EXPECT_LE(ticks, static_cast<int>(1.0f / GameFeel::kTickGap) + 1);
+    ASSERT_GE(pitches.size(), 2u);
+    EXPECT_NE(pitches[0], pitches[1]) << "the ticks alternate like a tick-tock";
+    // After a pause the next step ticks at once.
+    RunFor(0.5f);
+    GameFeel::OnCountTick();
+    EXPECT_TRUE(started());
+}
+
+// What every shipped clip must be for the mix to sound even: no step at either end (a click),
+// no offset, headroom under full scale, and a loudness near the others'.
+TEST_F(GameFeelTest, EveryClipIsFadedAtBothEndsWithHeadroomAndALoudnessNearTheOthers) {
+    Menu();
+    std::vector<std::shared_ptr<const AudioClip>> clips{AudioClip::LoadAsset("sounds/bumper.wav")};
+    for (int k = 0; k <= static_cast<int>(Sound::Coin); ++k) {
+        const AudioClip* clip = SoundBoard::I->ClipOf(static_cast<Sound>(k));
+        ASSERT_NE(clip, nullptr) << k;
+        clips.push_back(AudioClip::LoadAsset(clip->path));
+    }
+    for (const std::shared_ptr<const AudioClip>& clip : clips) {
+        const std::vector<float>& s = clip->Samples();
+        ASSERT_EQ(clip->channels, 1) << clip->path;
+        ASSERT_GT(s.size(), 1000u) << clip->path;
+        EXPECT_LT(std::fabs(s.front()), 0.01f) << clip->path;
+        EXPECT_LT(std::fabs(s.back()), 0.01f) << clip->path;
+        double sum = 0.0, peak = 0.0, loudest = 0.0;
+        const std::size_t window = AudioClip::kSampleRate / 20;  // 50 ms
+        double square = 0.0;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            sum += s[i];
+            peak = std::max(peak, static_cast<double>(std::fabs(s[i])));
+            square += static_cast<double>(s[i]) * s[i];
+            if (i >= window) square -= static_cast<double>(s[i - window]) * s[i - window];
+            loudest = std::max(loudest, std::sqrt(std::max(0.0, square) / static_cast<double>(window)));
+        }
+        EXPECT_LT(std::fabs(sum / static_cast<double>(s.size())), 0.005) << clip->path << ": offset";
+        EXPECT_LE(20.0 * std::log10(peak), -1.0) << clip->path << ": peak";
+        // The loudest 50 ms of each clip: within a band, so no clip stands far out of the mix.
+        double db = 20.0 * std::log10(std::max(loudest, 1e-9));
+        EXPECT_GE(db, -24.0) << clip->path;
+        EXPECT_LE(db, -11.0) << clip->path;
+    }
 }
 
 TEST_F(GameFeelTest, ACrateThatBreaksSoundsItsBreakOnce) {
