@@ -39,6 +39,7 @@ BulletBroadphase::BulletBroadphase() {
     _pairedFrom.reserve(8192);
     _placed.reserve(8192);
     _paired.reserve(4096);
+    _walk.reserve(256);
 }
 
 btBroadphaseProxy* BulletBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
@@ -66,7 +67,7 @@ void BulletBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aab
     if (proxy->stage == STAGECOUNT) _stillStale = true;
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!keepMovedStill || proxy->stage != STAGECOUNT || !object->isStaticObject()) {
-        if (m_deferedcollide || m_sets[FIXED_SET].m_leaves > kFewStill) {
+        if (m_deferedcollide) {
             btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
             return;
         }
@@ -82,11 +83,15 @@ void BulletBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aab
         const bool moved = m_updates_done != updates || (wasStill && proxy->stage != STAGECOUNT);
         if (!moved) return;
         PairFinder finder(*this);
-        if (_stillStale) ListStill();
-        for (std::size_t i : _stillOrder)
-            if (Intersect(_still[i]->volume, proxy->leaf->volume)) finder.Process(_still[i], proxy->leaf);
+        if (m_sets[FIXED_SET].m_leaves > kFewStill) {
+            WalkFrom(m_sets[FIXED_SET], proxy->leaf, finder);
+        } else {
+            if (_stillStale) ListStill();
+            for (std::size_t i : _stillOrder)
+                if (Intersect(_still[i]->volume, proxy->leaf->volume)) finder.Process(_still[i], proxy->leaf);
+        }
         if (m_sets[DYNAMIC_SET].m_leaves > kFewMoving) {
-            m_sets[DYNAMIC_SET].collideTTpersistentStack(m_sets[DYNAMIC_SET].m_root, proxy->leaf, finder);
+            WalkFrom(m_sets[DYNAMIC_SET], proxy->leaf, finder);
             return;
         }
         // The order new pairs are found in changes nothing that follows (the world puts contacts in
@@ -106,6 +111,27 @@ void BulletBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aab
     m_sets[DYNAMIC_SET].collideTTpersistentStack(m_sets[DYNAMIC_SET].m_root, proxy->leaf, finder);
     // The pairs it has left are dropped by the broadphase's own clean-up, as for the leaves it moves.
     m_needcleanup = true;
+}
+
+void BulletBroadphase::WalkFrom(const btDbvt& tree, const btDbvtNode* leaf, btDbvt::ICollide& finder) {
+    // Bullet's tree-against-tree walk, given a single leaf, goes down the tree wherever a node's box
+    // meets the leaf's, second child first, and offers each leaf it reaches (but the leaf itself);
+    // this walk does the same with a stack of nodes instead of node pairs.
+    if (!tree.m_root) return;
+    const btDbvtVolume& bounds = leaf->volume;
+    _walk.clear();
+    _walk.push_back(tree.m_root);
+    while (!_walk.empty()) {
+        const btDbvtNode* n = _walk.back();
+        _walk.pop_back();
+        if (n == leaf || !Intersect(n->volume, bounds)) continue;
+        if (n->isinternal()) {
+            _walk.push_back(n->childs[0]);
+            _walk.push_back(n->childs[1]);
+        } else {
+            finder.Process(n, leaf);
+        }
+    }
 }
 
 void BulletBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {

@@ -50,6 +50,9 @@ class BulletBroadphase final : public btDbvtBroadphase {
                  const btVector3& aabbMax = btVector3(0, 0, 0)) override;
 
   private:
+    /// Offers `finder` each leaf of `tree` whose box meets `leaf`'s, in the order Bullet's
+    /// collideTTpersistentStack(root, leaf) offers them.
+    void WalkFrom(const btDbvt& tree, const btDbvtNode* leaf, btDbvt::ICollide& finder);
     /// Gathers the moving tree's leaves a sweep can take, in the walk's order.
     void ListSweepTargets();
     /// Gathers, for each dynamic body's proxy, the leaves its sweep can take that it has a pair
@@ -80,6 +83,7 @@ class BulletBroadphase final : public btDbvtBroadphase {
     std::vector<int> _pairedFrom;
     std::vector<const btDbvtNode*> _paired;
     std::vector<int> _placed;
+    std::vector<const btDbvtNode*> _walk;
     std::vector<const btDbvtNode*> _still;
     std::vector<std::size_t> _stillOrder;
 };
