@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/course/Gate.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelHandler.h"
 #include "game/flow/SaveLoadManager.h"
@@ -34,6 +35,12 @@ namespace {
 
 void Haptic(HapticKind kind) {
     if (SaveLoadManager::HasVibration()) Vibrator::Haptic(kind);
+}
+
+// Characters still in flight when the level has ended keep passing gates: their chimes sound
+// softly under the sting, so a lost level does not go on ringing like a won one.
+float AfterTheEnd() {
+    return GameManager::isRunning ? 1.0f : 0.3f;
 }
 
 // How long a marked character shows each of its two looks while it flashes.
@@ -81,7 +88,8 @@ void GameFeel::OnLaunch(CharController&) {
 
 void GameFeel::OnGatePassed(const Gate& gate, const CharController& c) {
     bool multiplies = gate.type == Gate::opType::Multiply;
-    SoundBoard::Play(multiplies ? Sound::GateMultiply : Sound::GateAdd, 0.8f, ChimePitch(c.year));
+    SoundBoard::Play(multiplies ? Sound::GateMultiply : Sound::GateAdd, 0.8f * AfterTheEnd(),
+                     ChimePitch(c.year));
     Haptic(HapticKind::LightImpact);
     if (GameFeel* feel = I.Get()) feel->Popup(gate, c);
 }
@@ -98,7 +106,7 @@ void GameFeel::OnPartHit(const Contact& contact) {
 }
 
 void GameFeel::OnFinished(const CharController& c) {
-    SoundBoard::Play(Sound::Finish, 0.8f);
+    SoundBoard::Play(Sound::Finish, 0.8f * AfterTheEnd());
     // A counter lying in the finish has been counted: it fades, so the pile does not stack up
     // numbers over the course.
     if (TextLabel* label = c.yearLabel.Get()) {

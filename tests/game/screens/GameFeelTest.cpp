@@ -6,6 +6,7 @@
 
 #include "game/course/Breakable.h"
 #include "game/course/Gate.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/SaveLoadManager.h"
 #include "game/flow/WrappingAdd.h"
 #include "game/launch/CharController.h"
@@ -172,6 +173,18 @@ TEST_F(GameFeelTest, AGateChimesHigherAsTheCounterGrowsAndTicksTheHaptics) {
     RunFor(0.35f);
     (*multiplier)->OnTriggerEntered(part);
     EXPECT_EQ(haptics->played.size(), 5u);
+
+    // Once the level is lost, characters still in flight chime softly under the fail sting.
+    mixer().StopAll();
+    (*adder)->OnTriggerEntered(part);
+    ASSERT_EQ(Voices(Sound::GateAdd), 1u);
+    float running = mixer().Voices().front().volume;
+    GameManager::OnLevelFailed();
+    RunFor(0.35f);
+    mixer().StopAll();
+    (*adder)->OnTriggerEntered(part);
+    ASSERT_EQ(Voices(Sound::GateAdd), 1u);
+    EXPECT_LT(mixer().Voices().front().volume, 0.5f * running);
 
     // The pitch stays within two octaves, however large the counter.
     EXPECT_FLOAT_EQ(GameFeel::ChimePitch(1), 1.0f);
