@@ -31,6 +31,7 @@ void CameraDirector::Reflect(FieldVisitor& v) {
     v("failSmoothTime", failSmoothTime);
     v("failPitch", failPitch);
     v("failHoldAhead", failHoldAhead);
+    v("failHoldAt", failHoldAt);
     v("characterFade", characterFade);
     v("characterGone", characterGone);
     v("characterFadeTime", characterFadeTime);
@@ -66,7 +67,7 @@ Vector3 CameraDirector::WantedLook() const {
         Vector3 at = failing->ragdollHip->transform().position();
         // Toward the end of the beat the body moves down, below where the fail panel's card
         // comes.
-        if (GameFeel::I->slowMotionLeft() < 0.45f) at += Vector3(0.0f, 0.0f, failHoldAhead);
+        if (GameFeel::I->slowMotionLeft() < 0.45f) at += Vector3(0.0f, 0.0f, _failHold);
         return at;
     }
     LevelHandler* handler = LevelHandler::I.Get();
@@ -296,7 +297,24 @@ void CameraDirector::OnFrame() {
         cameraTransform->SetLocalRotation(rotation);
         cameraTransform->SetLocalPosition(lookAt + offset * _zoom);
         FadeGatesNear(cameraTransform->position());
+        KeepFailingBodyLow();
     }
+}
+
+void CameraDirector::KeepFailingBodyLow() {
+    const CharController* failing = Failing();
+    if (!failing) {
+        _failHold = failHoldAhead;
+        return;
+    }
+    const GameFeel* feel = GameFeel::I.Get();
+    const Camera* lens = cameraTransform->object().GetComponent<Camera>();
+    if (!lens || (feel && feel->slowMotionLeft() >= 0.45f)) return;
+    // The card's share of the screen depends on its shape: the look point moves along the course
+    // until the body shows at `failHoldAt` of the screen's height, whatever the aspect.
+    const float y = lens->WorldToViewportPoint(failing->ragdollHip->transform().position()).y;
+    if (!std::isfinite(y)) return;
+    _failHold = std::clamp(_failHold + (y - failHoldAt) * 12.0f * Time::unscaledDeltaTime(), 0.0f, 8.0f);
 }
 
 void CameraDirector::OnLateFrame() {

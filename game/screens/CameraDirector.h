@@ -47,9 +47,11 @@ class CameraDirector : public Pelk::Component {
     /// The camera's pitch (degrees) while it frames the failing body: steeper than the follow
     /// view's, so the walls of the course do not hide a body lying beside them.
     float failPitch = 44.0f;
-    /// Once the fail panel is up the camera looks this far (metres) past the failing body along
-    /// the course, so the body shows below the panel's card.
+    /// Once the fail panel is up the camera looks past the failing body along the course, so the
+    /// body shows below the panel's card: first this far (metres), then as far as puts the body at
+    /// `failHoldAt` of the screen's height from its bottom.
     float failHoldAhead = 3.0f;
+    float failHoldAt = 0.2f;
     /// A character (waiting, or thrown and still near the pad) in view fades out as the camera
     /// comes within `characterGone` metres of it, and back in once the camera is `characterFade`
     /// away, each over `characterFadeTime` seconds.
@@ -83,6 +85,7 @@ class CameraDirector : public Pelk::Component {
     [[nodiscard]] bool Following() const;
     void FadeGatesNear(Pelk::Vector3 camera);
     void FadeCharactersNear(Pelk::Vector3 camera);
+    void KeepFailingBodyLow();
     /// The failing body, while the camera frames it (during the slow beat and under the fail panel).
     [[nodiscard]] const CharController* Failing() const;
 
@@ -128,4 +131,6 @@ class CameraDirector : public Pelk::Component {
     float _zoom = 1.0f;
     /// 0 in the follow view's pitch, 1 in the fail view's.
     float _tilt = 0.0f;
+    /// How far past the failing body the camera looks now (metres).
+    float _failHold = 3.0f;
 };

@@ -36,6 +36,7 @@
 #include "platform/input/Recording.h"
 #include "platform/loop/Engine.h"
 #include "platform/math/Mathf.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/Renderer.h"
@@ -378,6 +379,35 @@ TEST_F(GameScreenshot, TheFailMomentMarksTheBodyThatTouchedTheGround) {
     EXPECT_GT(below.height, 0.0f) << "still in view";
     EXPECT_LT(below.center().y, card.y) << "below the card";
 }
+
+// Under the fail panel the failing body shows below its card, whatever the screen's shape.
+class FailPanelShot : public GameScreenshot, public ::testing::WithParamInterface<Aspect> {};
+
+TEST_P(FailPanelShot, ShowsTheFailingBodyBelowTheCard) {
+    const Aspect a = GetParam();
+    Open(a.width, a.height);
+    StartAt(9);
+    StartAutoplay(*engine);
+    ASSERT_TRUE(RunUntil([&] { return ui().GetActivePanel() == ui().GetPanel().fail.Get(); }, 20.0f));
+    const CharController* failing = GameFeel::I->markedCharacter();
+    ASSERT_NE(failing, nullptr);
+    RunFor(GameFeel::I->slowMotionSeconds * GameFeel::I->slowMotionScale + 1.5f);
+    Rect card;
+    for (const UiDrawItem& item : BuildUi().items)
+        if (item.object && item.object->name == "Fail Card") card = item.screenRect;
+    ASSERT_GT(card.height, 0.0f);
+    const Rect body = ScreenBox(*failing);
+    ASSERT_GT(body.height, 0.0f) << "in view";
+    const Vector3 hips = Camera::main()->WorldToScreenPoint(failing->ragdollHip->transform().position());
+    EXPECT_LT(body.yMax(), card.y) << "wholly below the card";
+    EXPECT_GT(hips.y, 0.05f * static_cast<float>(a.height)) << "above the bottom of the screen";
+    Shot(std::string("fail-panel-") + a.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Aspects, FailPanelShot,
+                         ::testing::Values(Aspect{"9x16", 540, 960}, Aspect{"20x9", 432, 960},
+                                           Aspect{"3x4", 720, 960}),
+                         [](const auto& test) { return std::string("Aspect") + test.param.name; });
 
 TEST_F(GameScreenshot, TheSuccessPanelShowsNextClaimCoinsAndConfetti) {
     Open();
