@@ -31,7 +31,13 @@ std::vector<float> Silence(float seconds) {
     return std::vector<float>(static_cast<std::size_t>(seconds * kRate));
 }
 
-void Normalise(std::vector<float>& s, float peak) {
+// Fades the last 20 ms out (a raised cosine, so the sound does not end on a step) and scales the
+// sound to `peak`.
+void Finish(std::vector<float>& s, float peak) {
+    const std::size_t fade = std::min(s.size(), static_cast<std::size_t>(0.02f * kRate));
+    for (std::size_t i = 0; i < fade; ++i)
+        s[s.size() - 1 - i] *=
+            0.5f - 0.5f * std::cos(Mathf::PI * static_cast<float>(i) / static_cast<float>(fade));
     float top = 0.0f;
     for (float x : s) top = std::max(top, std::fabs(x));
     if (top > 0.0f)
@@ -42,18 +48,20 @@ void Normalise(std::vector<float>& s, float peak) {
 std::vector<float> Launch() {
     auto s = Silence(0.45f);
     Noise noise{0x1234567u};
-    float low = 0.0f, phase = 0.0f;
+    float first = 0.0f, low = 0.0f, phase = 0.0f;
     for (std::size_t i = 0; i < s.size(); ++i) {
         float t = static_cast<float>(i) / kRate;
         float cutoff = 0.02f + 0.25f * std::exp(-std::pow((t - 0.12f) / 0.08f, 2.0f));
-        low += cutoff * (noise.Next() - low);
+        // Two one-pole stages: the rush stays airy without a hiss up to the top of the band.
+        first += cutoff * (noise.Next() - first);
+        low += cutoff * (first - low);
         float air = low * std::min(1.0f, t / 0.03f) * std::exp(-t * 7.0f);
         float freq = 55.0f + 70.0f * std::exp(-t * 20.0f);
         phase += 2.0f * Mathf::PI * freq / kRate;
         float thump = std::sin(phase) * std::exp(-t * 14.0f) * std::min(1.0f, t / 0.004f);
-        s[i] = air * 2.5f + thump * 0.8f;
+        s[i] = air * 3.5f + thump * 0.8f;
     }
-    Normalise(s, 0.8f);
+    Finish(s, 0.75f);
     return s;
 }
 
@@ -61,15 +69,17 @@ std::vector<float> Launch() {
 std::vector<float> Impact(float freq, std::uint32_t seed, float seconds) {
     auto s = Silence(seconds);
     Noise noise{seed};
-    float low = 0.0f, phase = 0.0f;
+    float first = 0.0f, low = 0.0f, phase = 0.0f;
     for (std::size_t i = 0; i < s.size(); ++i) {
         float t = static_cast<float>(i) / kRate;
-        low += 0.08f * (noise.Next() - low);
+        first += 0.12f * (noise.Next() - first);
+        low += 0.12f * (first - low);
         phase += 2.0f * Mathf::PI * freq * (1.0f + 0.6f * std::exp(-t * 40.0f)) / kRate;
         float attack = std::min(1.0f, t / 0.002f);
         s[i] = attack * (std::sin(phase) * std::exp(-t * 22.0f) + low * 3.0f * std::exp(-t * 45.0f));
     }
-    Normalise(s, 0.8f);
+    // Several balls land at once in the preview: each leaves room for the others.
+    Finish(s, 0.6f);
     return s;
 }
 
@@ -82,7 +92,7 @@ std::vector<float> Click() {
         s[i] = env *
                (std::sin(2.0f * Mathf::PI * 1800.0f * t) + 0.4f * std::sin(2.0f * Mathf::PI * 2700.0f * t));
     }
-    Normalise(s, 0.6f);
+    Finish(s, 0.6f);
     return s;
 }
 

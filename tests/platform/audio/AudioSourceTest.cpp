@@ -49,7 +49,9 @@ TEST(AudioClip, MadeSoundsAreAudibleAndTheSameEveryTime) {
         float peak = 0;
         for (float s : a->samples) peak = std::max(peak, std::fabs(s));
         EXPECT_GT(peak, 0.5f) << name;
-        EXPECT_LE(peak, 1.0f) << name;
+        EXPECT_LE(peak, 0.8f) << name << ": room for a few at once";
+        // Faded out: no step (a click) at the end.
+        EXPECT_LT(std::fabs(a->samples.back()), 0.005f) << name;
     }
     EXPECT_EQ(AudioClip::Synthesize("laser"), nullptr);
 }
