@@ -17,7 +17,7 @@ Both sides of every physics comparison run the same work in the same process, in
 |---|---|---|
 | bounding boxes | refreshed only for what moves (`setForceUpdateAllAabbs(false)`; static colliders asleep, those moved by code refreshed by the layer) | the same setting, static colliders asleep (`ISLAND_SLEEPING`, as Bullet does for a static rigid body); moved obstacles refreshed with `updateSingleAabb` |
 | step | one step of 0.02 s per call, no interpolation (`stepSimulation(dt, 0, dt)`) | the same call |
-| solver | 7 iterations, bounce threshold 2 m/s | the same |
+| solver | 7 iterations, bounce threshold 2 m/s; each row worked in SSE2 registers with Bullet's own arithmetic, operation for operation (the same bits) | the same iterations and threshold; the packaged library's scalar row step |
 | friction, bounciness | 0.6 and 0, combined as the average of the two colliders | the same values and the same combine callbacks |
 | damping | linear 0, angular 0.05 | the same |
 | continuous collision | a body sweeps once a step, before the solver, when it moves more than half of (its smallest extent + the thinnest static collider or kinematic body of its world), at most its own extent over a ground plane; swept sphere 0.4 of its extent; against static colliders and kinematic bodies only | the same thresholds from the same thinnest collider, one sweep a step, and the same sweep groups (a pair filter decides the pairs, so the groups serve the sweeps alone) |
