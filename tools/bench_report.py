@@ -71,9 +71,9 @@ BOUNDS = """\
   assets/inputs/level10.rec`) the physics step is 79 % of the instructions (Bullet's own step
   76 %), the scene load 7 %, loading libraries 1.4 %: the physics step alone takes about 120 ms
   here, so Bullet's step of the level bounds it, not the start-up any more.
-  Played in process (no start-up) the largest level runs some 70 to 90 × real time here; what
-  dominates it is Bullet's solver (37 % of level 15's replay: 10 iterations over the ragdolls'
-  cone-twist joints) and box-box contacts (16 %).
+  Played in process (no start-up) the largest level runs some 100 to 120 × real time here under a
+  load of 25 to 30; what dominates it is Bullet's solver (39 % of level 15's replay: 7 passes over
+  the ragdolls' joint rows and the contacts) and the broadphase's pair search (10 %).
 - **First frame after 1,000 characters ≤ 1 ms.** Linear (about 10 to 13 µs a character; see the
   plot). A timer around each phase of that frame (1,000 characters, default preset) put 10 to
   11 ms in the starts (20 components a character; the wardrobe's random dressing, 14 material
