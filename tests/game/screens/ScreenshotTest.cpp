@@ -137,11 +137,12 @@ class GameScreenshot : public ::testing::Test {
     }
     const UiDrawList& Drawn() { return UiModule::Of(*engine).drawList(); }
     /// The screen rectangle of a named widget as drawn on the last frame, or an empty one.
-    Rect DrawnRect(const std::string& objectName) {
-        for (const UiDrawItem& item : Drawn().items)
+    static Rect RectOf(const UiDrawList& list, const std::string& objectName) {
+        for (const UiDrawItem& item : list.items)
             if (item.object && item.object->name == objectName) return item.screenRect;
         return {};
     }
+    Rect DrawnRect(const std::string& objectName) { return RectOf(Drawn(), objectName); }
     static Rect ScreenRect(const UiButton& b) { return b.GetComponent<RectLayout>()->screenRect(); }
     /// The HUD's top bar in a list: from the lowest of the level badge and the counter of the row up
     /// to the top of the screen, across its width (labels peeking between the two are over it too).
@@ -371,9 +372,7 @@ TEST_F(GameScreenshot, TheFailMomentMarksTheBodyThatTouchedTheGround) {
     // Under the fail panel the camera stays on the body, below the card.
     RunFor(1.5f);
     ASSERT_EQ(GameFeel::I->markedCharacter(), failing);
-    Rect card;
-    for (const UiDrawItem& item : BuildUi().items)
-        if (item.object && item.object->name == "Fail Card") card = item.screenRect;
+    const Rect card = RectOf(BuildUi(), "Fail Card");
     ASSERT_GT(card.height, 0.0f);
     const Rect below = ScreenBox(*failing);
     EXPECT_GT(below.height, 0.0f) << "still in view";
@@ -392,9 +391,7 @@ TEST_P(FailPanelShot, ShowsTheFailingBodyBelowTheCard) {
     const CharController* failing = GameFeel::I->markedCharacter();
     ASSERT_NE(failing, nullptr);
     RunFor(GameFeel::I->slowMotionSeconds * GameFeel::I->slowMotionScale + 1.5f);
-    Rect card;
-    for (const UiDrawItem& item : BuildUi().items)
-        if (item.object && item.object->name == "Fail Card") card = item.screenRect;
+    const Rect card = RectOf(BuildUi(), "Fail Card");
     ASSERT_GT(card.height, 0.0f);
     const Rect body = ScreenBox(*failing);
     ASSERT_GT(body.height, 0.0f) << "in view";
