@@ -67,7 +67,7 @@ Vector3 CameraDirector::WantedLook() const {
         Vector3 at = failing->ragdollHip->transform().position();
         // Toward the end of the beat the body moves down, below where the fail panel's card
         // comes.
-        if (GameFeel::I->slowMotionLeft() < 0.45f) at += Vector3(0.0f, 0.0f, _failHold);
+        if (GameFeel::I->slowMotionLeft() < kHoldBelowCardFrom) at += Vector3(0.0f, 0.0f, _failHold);
         return at;
     }
     LevelHandler* handler = LevelHandler::I.Get();
@@ -81,19 +81,13 @@ Vector3 CameraDirector::WantedLook() const {
         for (Gate* g : level->object().GetComponentsInChildren<Gate>(true)) {
             GateLooks& looks = _gates.emplace_back();
             looks.gate = g;
-            for (Renderer* r : g->object().GetComponentsInChildren<Renderer>(true)) {
-                const Material& own = r->drawnMaterial();
-                looks.looks.push_back({r, r->material, std::make_shared<Material>(own), own.color.a});
-            }
+            GatherLooks(g->object(), looks.looks);
         }
         _characterLooks.clear();
         for (const Ref<CharController>& c : _characters) {
             CharacterLooks& looks = _characterLooks.emplace_back();
             looks.character = c;
-            for (Renderer* r : c->object().GetComponentsInChildren<Renderer>(true)) {
-                const Material& own = r->drawnMaterial();
-                looks.looks.push_back({r, r->material, std::make_shared<Material>(own), own.color.a});
-            }
+            GatherLooks(c->object(), looks.looks);
         }
         _finish = nullptr;
         _charactersOf = level;
@@ -137,6 +131,13 @@ float CameraDirector::CharacterShown(const CharController& c) const {
     for (const CharacterLooks& l : _characterLooks)
         if (l.character.Get() == &c) return l.shown;
     return -1.0f;
+}
+
+void CameraDirector::GatherLooks(SceneObject& object, std::vector<FadedLook>& looks) {
+    for (Renderer* r : object.GetComponentsInChildren<Renderer>(true)) {
+        const Material& own = r->drawnMaterial();
+        looks.push_back({r, r->material, std::make_shared<Material>(own), own.color.a});
+    }
 }
 
 void CameraDirector::ShowLooks(std::vector<FadedLook>& looks, float shown) {
@@ -309,7 +310,7 @@ void CameraDirector::KeepFailingBodyLow() {
     }
     const GameFeel* feel = GameFeel::I.Get();
     const Camera* lens = cameraTransform->object().GetComponent<Camera>();
-    if (!lens || (feel && feel->slowMotionLeft() >= 0.45f)) return;
+    if (!lens || (feel && feel->slowMotionLeft() >= kHoldBelowCardFrom)) return;
     // The card's share of the screen depends on its shape: the look point moves along the course
     // until the body shows at `failHoldAt` of the screen's height, whatever the aspect.
     const float y = lens->WorldToViewportPoint(failing->ragdollHip->transform().position()).y;

@@ -115,6 +115,11 @@ class CameraDirector : public Pelk::Component {
     /// when the level is gathered; only the drawn material object is swapped, so nothing is
     /// allocated while the camera moves).
     static void ShowLooks(std::vector<FadedLook>& looks, float shown);
+    /// A faded copy of the material of every renderer under `object`.
+    static void GatherLooks(Pelk::SceneObject& object, std::vector<FadedLook>& looks);
+    /// Seconds before the slow beat ends from which the failing body is moved below where the fail
+    /// panel's card comes.
+    static constexpr float kHoldBelowCardFrom = 0.45f;
 
     /// The level's characters and its finish, gathered once: the row is made when the level
     /// starts. Held by reference to the level, so a new level made where a gone one was is

@@ -62,13 +62,16 @@ inline float Unclamped(btSolverBody& a, btSolverBody& b, const btSolverConstrain
     return delta;
 }
 
-btScalar RowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+// One row: its impulse clamped to the row's limits (the upper one only when `kUpper`: contact
+// rows have none), applied to both bodies; returns the library's residual.
+template <bool kUpper>
+btScalar Row(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
     float delta = Unclamped(a, b, c);
     const float sum = c.m_appliedImpulse + delta;
     if (sum < c.m_lowerLimit) {
         delta = c.m_lowerLimit - c.m_appliedImpulse;
         c.m_appliedImpulse = c.m_lowerLimit;
-    } else if (sum > c.m_upperLimit) {
+    } else if (kUpper && sum > c.m_upperLimit) {
         delta = c.m_upperLimit - c.m_appliedImpulse;
         c.m_appliedImpulse = c.m_upperLimit;
     } else {
@@ -80,18 +83,12 @@ btScalar RowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstraint& 
     return static_cast<btScalar>(static_cast<double>(delta) * (1.0 / static_cast<double>(c.m_jacDiagABInv)));
 }
 
+btScalar RowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    return Row<true>(a, b, c);
+}
+
 btScalar RowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
-    float delta = Unclamped(a, b, c);
-    const float sum = c.m_appliedImpulse + delta;
-    if (sum < c.m_lowerLimit) {
-        delta = c.m_lowerLimit - c.m_appliedImpulse;
-        c.m_appliedImpulse = c.m_lowerLimit;
-    } else {
-        c.m_appliedImpulse = sum;
-    }
-    Apply(a, c.m_contactNormal1, c.m_angularComponentA, delta);
-    Apply(b, c.m_contactNormal2, c.m_angularComponentB, delta);
-    return static_cast<btScalar>(static_cast<double>(delta) * (1.0 / static_cast<double>(c.m_jacDiagABInv)));
+    return Row<false>(a, b, c);
 }
 
 }  // namespace

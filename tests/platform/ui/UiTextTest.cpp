@@ -15,6 +15,20 @@ using namespace Pelk;
 
 namespace {
 
+// The one item `list` draws, its alpha within [from, to]; with `from` below 0, nothing drawn (and
+// null). `at` names the case in a failure.
+const UiDrawItem* ExpectDrawnAlpha(const UiDrawList& list, float from, float to, float at) {
+    if (from < 0.0f) {
+        EXPECT_TRUE(list.items.empty()) << at;
+        return nullptr;
+    }
+    EXPECT_EQ(list.items.size(), 1u) << at;
+    if (list.items.size() != 1u) return nullptr;
+    EXPECT_GE(list.items[0].color.a, from) << at;
+    EXPECT_LE(list.items[0].color.a, to) << at;
+    return &list.items[0];
+}
+
 TEST(FontMetrics, DecodesUtf8AndReplacesMalformedBytes) {
     struct Case {
         std::string bytes;
@@ -292,14 +306,7 @@ TEST_F(UiTextTest, LabelsFadeOutBeforeTheyReachAHudBarOrFillTheScreen) {
     } distances[] = {{10, 1.0f, 1.0f}, {5, 0.05f, 0.95f}, {3, -1, -1}, {0.5f, -1, -1}};
     for (const auto& c : distances) {
         label.transform().SetPosition({0, 0, c.distance - 10.0f});
-        const UiDrawList& list = ui().BuildDrawList(&view);
-        if (c.alphaFrom < 0) {
-            EXPECT_TRUE(list.items.empty()) << c.distance;
-            continue;
-        }
-        ASSERT_EQ(list.items.size(), 1u) << c.distance;
-        EXPECT_GE(list.items[0].color.a, c.alphaFrom) << c.distance;
-        EXPECT_LE(list.items[0].color.a, c.alphaTo) << c.distance;
+        ExpectDrawnAlpha(ui().BuildDrawList(&view), c.alphaFrom, c.alphaTo, c.distance);
     }
 }
 
@@ -393,14 +400,9 @@ TEST_F(UiTextTest, ALabelCutByTheSideOfTheScreenFadesAndIsLeftOutBeforeItMisread
                  {0.6f, -1.0f, -1.0f}};
     for (const auto& c : cases) {
         at(540.0f - (0.5f - c.outside) * width - 0.01f);
-        const UiDrawList& list = ui().BuildDrawList(&view);
-        if (c.alphaFrom < 0.0f) {
-            EXPECT_TRUE(list.items.empty()) << c.outside;
-            continue;
+        if (const UiDrawItem* item =
+                ExpectDrawnAlpha(ui().BuildDrawList(&view), c.alphaFrom, c.alphaTo, c.outside)) {
+            EXPECT_NEAR(item->shadow.a, label.shadow.a * item->color.a, 1e-4f) << c.outside;
         }
-        ASSERT_EQ(list.items.size(), 1u) << c.outside;
-        EXPECT_GE(list.items[0].color.a, c.alphaFrom) << c.outside;
-        EXPECT_LE(list.items[0].color.a, c.alphaTo) << c.outside;
-        EXPECT_NEAR(list.items[0].shadow.a, label.shadow.a * list.items[0].color.a, 1e-4f) << c.outside;
     }
 }
