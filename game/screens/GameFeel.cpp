@@ -209,11 +209,11 @@ void GameFeel::OnFrame() {
         // Flashes on real time, so it reads the same in the slow beat and after it.
         _flashClock += real;
         Flash(static_cast<int>(_flashClock / kFlashHalfPeriod) % 2 == 0 || _flashClock > 1.2f);
-        PlaceRing(real);
+        PlaceRing();
     }
 }
 
-void GameFeel::PlaceRing(float) {
+void GameFeel::PlaceRing() {
     UiImage* ring = failRing.Get();
     const Camera* camera = Camera::main();
     if (!ring || !camera || !_marked || !_marked->ragdollHip) return;

@@ -88,7 +88,7 @@ class GameFeel : public Pelk::Component {
     Pelk::Ref<CharController> _marked;
     std::vector<std::pair<Pelk::Ref<Pelk::Renderer>, std::shared_ptr<Pelk::Material>>> _markedLooks;
     std::shared_ptr<Pelk::Material> _markMaterial;
-    void PlaceRing(float real);
+    void PlaceRing();
 
     float _slowLeft = 0.0f;
     float _flashClock = 0.0f;

@@ -1,13 +1,10 @@
 #include "game/screens/SoundBoard.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "game/flow/SaveLoadManager.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/SceneObject.h"
-#include "platform/loop/Engine.h"
 
 using Pelk::AssetRef;
 using Pelk::AudioClip;
@@ -98,11 +95,8 @@ void SoundBoard::Play(Sound sound, float volume, float pitch) {
     if (!board || !board->_enabled || !board->_source || !board->object().activeInHierarchy()) return;
     const AssetRef<AudioClip>& clip = board->Clip(sound);
     if (!clip || volume <= 0.0f) return;
-    volume = std::min(volume, 1.0f);
     // The same clip at the same pitch started again within a few milliseconds (a ragdoll's parts
     // landing in one frame) adds up in phase: four such thuds sound as one four times as loud and
     // push the mix into its limiter. A repeat no louder than the young voice adds nothing.
-    const Pelk::AudioMixer& mixer = Pelk::AudioSystem::Of(Pelk::Engine::Of(*board)).mixer();
-    if (mixer.StartedLately(clip.Get(), kSameMoment, pitch, volume * board->_source->volume)) return;
-    board->_source->PlayOneShot(clip.asset, volume, pitch, VoiceLimit(sound));
+    board->_source->PlayOneShot(clip.asset, std::min(volume, 1.0f), pitch, VoiceLimit(sound), kSameMoment);
 }

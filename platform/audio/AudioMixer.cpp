@@ -34,6 +34,14 @@ std::uint64_t AudioMixer::Play(std::uint32_t source, std::shared_ptr<const Audio
     // Decoded here, on the game's thread, rather than by the device's thread in the middle of a mix.
     if (_audible) (void)clip->Samples();
     std::lock_guard lock(_mutex);
+    if (desc.sameMomentSeconds > 0.0f) {
+        const double frames = static_cast<double>(desc.sameMomentSeconds) * AudioClip::kSampleRate;
+        const bool young = std::any_of(_voices.begin(), _voices.end(), [&](const Voice& v) {
+            return v.clip == clip && v.frame < frames * static_cast<double>(v.pitch) &&
+                   std::fabs(v.pitch - pitch) < 0.01f * pitch && v.volume >= volume;
+        });
+        if (young) return 0;
+    }
     if (desc.maxVoicesOfClip > 0) {
         // The vector keeps starting order: the first voices of the clip are its oldest.
         auto same = [&](const Voice& v) { return v.clip == clip; };
@@ -162,15 +170,6 @@ std::size_t AudioMixer::VoiceCountOf(const AudioClip* clip) const {
     std::lock_guard lock(_mutex);
     return static_cast<std::size_t>(
         std::count_if(_voices.begin(), _voices.end(), [&](const Voice& v) { return v.clip.get() == clip; }));
-}
-
-bool AudioMixer::StartedLately(const AudioClip* clip, float seconds, float pitch, float volume) const {
-    const double frames = static_cast<double>(seconds) * AudioClip::kSampleRate;
-    std::lock_guard lock(_mutex);
-    return std::any_of(_voices.begin(), _voices.end(), [&](const Voice& v) {
-        return v.clip.get() == clip && v.frame < frames * static_cast<double>(v.pitch) &&
-               std::fabs(v.pitch - pitch) < 0.01f * pitch && v.volume >= volume;
-    });
 }
 
 float AudioMixer::limiterGain() const {

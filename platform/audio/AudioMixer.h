@@ -41,6 +41,10 @@ class AudioMixer {
         /// At most this many voices of the same clip sound at once (0: no limit); a new one then
         /// replaces the oldest, so a storm of contacts keeps its latest hits.
         int maxVoicesOfClip = 0;
+        /// A voice of the same clip at about the same pitch (within 1 %) and at least as loud,
+        /// started less than this many seconds ago (of its own playing time), makes this one add
+        /// nothing: the same sound started in one frame by several hits would add up in phase.
+        float sameMomentSeconds = 0.0f;
     };
 
     /// The limiter's ceiling: no mixed sample is louder.
@@ -66,9 +70,6 @@ class AudioMixer {
     [[nodiscard]] std::size_t voiceCount() const;
     /// Voices of one clip sounding now.
     [[nodiscard]] std::size_t VoiceCountOf(const AudioClip* clip) const;
-    /// Whether a voice of `clip` at about `pitch` (within 1 %) and at least `volume` started less
-    /// than `seconds` ago (of its own playing time); allocates nothing.
-    [[nodiscard]] bool StartedLately(const AudioClip* clip, float seconds, float pitch, float volume) const;
     /// The limiter's gain now (1 when the mix is quiet enough).
     [[nodiscard]] float limiterGain() const;
     /// A device plays this mixer: clips are decoded as their voices start. A silent mixer never

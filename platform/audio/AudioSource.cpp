@@ -34,12 +34,13 @@ void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> c, float volumeSc
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> c, float volumeScale, float pitch,
-                              int maxVoicesOfClip) {
+                              int maxVoicesOfClip, float sameMomentSeconds) {
     AudioMixer::PlayDesc desc;
     desc.volume = mute ? 0.0f : volume * volumeScale;
     desc.oneShot = true;
     desc.pitch = pitch;
     desc.maxVoicesOfClip = maxVoicesOfClip;
+    desc.sameMomentSeconds = sameMomentSeconds;
     AudioSystem::Of(Engine::Of(*this)).mixer().Play(_id, std::move(c), desc);
 }
 

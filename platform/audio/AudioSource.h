@@ -30,8 +30,11 @@ class AudioSource : public Component {
     }
     void PlayOneShot(std::shared_ptr<const AudioClip> c, float volumeScale = 1.0f);
     /// A one-shot at a playback speed (2 is an octave up), of which at most `maxVoicesOfClip`
-    /// sound at once across the whole mixer (0: no limit; a new one replaces the oldest).
-    void PlayOneShot(std::shared_ptr<const AudioClip> c, float volumeScale, float pitch, int maxVoicesOfClip);
+    /// sound at once across the whole mixer (0: no limit; a new one replaces the oldest); one that
+    /// a voice of the clip at the same pitch, as loud, began less than `sameMomentSeconds` ago adds
+    /// nothing.
+    void PlayOneShot(std::shared_ptr<const AudioClip> c, float volumeScale, float pitch, int maxVoicesOfClip,
+                     float sameMomentSeconds = 0.0f);
     /// Stops the clip and every one-shot.
     void Stop();
 
