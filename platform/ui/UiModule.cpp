@@ -378,6 +378,17 @@ float OverlapArea(const Rect& a, const Rect& b) {
 
 }  // namespace
 
+namespace {
+
+// A label's glyphs follow its box moved up by `moved` pixels.
+void MoveGlyphs(const UiDrawItem& label, std::vector<UiGlyph>& glyphs, float moved) {
+    const std::uint32_t end = std::min<std::uint32_t>(label.firstGlyph + label.glyphCount,
+                                                      static_cast<std::uint32_t>(glyphs.size()));
+    for (std::uint32_t g = label.firstGlyph; g < end; ++g) glyphs[g].origin.y += moved;
+}
+
+}  // namespace
+
 void UiModule::SpreadLabels(std::vector<UiDrawItem>& labels, std::vector<UiGlyph>& glyphs) {
     // Nearest first keeps its place; a farther label that would cover more than a tenth of one
     // already placed (of the smaller of the two) moves up just past it, as often as it takes.
@@ -405,10 +416,7 @@ void UiModule::SpreadLabels(std::vector<UiDrawItem>& labels, std::vector<UiGlyph
             label.screenRect.y += up;
             moved += up;
         }
-        if (moved == 0.0f) continue;
-        std::uint32_t end = std::min<std::uint32_t>(label.firstGlyph + label.glyphCount,
-                                                    static_cast<std::uint32_t>(glyphs.size()));
-        for (std::uint32_t g = label.firstGlyph; g < end; ++g) glyphs[g].origin.y += moved;
+        if (moved != 0.0f) MoveGlyphs(label, glyphs, moved);
     }
 }
 
@@ -453,9 +461,7 @@ void UiModule::YieldLabels(std::vector<UiDrawItem>& labels, std::vector<UiGlyph>
                                      : 1.0f;
             const float moved = r.y - label.screenRect.y;
             label.screenRect = r;
-            const std::uint32_t end = std::min<std::uint32_t>(label.firstGlyph + label.glyphCount,
-                                                              static_cast<std::uint32_t>(glyphs.size()));
-            for (std::uint32_t g = label.firstGlyph; g < end; ++g) glyphs[g].origin.y += moved;
+            MoveGlyphs(label, glyphs, moved);
         }
         source->yieldTime = now;
         label.color.a *= source->yieldShown;
