@@ -107,8 +107,15 @@ bool AnalyticsOutbox::Flush() {
     std::error_code ec;
     std::filesystem::path dir = std::filesystem::path(_path).parent_path();
     if (!dir.empty()) std::filesystem::create_directories(dir, ec);
-    int fd = ::open(_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(_path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     bool ok = fd >= 0;
+    // A line left without its newline (the process died while writing it) ends here: the next
+    // report starts on a line of its own instead of being glued to a torn one.
+    if (ok && !_unsent.empty()) {
+        off_t size = ::lseek(fd, 0, SEEK_END);
+        char last = '\n';
+        if (size > 0 && ::pread(fd, &last, 1, size - 1) == 1 && last != '\n') ok = WriteAll(fd, "\n");
+    }
     // One write per line: an uploader never sees two reports interleaved.
     while (ok && !_unsent.empty()) {
         off_t before = ::lseek(fd, 0, SEEK_END);

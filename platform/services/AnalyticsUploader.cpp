@@ -65,15 +65,41 @@ const CurlLibrary& Curl() {
     return library;
 }
 
-// Replaces `path` with `data` as one step: a reader sees the old file or the new, never a part.
-bool ReplaceFile(const std::string& path, const std::string& data) {
+// Writes a new file beside `path` with `fill`, syncs it and renames it over `path`: a reader
+// sees the old file or the new, never a part.
+template <typename Fill>
+bool ReplaceFileWith(const std::string& path, Fill fill) {
     std::string tmp = path + ".tmp";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
+    bool ok = fill(fd) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
     if (!ok) ::unlink(tmp.c_str());
+    return ok;
+}
+
+bool ReplaceFile(const std::string& path, const std::string& data) {
+    return ReplaceFileWith(path, [&](int fd) { return WriteAll(fd, data); });
+}
+
+// Replaces `path` with its bytes from `from` on.
+bool ReplaceFileWithTail(const std::string& path, std::uintmax_t from) {
+    int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    bool ok = ReplaceFileWith(path, [&](int out) {
+        std::vector<char> buf(kReadChunk);
+        auto at = static_cast<off_t>(from);
+        for (;;) {
+            ssize_t n = ::pread(in, buf.data(), buf.size(), at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return false;
+            if (n == 0) return true;
+            if (!WriteAll(out, std::string_view(buf.data(), static_cast<std::size_t>(n)))) return false;
+            at += n;
+        }
+    });
+    ::close(in);
     return ok;
 }
 
@@ -200,19 +226,10 @@ std::chrono::milliseconds AnalyticsUploader::Backoff(int failures, std::chrono::
 
 void AnalyticsUploader::Trim() {
     if (_sent == 0 || _sent < _settings.trimBytes) return;
-    std::FILE* in = std::fopen(_path.c_str(), "rbe");
-    if (!in) return;
-    std::string rest;
-    if (std::fseek(in, static_cast<long>(_sent), SEEK_SET) == 0) {
-        char buf[kReadChunk];
-        std::size_t n = 0;
-        while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) rest.append(buf, n);
-    }
-    bool read = !std::ferror(in);
-    std::fclose(in);
-    // The unsent tail becomes the outbox (a new file); a crash before the new offset is written
-    // leaves an offset for another file, read as 0: the tail is sent again, nothing is lost.
-    if (!read || !ReplaceFile(_path, rest)) {
+    // The unsent tail becomes the outbox (a new file), copied a piece at a time: an outbox of any
+    // size is cut with one read buffer. A crash before the new offset is written leaves an offset
+    // for another file, read as 0: the tail is sent again, nothing is lost.
+    if (!ReplaceFileWithTail(_path, _sent)) {
         if (_log) _log("analytics: cannot cut the sent reports off " + _path + "; it keeps growing");
         return;
     }

@@ -100,6 +100,20 @@ TEST_F(AnalyticsFile, FailedWritesAreReportedOnceAndSentLater) {
     EXPECT_EQ(logLines.size(), 1u);
 }
 
+TEST_F(AnalyticsFile, AReportAfterATornLineStartsALineOfItsOwn) {
+    Outbox()->LevelStarted("1");
+    // The process died in the middle of its next report.
+    std::ofstream(path, std::ios::app) << R"({"event":"level_finished","lev)";
+    Outbox()->LevelStarted("2");
+
+    std::ifstream f(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(f, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], R"({"event":"level_finished","lev)");
+    EXPECT_EQ(json::parse(lines[2])["level"], "2");
+}
+
 TEST(AnalyticsOutbox, InMemoryOutboxCapturesTheReports) {
     auto outbox = AnalyticsOutbox::InMemory();
     outbox->LevelStarted("8");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,6 +88,148 @@ TEST(AnalyticsUploaderFiles, WithoutAServerNothingCountsAsSentAndTheOutboxStaysW
     }
     EXPECT_EQ(ReadAll(outbox), before);
     EXPECT_FALSE(fs::exists(AnalyticsUploader::SentFile(outbox)));
+}
+
+/// An HTTP server that answers every request with one status and keeps the lines it was sent.
+class FixedAnswerServer {
+  public:
+    explicit FixedAnswerServer(int status) : _status(status) { _server.Start(); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(_server.port) + "/"; }
+    std::size_t lines() const { return _lines; }
+
+  private:
+    void Serve(int client) {
+        std::string request;
+        char buf[16384];
+        std::size_t bodyAt = std::string::npos, length = 0;
+        while (bodyAt == std::string::npos || request.size() < bodyAt + length) {
+            pollfd p{client, POLLIN, 0};
+            if (::poll(&p, 1, 2000) <= 0) return;
+            ssize_t n = ::read(client, buf, sizeof buf);
+            if (n <= 0) return;
+            request.append(buf, static_cast<std::size_t>(n));
+            if (bodyAt == std::string::npos && (bodyAt = request.find("\r\n\r\n")) != std::string::npos) {
+                bodyAt += 4;
+                auto at = request.find("Content-Length: ");
+                length = at < bodyAt ? std::stoul(request.substr(at + 16)) : 0;
+            }
+        }
+        for (std::size_t i = bodyAt; i < request.size(); ++i) _lines += request[i] == '\n';
+        std::string answer = "HTTP/1.1 " + std::to_string(_status) +
+                             " Answer\r\nLocation: http://127.0.0.1:9/\r\nContent-Length: 0\r\n"
+                             "Connection: close\r\n\r\n";
+        (void)!::write(client, answer.data(), answer.size());
+    }
+    int _status;
+    std::atomic<std::size_t> _lines{0};
+    PelkTest::LoopbackServer _server{[this](int client) { Serve(client); }};
+};
+
+AnalyticsUploadSettings QuickTo(const std::string& endpoint) {
+    AnalyticsUploadSettings s;
+    s.endpoint = endpoint;
+    s.poll = 2ms;
+    s.backoffFirst = 5ms;
+    s.backoffMax = 20ms;
+    s.connectTimeout = 1000ms;
+    return s;
+}
+
+TEST(AnalyticsUploaderAnswers, OnlyA2xxAnswerCountsAsDelivered) {
+    for (auto [status, delivered] : {std::pair{200, true},
+                                     {204, true},
+                                     {301, false},
+                                     {302, false},
+                                     {307, false},
+                                     {404, false},
+                                     {500, false}}) {
+        Scratch scratch;
+        std::string outbox = scratch.str() + "/analytics.ndjson";
+        AnalyticsOutbox::ToFile(outbox)->LevelStarted("1");
+        FixedAnswerServer server(status);
+        AnalyticsUploader up(outbox, QuickTo(server.url()));
+        EXPECT_EQ(up.Drain(5s), delivered) << status;
+        EXPECT_EQ(up.sentOffset() > 0, delivered) << status;
+        EXPECT_EQ(fs::exists(AnalyticsUploader::SentFile(outbox)), delivered) << status;
+    }
+}
+
+TEST(AnalyticsUploaderFiles, AnOffsetLeftByAnEarlierOutboxSkipsNothing) {
+    // A crash between cutting the outbox and writing the new offset leaves the old file's offset;
+    // an offset past the end is no offset of this file either.
+    Scratch scratch;
+    std::string outbox = scratch.str() + "/analytics.ndjson";
+    {
+        auto reports = AnalyticsOutbox::ToFile(outbox);
+        for (int i = 0; i < 8; ++i) reports->LevelStarted("1");
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(outbox.c_str(), &st), 0);
+    auto size = static_cast<unsigned long long>(st.st_size);
+    auto inode = static_cast<unsigned long long>(st.st_ino);
+    for (auto [offset, ofInode] : {std::pair{size / 2, inode + 1}, {size + 10, inode}}) {
+        std::ofstream(AnalyticsUploader::SentFile(outbox), std::ios::trunc)
+            << offset << " " << ofInode << "\n";
+        FixedAnswerServer server(200);
+        AnalyticsUploadSettings s = QuickTo(server.url());
+        s.trimBytes = 1;
+        AnalyticsUploader up(outbox, s);
+        ASSERT_TRUE(up.Drain(5s));
+        EXPECT_EQ(server.lines(), 8u) << offset << " " << ofInode;
+        EXPECT_EQ(fs::file_size(outbox), size);
+    }
+}
+
+TEST(AnalyticsUploaderFiles, CuttingALargeOutboxReadsItAPieceAtATime) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#else
+    Scratch scratch;
+    std::string outbox = scratch.str() + "/analytics.ndjson";
+    auto reports = AnalyticsOutbox::InMemory();
+    reports->LevelStarted("1");
+    std::string line = reports->reports()[0].line + "\n";
+    // One sent line, then 48 MB unsent.
+    std::string block;
+    while (block.size() < (1u << 20)) block += line;
+    {
+        std::ofstream out(outbox, std::ios::binary);
+        out << line;
+        for (int i = 0; i < 48; ++i) out << block;
+    }
+    std::uintmax_t tail = fs::file_size(outbox) - line.size();
+    struct stat st {};
+    ASSERT_EQ(::stat(outbox.c_str(), &st), 0);
+    std::ofstream(AnalyticsUploader::SentFile(outbox)) << line.size() << " " << st.st_ino << "\n";
+
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Room for the upload thread's stack and a read buffer, not for the tail.
+        long pages = 0;
+        if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+            std::fclose(f);
+        }
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (24u << 20);
+        ::setrlimit(RLIMIT_AS, &limit);
+        AnalyticsUploadSettings s = QuickTo("http://127.0.0.1:9/");
+        s.trimBytes = 1;
+        s.poll = 60s;
+        s.backoffFirst = 60s;
+        try {
+            AnalyticsUploader up(outbox, s);
+            _exit(up.sentOffset() == 0 && fs::file_size(outbox) == tail ? 0 : 1);
+        } catch (...) {
+            _exit(2);
+        }
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the cut ran out of memory or failed";
+    EXPECT_EQ(fs::file_size(outbox), tail);
+#endif
 }
 
 // The ClickHouse server of the tests, started once for this program.
