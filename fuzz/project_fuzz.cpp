@@ -30,8 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         Pelk::ProjectSettings s = Pelk::ProjectSettings::Load(path);
         bool sane = std::isfinite(s.gravity.x) && std::isfinite(s.gravity.y) && std::isfinite(s.gravity.z) &&
-                    s.fixedTimestep >= Pelk::kMinFixedTimestep && s.fixedTimestep <= Pelk::kMaxFixedTimestep &&
-                    s.solverIterations >= 1 && s.solverIterations <= 255 && std::isfinite(s.bounceThreshold);
+                    s.fixedTimestep >= Pelk::kMinFixedTimestep &&
+                    s.fixedTimestep <= Pelk::kMaxFixedTimestep && s.solverIterations >= 1 &&
+                    s.solverIterations <= 255 && std::isfinite(s.bounceThreshold);
         if (!sane) std::abort();
     } catch (const Pelk::AssetError&) {
     }

@@ -113,47 +113,67 @@ std::uint16_t Read16(const std::vector<std::uint8_t>& b, std::size_t at) {
     return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
 }
 
+// The chunks of a WAV file as its header states them, each checked to lie inside the file, so that
+// no stated size is trusted further than the bytes there are.
+struct WavLayout {
+    bool haveFormat = false;
+    std::uint16_t format = 0, channels = 0, blockAlign = 0, bits = 0;
+    std::uint32_t rate = 0;
+    std::uint64_t dataSize = 0;
+};
+
+// Throws AssetError naming `path` for a file that is not RIFF WAVE, that has no data chunk, or
+// whose chunks up to the data state more bytes than follow them. A missing pad byte after an odd
+// last chunk is let through, as every reader does.
+WavLayout ReadWavLayout(const std::vector<std::uint8_t>& b, const std::string& path) {
+    auto refuse = [&](const std::string& why) {
+        return AssetError(path + ": not a readable WAV sound (" + why + ")");
+    };
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+        throw refuse("no RIFF WAVE header");
+    WavLayout w;
+    for (std::size_t at = 12; at + 8 <= b.size();) {
+        const std::uint8_t* id = b.data() + at;
+        const std::uint64_t size = Read32(b, at + 4);
+        const std::size_t body = at + 8;
+        if (size > b.size() - body)
+            throw refuse("its \"" + std::string(reinterpret_cast<const char*>(id), 4) + "\" chunk states " +
+                         std::to_string(size) + " bytes and the file has " + std::to_string(b.size() - body) +
+                         " after its header");
+        if (std::memcmp(id, "fmt ", 4) == 0 && !w.haveFormat && size >= 16) {
+            w.format = Read16(b, body);
+            w.channels = Read16(b, body + 2);
+            w.rate = Read32(b, body + 4);
+            w.blockAlign = Read16(b, body + 12);
+            w.bits = Read16(b, body + 14);
+            w.haveFormat = true;
+        } else if (std::memcmp(id, "data", 4) == 0) {
+            w.dataSize = size;
+            return w;
+        }
+        at = body + static_cast<std::size_t>(size + (size & 1));
+    }
+    throw refuse("no \"data\" chunk");
+}
+
 // The length and layout of a WAV file in the plain forms whose decoded length follows from the
 // header alone: PCM of 8 to 32 bits or float of 32 or 64, mono or stereo, the format chunk before
-// a data chunk that is all there. Anything else is left to the platform's reader.
+// the data chunk. Anything else is left to the platform's reader.
 struct PlainWav {
     int channels = 0;
     std::size_t frames = 0;  // at the mixer's rate
 };
 
-std::optional<PlainWav> ReadPlainHeader(const std::vector<std::uint8_t>& b) {
-    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+std::optional<PlainWav> PlainFormOf(const WavLayout& w) {
+    const bool pcm = w.format == 1 && (w.bits == 8 || w.bits == 16 || w.bits == 24 || w.bits == 32);
+    const bool real = w.format == 3 && (w.bits == 32 || w.bits == 64);
+    if (!w.haveFormat || !(pcm || real) || w.channels < 1 || w.channels > 2 || w.rate < 1000 ||
+        w.rate > 384000 || w.blockAlign != w.channels * (w.bits / 8))
         return std::nullopt;
-    bool haveFormat = false;
-    std::uint16_t format = 0, channels = 0, blockAlign = 0, bits = 0;
-    std::uint32_t rate = 0;
-    for (std::size_t at = 12; at + 8 <= b.size();) {
-        const std::uint8_t* id = b.data() + at;
-        std::uint64_t size = Read32(b, at + 4);
-        std::size_t body = at + 8;
-        if (std::memcmp(id, "fmt ", 4) == 0) {
-            if (haveFormat || size < 16 || body + size > b.size()) return std::nullopt;
-            format = Read16(b, body);
-            channels = Read16(b, body + 2);
-            rate = Read32(b, body + 4);
-            blockAlign = Read16(b, body + 12);
-            bits = Read16(b, body + 14);
-            haveFormat = true;
-        } else if (std::memcmp(id, "data", 4) == 0) {
-            if (!haveFormat || body + size > b.size()) return std::nullopt;
-            const bool pcm = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
-            const bool real = format == 3 && (bits == 32 || bits == 64);
-            if (!(pcm || real) || channels < 1 || channels > 2 || rate < 1000 || rate > 384000 ||
-                blockAlign != channels * (bits / 8))
-                return std::nullopt;
-            std::uint64_t source = size / blockAlign;
-            if (source == 0) return std::nullopt;
-            // The platform's converter gives the whole frames of the new rate, rounded down.
-            return PlainWav{channels, static_cast<std::size_t>(source * AudioClip::kSampleRate / rate)};
-        }
-        at = body + size + (size & 1);
-    }
-    return std::nullopt;
+    const std::uint64_t source = w.dataSize / w.blockAlign;
+    if (source == 0) return std::nullopt;
+    // The platform's converter gives the whole frames of the new rate, rounded down.
+    return PlainWav{w.channels, static_cast<std::size_t>(source * AudioClip::kSampleRate / w.rate)};
 }
 
 std::string StemOf(const std::string& path) {
@@ -183,6 +203,16 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::vector<std::uint8_t>& b
                                               const std::string& path) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX))
         throw AssetError(path + ": not a readable WAV sound (empty or too large)");
+    const WavLayout layout = ReadWavLayout(bytes, path);
+    if (layout.dataSize == 0) {
+        // No samples: nothing for the platform's reader to read (nor to copy from).
+        if (!layout.haveFormat) throw AssetError(path + ": not a readable WAV sound (no format chunk)");
+        auto clip = std::make_shared<AudioClip>();
+        clip->path = path;
+        clip->name = StemOf(path);
+        clip->channels = layout.channels >= 2 ? 2 : 1;
+        return clip;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_AudioSpec format{};
     Uint8* buffer = nullptr;
@@ -222,7 +252,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::vector<std::uint8_t>& b
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromWavLater(std::vector<std::uint8_t> bytes, const std::string& path) {
-    std::optional<PlainWav> plain = ReadPlainHeader(bytes);
+    std::optional<PlainWav> plain = PlainFormOf(ReadWavLayout(bytes, path));
     if (!plain) return FromWav(bytes, path);
     auto clip = std::make_shared<AudioClip>();
     clip->path = path;

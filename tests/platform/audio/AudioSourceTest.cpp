@@ -134,9 +134,6 @@ TEST(AudioClip, AWavDecodedLaterHasTheLengthAndSamplesOfOneDecodedAtOnce) {
         {"float mono at 48 kHz", MakeWav(48000, 1, 32, 3, 480, tone), true},
         {"four channels: decoded at once", MakeWav(22050, 4, 16, 1, 700, tone), false},
     };
-    // A data chunk cut short is left to the platform's reader as well.
-    cases.push_back({"data cut short", MakeWav(22050, 1, 16, 1, 800, tone), false});
-    cases.back().wav.resize(cases.back().wav.size() - 100);
     for (const Case& c : cases) {
         auto now = AudioClip::FromWav(c.wav, "sounds/a.wav");
         auto later = AudioClip::FromWavLater(c.wav, "sounds/a.wav");
@@ -148,6 +145,54 @@ TEST(AudioClip, AWavDecodedLaterHasTheLengthAndSamplesOfOneDecodedAtOnce) {
         EXPECT_EQ(later->frames(), now->frames()) << c.what;
     }
     EXPECT_THROW(AudioClip::FromWavLater({1, 2, 3}, "sounds/bad.wav"), AssetError);
+}
+
+TEST(AudioClip, AWavWhoseChunksStateMoreBytesThanTheFileHoldsIsRefusedWithItsName) {
+    auto tone = [](int f, int) { return 0.5 * std::sin(0.1 * f); };
+    auto stating = [&](std::size_t at, std::uint32_t size) {
+        // 1,840 bytes: the header and 898 samples of 16 bits.
+        auto wav = MakeWav(24000, 1, 16, 1, 898, tone);
+        for (int i = 0; i < 4; ++i)
+            wav[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (8 * i));
+        return wav;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> wav;
+    };
+    std::vector<Case> cases{
+        {"a data chunk of 0xffff0960 bytes", stating(40, 0xffff0960u)},
+        {"a data chunk one byte past the end", stating(40, 1796 + 2)},
+        {"a format chunk past the end", stating(16, 0x7fffffffu)},
+        {"a data chunk cut short", MakeWav(22050, 1, 16, 1, 800, tone)},
+        {"no data chunk", MakeWav(24000, 1, 16, 1, 0, tone)},
+    };
+    ASSERT_EQ(cases[0].wav.size(), 1840u);
+    cases[3].wav.resize(cases[3].wav.size() - 100);
+    cases[4].wav.resize(36);
+    for (const Case& c : cases) {
+        for (bool later : {false, true}) {
+            try {
+                auto clip = later ? AudioClip::FromWavLater(c.wav, "sounds/big.wav")
+                                  : AudioClip::FromWav(c.wav, "sounds/big.wav");
+                ADD_FAILURE() << c.what << ": read as " << clip->frames() << " frames";
+            } catch (const AssetError& e) {
+                EXPECT_NE(std::string(e.what()).find("sounds/big.wav"), std::string::npos) << e.what();
+            }
+        }
+    }
+}
+
+TEST(AudioClip, AnEmptyDataChunkIsASoundWithoutSamples) {
+    auto none = [](int, int) { return 0.0; };
+    for (auto wav : {MakeWav(24000, 1, 16, 1, 0, none), MakeWav(48000, 2, 32, 3, 0, none)}) {
+        for (bool later : {false, true}) {
+            auto clip = later ? AudioClip::FromWavLater(wav, "sounds/empty.wav")
+                              : AudioClip::FromWav(wav, "sounds/empty.wav");
+            EXPECT_EQ(clip->frames(), 0u);
+            EXPECT_TRUE(clip->Samples().empty());
+        }
+    }
 }
 
 TEST_F(AudioSourceTest, ASilentEngineNeverDecodesTheShippedSoundsYetPlaysThemForTheirLength) {
