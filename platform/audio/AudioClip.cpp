@@ -230,10 +230,11 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::vector<std::uint8_t>& b
     }
     std::vector<Uint8> work(static_cast<std::size_t>(length) *
                             static_cast<std::size_t>(std::max(1, cvt.len_mult)));
-    std::memcpy(work.data(), buffer, length);
+    // The reader may leave no whole frame of a short data chunk, and then no buffer to copy from.
+    if (length > 0) std::memcpy(work.data(), buffer, length);
     SDL_FreeWAV(buffer);
     std::size_t converted = length;
-    if (built > 0) {
+    if (built > 0 && length > 0) {
         cvt.buf = work.data();
         cvt.len = static_cast<int>(length);
         if (SDL_ConvertAudio(&cvt) != 0) throw AssetError(path + ": converting the WAV sound failed");
@@ -247,7 +248,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::vector<std::uint8_t>& b
     std::size_t count = converted / sizeof(float);
     count -= count % static_cast<std::size_t>(channels);
     clip->samples.resize(count);
-    std::memcpy(clip->samples.data(), work.data(), count * sizeof(float));
+    if (count > 0) std::memcpy(clip->samples.data(), work.data(), count * sizeof(float));
     return clip;
 }
 

@@ -185,7 +185,13 @@ TEST(AudioClip, AWavWhoseChunksStateMoreBytesThanTheFileHoldsIsRefusedWithItsNam
 
 TEST(AudioClip, AnEmptyDataChunkIsASoundWithoutSamples) {
     auto none = [](int, int) { return 0.0; };
-    for (auto wav : {MakeWav(24000, 1, 16, 1, 0, none), MakeWav(48000, 2, 32, 3, 0, none)}) {
+    // One byte of a 16-bit sound holds no whole frame.
+    auto oneByte = MakeWav(24000, 1, 16, 1, 0, none);
+    oneByte[40] = 1;
+    oneByte.push_back(0x7f);
+    // Seven frames at 1,072,576 Hz make none at the mixer's rate.
+    for (auto wav : {MakeWav(24000, 1, 16, 1, 0, none), MakeWav(48000, 2, 32, 3, 0, none), oneByte,
+                     MakeWav(1072576, 1, 16, 1, 7, none)}) {
         for (bool later : {false, true}) {
             auto clip = later ? AudioClip::FromWavLater(wav, "sounds/empty.wav")
                               : AudioClip::FromWav(wav, "sounds/empty.wav");
