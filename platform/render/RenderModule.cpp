@@ -3,7 +3,6 @@
 #include "platform/core/Log.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/PngFile.h"
-#include "platform/render/gl/GlRenderer.h"
 #include "platform/window/OverlayWindow.h"
 #include "platform/window/Window.h"
 
@@ -20,7 +19,7 @@ RenderModule::RenderModule(Engine& engine) : RenderModule(engine, WindowModule::
 
 RenderModule::RenderModule(Engine& engine, const WindowOptions& options)
     : _engine(engine), _device(DeviceOf(engine, options)), _window(_device.sharedWindow()), _builder(engine) {
-    _gl = std::make_unique<GlRenderer>(_window->gles());
+    _backend = CreateRenderBackend(*_window);
 }
 
 RenderModule* RenderModule::Of(Engine& engine) {
@@ -28,8 +27,8 @@ RenderModule* RenderModule::Of(Engine& engine) {
 }
 
 RenderModule::~RenderModule() {
-    // GL objects go while the context still exists.
-    _gl.reset();
+    // The backend's objects go while the window's context still exists.
+    _backend.reset();
 }
 
 void RenderModule::RequestScreenshot(std::string path) {
@@ -58,7 +57,7 @@ bool RenderModule::gles() const {
     return _window->gles();
 }
 int RenderModule::drawCalls() const {
-    return _gl->drawCalls();
+    return _backend->drawCalls();
 }
 
 void RenderModule::ShowDebugOverlay(bool shown) {
@@ -76,9 +75,9 @@ void RenderModule::OnDraw() {
     if (w != _engine.screenWidth() || h != _engine.screenHeight()) _engine.SetScreenSize(w, h);
     const DrawList& list = _builder.Build();
     if (shoot) {
-        std::vector<std::uint8_t> px = _gl->DrawAndRead(list, w, h);
+        std::vector<std::uint8_t> px = _backend->DrawAndRead(list, w, h);
         if (_device.overlay().visible()) {
-            _device.overlay().Draw(_gl->drawCalls());
+            _device.overlay().Draw(_backend->drawCalls());
             px = OverlayWindow::ReadPixels(w, h);
         }
         Screenshot s;
@@ -92,8 +91,8 @@ void RenderModule::OnDraw() {
         _lastShot = std::move(s);
         _shotPath.reset();
     } else {
-        _gl->Draw(list, w, h);
-        _device.overlay().Draw(_gl->drawCalls());
+        _backend->Draw(list, w, h);
+        _device.overlay().Draw(_backend->drawCalls());
     }
     _window->Swap();
 }

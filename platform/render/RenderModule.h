@@ -7,16 +7,16 @@
 #include "platform/fwd.h"
 #include "platform/loop/EngineModule.h"
 #include "platform/render/FrameBuilder.h"
+#include "platform/render/RenderBackend.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowModule.h"
 
 namespace Pelk {
 
-class GlRenderer;
 class DebugOverlay;
 
 /// Drawing for an engine with a window: builds each frame's draw list (the 3D scene from the main
-/// camera, then the UI), draws it with the GL renderer into the window module's window, with the
+/// camera, then the UI), draws it with the device's render backend into the window module's window, with the
 /// debug overlay over it, and takes screenshots. Installed by InstallRender for engines that are
 /// not headless.
 class RenderModule final : public EngineModule {
@@ -80,9 +80,9 @@ class RenderModule final : public EngineModule {
   private:
     Engine& _engine;
     WindowModule& _device;
-    // Kept so that the renderer's GL objects go before the window's context.
+    // Kept so that the backend's objects go before the window's context.
     std::shared_ptr<Window> _window;
-    std::unique_ptr<GlRenderer> _gl;
+    std::unique_ptr<RenderBackend> _backend;
     FrameBuilder _builder;
     std::optional<std::string> _shotPath;
     double _shotAt = 0.0;

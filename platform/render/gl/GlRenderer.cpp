@@ -12,6 +12,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/ui/Sprite.h"
+#include "platform/window/Window.h"
 
 namespace Pelk {
 
@@ -599,6 +600,10 @@ struct GlRenderer::Impl {
         offH = h;
     }
 };
+
+std::unique_ptr<RenderBackend> CreateRenderBackend(const Window& window) {
+    return std::make_unique<GlRenderer>(window.gles());
+}
 
 GlRenderer::GlRenderer(bool gles) : _impl(std::make_unique<Impl>(gles)) {}
 GlRenderer::~GlRenderer() = default;
