@@ -455,6 +455,22 @@ void FrameBuilder::BuildScreen(const UiDrawList& ui) {
             }
             Emit(out, _list.screenBatches, tex, false, start);
         } else {
+            if (item.kind == UiDrawItem::Kind::Label && item.backing.a > 0.0f) {
+                // The plate: a padded box behind the text block, from the atlas's white texel.
+                const TextureAtlas::Region white = _atlas.White();
+                const Rect& r = item.screenRect;
+                const float padX = 0.22f * r.height, padY = 0.04f * r.height;
+                const float x0 = r.x - padX, x1 = r.xMax() + padX, y0 = r.y - padY, y1 = r.yMax() + padY;
+                const Vector2 uv = white.Map({0.5f, 0.5f});
+                const Color c = item.backing;
+                DrawList::Vertex v00{{x0, y0, 0}, {uv.x, uv.y}, c, 0.0f};
+                DrawList::Vertex v01{{x0, y1, 0}, {uv.x, uv.y}, c, 0.0f};
+                DrawList::Vertex v11{{x1, y1, 0}, {uv.x, uv.y}, c, 0.0f};
+                DrawList::Vertex v10{{x1, y0, 0}, {uv.x, uv.y}, c, 0.0f};
+                out.insert(out.end(), {v00, v01, v11, v00, v11, v10});
+                Emit(out, _list.screenBatches, white.page, false, start);
+                start = out.size();
+            }
             float f = item.pixelSize / GlyphAtlas::kBaseSize;
             const Sprite* page = nullptr;
             std::uint32_t end = std::min<std::uint32_t>(item.firstGlyph + item.glyphCount,

@@ -34,11 +34,19 @@ RenderModule::~RenderModule() {
 void RenderModule::RequestScreenshot(std::string path) {
     _shotPath = std::move(path);
     _shotAt = 0.0;
+    _keepPixels = false;
 }
 
 void RenderModule::RequestScreenshotAt(std::string path, double seconds) {
     _shotPath = std::move(path);
     _shotAt = seconds;
+    _keepPixels = false;
+}
+
+void RenderModule::RequestPixels() {
+    _shotPath = std::string();
+    _shotAt = 0.0;
+    _keepPixels = true;
 }
 
 bool RenderModule::quitRequested() const {
@@ -85,9 +93,14 @@ void RenderModule::OnDraw() {
         s.width = w;
         s.height = h;
         s.frame = _engine.frameCount();
-        s.error = WritePngFile(s.path, w, h, px.data());
-        s.ok = s.error.empty();
-        _engine.log().Write(s.ok ? "screenshot: " + s.path : "screenshot failed: " + s.error);
+        if (_keepPixels) {
+            s.ok = true;
+            s.pixels = std::move(px);
+        } else {
+            s.error = WritePngFile(s.path, w, h, px.data());
+            s.ok = s.error.empty();
+            _engine.log().Write(s.ok ? "screenshot: " + s.path : "screenshot failed: " + s.error);
+        }
         _lastShot = std::move(s);
         _shotPath.reset();
     } else {

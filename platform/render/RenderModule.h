@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/fwd.h"
 #include "platform/loop/EngineModule.h"
@@ -42,12 +43,17 @@ class RenderModule final : public EngineModule {
         int width = 0;
         int height = 0;
         std::int64_t frame = 0;
+        /// The picture's RGBA rows (top row first), kept only for RequestPixels.
+        std::vector<std::uint8_t> pixels;
     };
 
     /// Renders the next drawn frame offscreen as well and writes it to `path` as a PNG.
     void RequestScreenshot(std::string path);
     /// As above, on the first frame drawn once `seconds` of real time have passed since the start.
     void RequestScreenshotAt(std::string path, double seconds);
+    /// Renders the next drawn frame offscreen and keeps its pixels in lastScreenshot() instead of
+    /// writing a file (tools that measure what is drawn).
+    void RequestPixels();
     [[nodiscard]] bool screenshotPending() const { return _shotPath.has_value(); }
     /// The last screenshot taken, if any.
     [[nodiscard]] const std::optional<Screenshot>& lastScreenshot() const { return _lastShot; }
@@ -86,6 +92,7 @@ class RenderModule final : public EngineModule {
     FrameBuilder _builder;
     std::optional<std::string> _shotPath;
     double _shotAt = 0.0;
+    bool _keepPixels = false;
     std::optional<Screenshot> _lastShot;
 };
 

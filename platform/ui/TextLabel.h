@@ -34,6 +34,9 @@ class TextLabel : public Component {
     /// A drop shadow under the letters, so a label reads over bright and busy scenery alike
     /// (transparent for none).
     Color shadow{0.05f, 0.06f, 0.12f, 0.7f};
+    /// A plate behind the text block, for a label that must read over any scenery (transparent
+    /// for none).
+    Color backing{0.0f, 0.0f, 0.0f, 0.0f};
     /// Moved up out of the way of nearer labels, and in the way of farther ones; a short-lived
     /// label meant to rise over others (a pop-up) turns it off.
     bool spread = true;
@@ -63,6 +66,7 @@ class TextLabel : public Component {
         v("alignment", alignment);
         v("worldOffset", worldOffset);
         v("shadow", shadow);
+        v("backing", backing);
         v("spread", spread);
         v("yield", yield);
     }

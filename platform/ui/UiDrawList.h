@@ -78,6 +78,8 @@ struct UiDrawItem {
     float depth = 0.0f;
     /// Labels: the colour of the drop shadow drawn under the glyphs (transparent for none).
     Color shadow{0.0f, 0.0f, 0.0f, 0.0f};
+    /// Labels: the colour of the plate drawn behind the text block (transparent for none).
+    Color backing{0.0f, 0.0f, 0.0f, 0.0f};
     /// Labels: takes part in spreading labels apart (UiModule::SpreadLabels).
     bool spread = true;
     /// Labels: the label, when it gives way to others (TextLabel::yield) instead of moving.

@@ -23,6 +23,17 @@ namespace Pelk {
 
 namespace {
 
+// A label's text, shadow and backing fade together.
+void FadeLabel(UiDrawItem& label, float keep) {
+    label.color.a *= keep;
+    label.shadow.a *= keep;
+    label.backing.a *= keep;
+}
+
+}  // namespace
+
+namespace {
+
 // Labels are laid out for a 1920-pixel-high screen when they keep a constant size.
 constexpr float kLabelReferenceHeight = 1920.0f;
 // A label the camera comes very close to (a gate's sign it flies past) fades out as its letters
@@ -343,6 +354,8 @@ struct Builder {
         item.depth = d.z;
         item.shadow = label.shadow;
         item.shadow.a *= item.color.a;
+        item.backing = label.backing;
+        item.backing.a *= item.color.a;
         item.spread = label.spread;
         item.yielding = label.yield ? &label : nullptr;
         item.firstGlyph = static_cast<std::uint32_t>(list.glyphs.size());
@@ -359,8 +372,7 @@ struct Builder {
             const float inside = (std::min(r.xMax(), w) - std::max(r.x, 0.0f)) / r.width;
             const float edgeFade = std::clamp((inside - kLabelCutGone) / (1.0f - kLabelCutGone), 0.0f, 1.0f);
             if (edgeFade <= 0.0f) return;
-            item.color.a *= edgeFade;
-            item.shadow.a *= edgeFade;
+            FadeLabel(item, edgeFade);
         }
         out.push_back(item);
     }
@@ -464,8 +476,7 @@ void UiModule::YieldLabels(std::vector<UiDrawItem>& labels, std::vector<UiGlyph>
             MoveGlyphs(label, glyphs, moved);
         }
         source->yieldTime = now;
-        label.color.a *= source->yieldShown;
-        label.shadow.a *= source->yieldShown;
+        FadeLabel(label, source->yieldShown);
     }
     if (any) std::erase_if(labels, [](const UiDrawItem& l) { return !(l.color.a > 0.0f); });
 }
@@ -481,8 +492,7 @@ void UiModule::KeepLabelsOff(std::vector<UiDrawItem>& labels, const std::vector<
             const float fade = std::max(k.fadeHeights * r.height, 1.0f);
             keep = std::min(keep, std::clamp((k.area.y - r.yMax()) / fade, 0.0f, 1.0f));
         }
-        label.color.a *= keep;
-        label.shadow.a *= keep;
+        FadeLabel(label, keep);
     }
     std::erase_if(labels, [](const UiDrawItem& l) { return !(l.color.a > 0.0f); });
 }
@@ -526,6 +536,8 @@ const UiDrawList& UiModule::BuildDrawList(const CameraView* camera) {
                 if (const RectLayout* rect = s->GetComponent<RectLayout>())
                     keepOff.push_back({rect->screenRect(), s->fadeHeights});
         if (!keepOff.empty()) KeepLabelsOff(labels, keepOff);
+        if (!labelTextShown)
+            for (UiDrawItem& label : labels) label.color.a = 0.0f;
         _list.items = std::move(labels);
         sources.assign(_list.items.size(), nullptr);
     }

@@ -47,6 +47,10 @@ class UiModule final : public EngineModule {
     /// The button a press at a screen point would press (reachable), or nullptr.
     [[nodiscard]] UiButton* ButtonAt(Vector2 screenPoint) const;
 
+    /// False leaves the 3D labels' letters out of the list (their plates and shadows stay): tools
+    /// that measure what is drawn behind the labels.
+    bool labelTextShown = true;
+
     /// Lays out and describes the frame's widgets. With a camera, 3D labels in front of it are
     /// placed on the screen (between their poses of the last two ticks, as the engine's
     /// tickFraction says); without one they are left out.
