@@ -1,5 +1,6 @@
 #include "platform/input/Recording.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -9,12 +10,10 @@
 namespace Pelk {
 
 namespace {
+
 // Every frame's time is kept: a line of a few bytes must not ask for gigabytes. A million frames
 // are more than four hours at 60 frames a second.
 constexpr std::size_t kMaxRecordedFrames = 1'000'000;
-}  // namespace
-
-namespace {
 
 const char* KindName(InputEvent::Kind k) {
     switch (k) {
@@ -58,10 +57,14 @@ bool StartsTimeline(const std::string& text) {
 
 }  // namespace
 
-Recording Recording::Parse(const std::string& text) {
+Recording Recording::Parse(const std::string& given) {
+    // A copy that went through another system's line endings reads the same.
+    std::string text = given;
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
     Recording r;
     if (StartsTimeline(text)) {
         for (const InputEvent& e : ScriptedInput::Parse(text)) r.events.push_back({0, e});
+        if (r.events.empty()) throw std::runtime_error("recording: empty");
         r.timed = true;
         return r;
     }
@@ -70,6 +73,7 @@ Recording Recording::Parse(const std::string& text) {
     int number = 0;
     bool header = false;
     std::int64_t lastFrame = 0;
+    double playSeconds = 0.0;
     auto fail = [&](const std::string& why) {
         throw std::runtime_error("recording line " + std::to_string(number) + ": " + why);
     };
@@ -103,9 +107,16 @@ Recording Recording::Parse(const std::string& text) {
         } else if (key == "frames") {
             std::int64_t count = 0;
             float seconds = 0.0f;
-            ok = static_cast<bool>(in >> count >> seconds) && count > 0 && seconds > 0.0f &&
-                 seconds < 10.0f && static_cast<std::uint64_t>(count) <= kMaxRecordedFrames &&
+            ok = static_cast<bool>(in >> count >> seconds) && count > 0 &&
+                 static_cast<std::uint64_t>(count) <= kMaxRecordedFrames &&
                  r.frameTimes.size() + static_cast<std::size_t>(count) <= kMaxRecordedFrames;
+            if (ok && !(seconds >= kMinFrameSeconds && seconds <= kMaxFrameSeconds))
+                fail("a frame of " + FloatText(seconds) + " s is outside " + FloatText(kMinFrameSeconds) +
+                     " to " + FloatText(kMaxFrameSeconds) + " s");
+            playSeconds += static_cast<double>(count) * static_cast<double>(seconds);
+            if (ok && playSeconds > kMaxPlaySeconds)
+                fail("the frames add up to more than " + std::to_string(static_cast<int>(kMaxPlaySeconds)) +
+                     " s of play");
             if (ok) r.frameTimes.insert(r.frameTimes.end(), static_cast<std::size_t>(count), seconds);
         } else if (key == "at") {
             Event e;

@@ -43,8 +43,17 @@ struct Recording {
     /// Read from the older timeline: the events' times count, not their frames.
     bool timed = false;
 
-    /// Throws std::runtime_error naming the line of a bad item.
+    /// The shortest and the longest frame a recording may hold, in seconds: a frame shorter than a
+    /// millisecond draws without ticking, one longer than a second counts as a second anyway.
+    static constexpr float kMinFrameSeconds = 1.0f / 1000.0f;
+    static constexpr float kMaxFrameSeconds = 1.0f;
+    /// The most play, in seconds, that the frames of a recording may add up to.
+    static constexpr double kMaxPlaySeconds = 3600.0;
+
+    /// Throws std::runtime_error naming the line of a bad item. Line endings may be "\r\n".
     static Recording Parse(const std::string& text);
+    /// Whether the run that made it wrote its ending (a cut file has no `result`).
+    [[nodiscard]] bool complete() const { return timed || !result.empty(); }
     [[nodiscard]] std::string Write() const;
 };
 

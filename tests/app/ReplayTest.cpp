@@ -94,11 +94,18 @@ TEST(RecordingText, BadItemsNameTheirLine) {
         {"pelk-recording 1\nframes 0 0.016\n", "line 2: bad values for 'frames'"},
         {"pelk-recording 1\nframes 3 nan\n", "line 2: bad values for 'frames'"},
         {"pelk-recording 1\nframes 57077777 0.016666668\n", "line 2: bad values for 'frames'"},
-        {"pelk-recording 1\nframes 999999 0.016\nframes 2 0.016\n", "line 3: bad values for 'frames'"},
+        {"pelk-recording 1\nframes 999999 0.001\nframes 2 0.001\n", "line 3: bad values for 'frames'"},
         {"pelk-recording 1\nat 5 down 1 2\nat 4 up 1 2\n", "line 3: expected 'at FRAME EVENT'"},
         {"pelk-recording 1\nat 5 jump 1 2\n", "line 2: unknown event 'jump'"},
         {"pelk-recording 1\nwhat 1\n", "line 2: unknown item 'what'"},
         {"0.5 down 1\n", "input line 1"},
+        {"", "recording: empty"},
+        {"# nothing\n\n", "recording: empty"},
+        // Frames that draw without ticking, or add up to days of play.
+        {"pelk-recording 1\nframes 1000000 1e-30\n", "line 2: a frame of 1e-30 s is outside 0.001 to 1 s"},
+        {"pelk-recording 1\nframes 3 2\n", "line 2: a frame of 2 s is outside"},
+        {"pelk-recording 1\nframes 100000 0.02\nframes 200000 0.02\n",
+         "line 3: the frames add up to more than 3600 s of play"},
     };
     for (const auto& c : cases) {
         try {
