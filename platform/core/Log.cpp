@@ -18,6 +18,13 @@ void Log::Emit(std::string_view prefix, std::string_view line) {
 void Log::Write(std::string_view line) {
     Emit("", line);
 }
+void Log::Debug(std::string_view line) {
+    if (_verbose) {
+        Emit("", line);
+    } else if (_capture) {
+        _lines.emplace_back(line);
+    }
+}
 void Log::Warning(std::string_view line) {
     Emit("warning: ", line);
 }
@@ -35,7 +42,7 @@ bool Log::Contains(std::string_view part) const {
 }
 
 void Debug::Log(std::string_view line) {
-    EngineContext::Current().log->Write(line);
+    EngineContext::Current().log->Debug(line);
 }
 void Debug::LogWarning(std::string_view line) {
     EngineContext::Current().log->Warning(line);

@@ -16,6 +16,8 @@ class Log {
     Log(bool echo, bool capture) : _echo(echo), _capture(capture) {}
 
     void Write(std::string_view line);
+    /// A diagnostic line: kept like the others, shown on standard error only when verbose.
+    void Debug(std::string_view line);
     void Warning(std::string_view line);
     void Error(std::string_view line);
 
@@ -27,6 +29,7 @@ class Log {
     [[nodiscard]] bool Contains(std::string_view part) const;
     void Clear() { _lines.clear(); }
     void SetEcho(bool echo) { _echo = echo; }
+    void SetVerbose(bool verbose) { _verbose = verbose; }
 
     struct DebugLine {
         Vector3 from;
@@ -47,12 +50,14 @@ class Log {
     void Emit(std::string_view prefix, std::string_view line);
     bool _echo;
     bool _capture;
+    bool _verbose = false;
     std::vector<std::string> _lines;
     std::vector<DebugLine> _debugLines;
 };
 
 /// The debug log as game code calls it.
 struct Debug {
+    /// A diagnostic line (Log::Debug): a plain run does not show it.
     static void Log(std::string_view line);
     static void LogWarning(std::string_view line);
     static void LogError(std::string_view line);

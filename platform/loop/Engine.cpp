@@ -20,6 +20,7 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
     _assets = std::make_unique<AssetStore>(_options.assetsDir);
     _fixedDeltaTime = _assets->settings().fixedTimestep;
     _log = std::make_unique<Log>(_options.echoLog, _options.captureLog);
+    _log->SetVerbose(_options.verboseLog);
     _random = std::make_unique<Random>(_options.seed);
     _input = std::make_unique<Input>();
     _tasks = std::make_unique<TaskScheduler>(_clock);

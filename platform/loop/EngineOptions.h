@@ -24,6 +24,8 @@ struct EngineOptions {
     bool captureLog = false;
     /// Log lines go to standard error.
     bool echoLog = true;
+    /// The game's diagnostic lines (Debug::Log) go to standard error too.
+    bool verboseLog = false;
 
     static EngineOptions Headless() {
         EngineOptions o;
