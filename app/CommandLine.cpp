@@ -73,11 +73,32 @@ CLI::Validator LevelRange() {
 CLI::Validator HttpUrl() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
-            if (text.rfind("http://", 0) != 0 && text.rfind("https://", 0) != 0)
-                return "expected an http:// or https:// URL, got " + text;
+            auto scheme = text.find("://");
+            std::string name = text.substr(0, scheme == std::string::npos ? 0 : scheme);
+            // The host: what comes before the path, the port or the user's name ends.
+            std::string host = scheme == std::string::npos ? "" : text.substr(scheme + 3);
+            host = host.substr(0, host.find_first_of("/?#"));
+            if ((name != "http" && name != "https") || host.empty() || host[0] == ':' || host[0] == '@')
+                return "expected an http:// or https:// URL with a host, got " + text;
             return {};
         },
         "");
+}
+
+CLI::Validator FileName() {
+    return CLI::Validator(
+        [](std::string& path) -> std::string { return path.empty() ? "expected a file name" : ""; }, "");
+}
+
+/// Whether the file starts as a recording written by --record does.
+bool IsRecording(const std::string& path) {
+    std::ifstream in(path);
+    std::string word;
+    while (in >> word) {
+        if (word[0] != '#') return word == "pelk-recording";
+        std::getline(in, word);
+    }
+    return false;
 }
 
 CLI::Validator InputFile() {
@@ -138,13 +159,19 @@ void Describe(CLI::App& cli, Options& o, std::string& manPage, std::string& leve
                  "ticks, so the same outcome)")
         ->group(play);
 
-    cli.add_flag("--edit", o.edit, "Open the level in the overlay's editor, paused (F1 shows the overlay)")
+    cli.add_flag("--partial", o.partial,
+                 "With --replay: play a recording cut short (no ending) without failing the run")
+        ->group(play);
+
+    cli.add_flag("--edit", o.edit,
+                 "Open the level in the overlay's editor, paused (F1 shows the overlay; needs a window)")
         ->group(play);
 
     const char* output = "Output";
     cli.add_option("--screenshot", o.screenshot,
                    "Write a PNG of the screen to FILE (headless: drawn offscreen)")
         ->type_name("FILE")
+        ->check(FileName())
         ->group(output);
     cli.add_option("--at", o.screenshotAt, "Take the screenshot at S seconds of game time (default: 1)")
         ->type_name("S")
@@ -162,6 +189,8 @@ void Describe(CLI::App& cli, Options& o, std::string& manPage, std::string& leve
     cli.add_option("--seed", o.seed, "Seed of the random numbers, 0 to 4294967295")
         ->type_name("N")
         ->check(Seed())
+        ->group(setup);
+    cli.add_flag("--verbose", o.verbose, "Show the game's debug lines too (or set PELK_VERBOSE=1)")
         ->group(setup);
     cli.add_option("--locale", o.locale, "Culture of numbers, such as de-DE (default: the environment's)")
         ->type_name("TAG")
@@ -229,6 +258,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     Options& o = result.options;
     if (!levels.empty()) ParseLevelRange(levels, o.levelsFrom, o.levelsTo);
     const char* clash = nullptr;
+    std::string recording;
     // Autoplay holds the pointer itself; a recorded input on top would never let the row go.
     if (o.autoplay && !o.inputScript.empty())
         clash = "--autoplay and --input cannot be used together";
@@ -246,6 +276,18 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         clash = "--replay plays a recording as it is: no --autoplay, --input, --level or --record with it";
     else if (o.realTime && o.replay.empty())
         clash = "--real-time goes with --replay";
+    else if (o.partial && o.replay.empty())
+        clash = "--partial goes with --replay";
+    // The display's pace needs a display: headless frames would come as fast as a core can go.
+    else if (o.realTime && o.headless)
+        clash = "--real-time plays at a display's pace: not with --headless";
+    else if (o.edit && o.headless)
+        clash = "--edit opens the editor in a window: not with --headless";
+    else if (cli.count("--at") > 0 && o.screenshot.empty())
+        clash = "--at goes with --screenshot";
+    else if (!o.inputScript.empty() && IsRecording(o.inputScript))
+        recording = o.inputScript + " is a recording: use --replay " + o.inputScript;
+    if (!recording.empty()) clash = recording.c_str();
     if (clash) {
         std::fprintf(stderr, "pelk-launch: %s\nRun pelk-launch --help for the options.\n", clash);
         result.exitNow = kExitUsage;

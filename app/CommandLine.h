@@ -33,6 +33,10 @@ struct Options {
     /// Plays the recorded run at the display's own pace (real frame times) instead of its recorded
     /// frame times, to the same last tick.
     bool realTime = false;
+    /// Plays a recording that has no ending (cut short) without failing the run.
+    bool partial = false;
+    /// Shows the game's debug lines on standard error.
+    bool verbose = false;
     /// Opens the debug overlay in edit mode on the level (a window only).
     bool edit = false;
     /// Uploads the analytics outbox here (in place of the project setting).

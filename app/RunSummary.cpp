@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "game/GameComponents.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelHandler.h"
 #include "platform/Install.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/RenderModule.h"
@@ -11,13 +13,20 @@ RunSummary::RunSummary(Pelk::Engine& engine, bool autoplay) : _engine(engine), _
     if (_autoplay) StartAutoplay(engine);
 }
 
-void RunSummary::ScreenshotAt(std::string path, double seconds) {
+void RunSummary::ScreenshotAt(std::string path, double seconds, bool ends) {
     _screenshot = std::move(path);
     _screenshotAt = seconds;
+    _screenshotEnds = ends;
 }
 
 void RunSummary::AfterFrame() {
-    if (!_screenshot.empty() && !_screenshotTaken && _engine.time() >= _screenshotAt) {
+    // Another copy of the game on the same store may move its level on meanwhile.
+    Level* level = LevelHandler::I ? LevelHandler::I->GetLevel() : nullptr;
+    if (level && _level.Get() != level) {
+        _level = level;
+        _levelShown = CurrentGameStatus().level;
+    }
+    if (!_screenshot.empty() && !_screenshotTaken && _engine.time() + 1e-9 >= _screenshotAt) {
         _screenshotTaken = true;
         if (!Pelk::RequestScreenshot(_engine, _screenshot)) _screenshotError = "the renderer is not running";
     }
@@ -39,21 +48,29 @@ std::string RunSummary::ScreenshotError() const {
     auto* render = Pelk::RenderModule::Of(_engine);
     if (!_screenshotTaken || !render || !render->lastScreenshot()) {
         char line[160];
-        std::snprintf(line, sizeof line, "the run ended at %.3f s, before the screenshot time %g s",
+        std::snprintf(line, sizeof line,
+                      "the run ended at %.3f s of game time, before the screenshot time %.3f s",
                       _engine.time(), _screenshotAt);
         return line;
     }
     return {};
 }
 
+bool RunSummary::ScreenshotDrawing() const {
+    if (_screenshot.empty() || !_screenshotTaken || !_screenshotError.empty()) return false;
+    auto* render = Pelk::RenderModule::Of(_engine);
+    return render && !render->lastScreenshot();
+}
+
 bool RunSummary::finished() {
     bool shot = ScreenshotDone();
-    if (!_screenshot.empty() && !_autoplay) return shot;
+    if (!_screenshot.empty() && !_autoplay) return shot && _screenshotEnds;
     return shot && _autoplay && CurrentGameStatus().finished;
 }
 
 std::string RunSummary::Line() const {
     GameStatus s = CurrentGameStatus();
+    if (_level.Get()) s.level = _levelShown;
     return "level=" + s.level + " result=" + s.result + " score=" + s.score +
            " frames=" + std::to_string(_engine.frameCount()) +
            " resets=" + std::to_string(Pelk::PhysicsResets(_engine));

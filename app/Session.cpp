@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/BuildInfo.h"
 #include "app/ContentHash.h"
@@ -55,6 +57,29 @@ std::string ReadFile(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+/// Writes `text` to `path` through a file beside it and a rename, so that a full disk or a crash
+/// leaves the old file whole. Empty when written, else why not.
+std::string WriteWhole(const std::string& path, const std::string& text) {
+    const std::string temporary = path + ".partial";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return "the disk refused the file";
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        return "cannot replace it";
+    }
+    return {};
 }
 
 double Seconds(Clock::time_point since) {
@@ -133,6 +158,11 @@ int PlayGame(const Options& given, const AssetsFolder& assets,
         std::fprintf(stderr, "pelk-launch: %s: %s\n", o.replay.c_str(), e.what());
         return kExitFailure;
     }
+    if (replaying && !replay.complete() && !o.partial)
+        std::fprintf(stderr,
+                     "pelk-launch: warning: %s is incomplete: it has no 'result' line (cut short?); "
+                     "--partial plays it without failing\n",
+                     o.replay.c_str());
     const bool framed = replaying && !replay.timed;
     if (framed) {
         o.seed = replay.seed;
@@ -147,6 +177,16 @@ int PlayGame(const Options& given, const AssetsFolder& assets,
     const bool levelRun = o.level > 0 || o.levelsFrom > 0;
 
     bool headless = o.headless || (!HasDisplay() && o.screenshot.empty());
+    // What needs a window is refused before playing a minute headless for nothing.
+    const char* needsWindow = o.edit       ? "--edit opens the level editor in a window"
+                              : o.realTime ? "--real-time plays at a display's pace"
+                                           : nullptr;
+    if (headless && needsWindow) {
+        std::fprintf(stderr,
+                     "pelk-launch: %s: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n",
+                     needsWindow);
+        return kExitUsage;
+    }
     if (!o.headless && headless) std::fprintf(stderr, "pelk-launch: no display, running headless\n");
 
     Pelk::EngineOptions eo;
@@ -159,6 +199,8 @@ int PlayGame(const Options& given, const AssetsFolder& assets,
     eo.locale = o.locale;
     eo.screenWidth = o.width;
     eo.screenHeight = o.height;
+    const char* verbose = std::getenv("PELK_VERBOSE");
+    eo.verboseLog = o.verbose || (verbose && *verbose && std::string(verbose) != "0");
 
     auto wallStart = Clock::now();
     try {
@@ -233,7 +275,8 @@ int PlayGame(const Options& given, const AssetsFolder& assets,
         }
 
         RunSummary summary(engine, o.autoplay);
-        if (!o.screenshot.empty()) summary.ScreenshotAt(o.screenshot, o.screenshotAt);
+        // The picture ends the run unless a time limit was given.
+        if (!o.screenshot.empty()) summary.ScreenshotAt(o.screenshot, o.screenshotAt, o.seconds <= 0.0);
 
         const float frame = 1.0f / 60.0f;
         double limit = o.seconds > 0.0 ? o.seconds : (headless ? 60.0 : 0.0);
@@ -286,8 +329,16 @@ int PlayGame(const Options& given, const AssetsFolder& assets,
                 if (replayFrame >= replay.frameTimes.size()) break;
                 dt = replay.frameTimes[replayFrame++];
             } else if (!headless) {
+                // A frame shorter than a recording may hold is waited out: the display gains nothing.
                 auto now = Clock::now();
-                dt = std::chrono::duration<float>(now - last).count();
+                const auto shortest = std::chrono::duration<float>(Pelk::Recording::kMinFrameSeconds);
+                if (now - last < shortest) {
+                    std::this_thread::sleep_until(last +
+                                                  std::chrono::duration_cast<Clock::duration>(shortest));
+                    now = Clock::now();
+                }
+                dt = std::min(std::chrono::duration<float>(now - last).count(),
+                              Pelk::Recording::kMaxFrameSeconds);
                 last = now;
             }
             if (!o.record.empty()) record.frameTimes.push_back(dt);
@@ -337,7 +388,8 @@ int PlayGame(const Options& given, const AssetsFolder& assets,
             }
             if (framed) continue;
             if (summary.finished() || (endAtOutcome && CurrentGameStatus().finished)) break;
-            if (limit > 0.0 && engine.unscaledTime() >= limit) break;
+            // A screenshot asked for in the last frame is drawn in one more.
+            if (limit > 0.0 && engine.unscaledTime() >= limit && !summary.ScreenshotDrawing()) break;
         }
         // What the run reported goes out before the program ends, if the store answers soon.
         if (uploader) (void)uploader->Drain(std::chrono::seconds(3));
@@ -355,16 +407,15 @@ int PlayGame(const Options& given, const AssetsFolder& assets,
                          "%.1f ms a frame\n",
                          static_cast<long long>(pace.frames), static_cast<long long>(engine.frameCount()),
                          pace.shortest * 1e3, pace.longest * 1e3);
+        if (replaying && !replay.complete() && !o.partial) code = kExitFailure;
         if (framed && !replay.result.empty() && replay.result != lastLine)
             std::fprintf(stderr, "pelk-launch: warning: the replay ended as '%s', its recording as '%s'\n",
                          lastLine.c_str(), replay.result.c_str());
         if (!o.record.empty()) {
             record.result = lastLine;
-            std::ofstream out(o.record, std::ios::binary);
-            out << record.Write();
-            out.close();
-            if (!out) {
-                std::fprintf(stderr, "pelk-launch: cannot write the recording %s\n", o.record.c_str());
+            if (std::string why = WriteWhole(o.record, record.Write()); !why.empty()) {
+                std::fprintf(stderr, "pelk-launch: cannot write the recording %s: %s\n", o.record.c_str(),
+                             why.c_str());
                 code = kExitFailure;
             }
         }

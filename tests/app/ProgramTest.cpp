@@ -41,9 +41,16 @@ class ProgramTest : public ::testing::Test {
         std::vector<std::string> argStore{PELK_LAUNCH};
         argStore.insert(argStore.end(), args.begin(), args.end());
         auto named = [](const std::string& e, const char* name) { return e.rfind(name, 0) == 0; };
+        // A variable given in `extraEnv` replaces this environment's.
+        auto given = [&](const char* e) {
+            return std::any_of(extraEnv.begin(), extraEnv.end(), [&](const std::string& x) {
+                return named(e, x.substr(0, x.find('=') + 1).c_str());
+            });
+        };
         std::vector<std::string> envStore;
         for (char** e = environ; *e; ++e)
-            if (!named(*e, "PELK_ASSETS=") && !named(*e, "XDG_DATA_HOME=")) envStore.emplace_back(*e);
+            if (!named(*e, "PELK_ASSETS=") && !named(*e, "XDG_DATA_HOME=") && !given(*e))
+                envStore.emplace_back(*e);
         envStore.insert(envStore.end(), extraEnv.begin(), extraEnv.end());
         if (std::none_of(extraEnv.begin(), extraEnv.end(),
                          [&](const auto& e) { return named(e, "XDG_DATA_HOME="); }))
@@ -88,6 +95,9 @@ TEST_F(ProgramTest, RefusesNonsenseWithAUsageError) {
         big.put('\n');
     }
     const std::string input = (dir / "input.txt").string();
+    const std::string recording = (dir / "run.rec").string();
+    std::ofstream(recording) << "# made by hand\npelk-recording 1\nframes 60 0.016666668\n";
+    const std::vector<std::string> noDisplay = {"DISPLAY=", "WAYLAND_DISPLAY="};
     struct Case {
         std::vector<std::string> args;
         std::string says;
@@ -114,11 +124,23 @@ TEST_F(ProgramTest, RefusesNonsenseWithAUsageError) {
         {{"--analytics-url", "store.example"}, "--analytics-url"},
         {{"--simulated-player", "12", "--autoplay"}, "--simulated-player"},
         {{"--real-time", "--headless"}, "--real-time goes with --replay"},
+        {{"--analytics-url", "http://"}, "--analytics-url"},
+        {{"--analytics-url", "https://:8080/reports"}, "--analytics-url"},
+        {{"--at", "2", "--headless"}, "--at goes with --screenshot"},
+        {{"--screenshot", "", "--headless"}, "--screenshot: expected a file name"},
+        {{"--input", recording}, recording + " is a recording: use --replay"},
+        {{"--partial", "--headless"}, "--partial goes with --replay"},
+        {{"--edit", "--headless"}, "--edit opens the editor in a window"},
+        // Headless, the display's pace would be a core spinning through empty frames.
+        {{"--replay", recording, "--real-time", "--headless"}, "--real-time plays at a display's pace"},
+        {{"--replay", recording, "--real-time"}, "--real-time plays at a display's pace"},
+        // Without a display the editor would never show: said at once instead of a minute's play.
+        {{"--edit"}, "--edit opens the level editor in a window: there is no display"},
     };
     for (const auto& c : cases) {
         std::string shown;
         for (const auto& a : c.args) shown += a + " ";
-        Outcome r = Launch(c.args);
+        Outcome r = Launch(c.args, noDisplay);
         EXPECT_EQ(r.code, 64) << shown << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << shown << r.err;
         EXPECT_TRUE(r.out.empty()) << shown;
@@ -263,4 +285,60 @@ TEST_F(ProgramTest, AReplayOnOtherContentWarns) {
     Outcome other = Launch({"--headless", "--replay", rec});
     EXPECT_EQ(other.code, 0);
     EXPECT_NE(other.err.find("recorded on other content"), std::string::npos) << other.err;
+}
+
+TEST_F(ProgramTest, ACutOrCopiedRecordingSaysWhatItIs) {
+    const std::string rec = (dir / "run.rec").string();
+    Outcome made = Launch({"--headless", "--autoplay", "--level", "1", "--record", rec});
+    ASSERT_EQ(made.code, 0) << made.err;
+    const std::string text = Slurp(rec);
+    const auto result = text.find("result ");
+    ASSERT_NE(result, std::string::npos) << text;
+
+    // Cut before its ending: a failed replay unless a partial one is asked for.
+    std::ofstream(dir / "cut.rec", std::ios::binary) << text.substr(0, result);
+    Outcome cut = Launch({"--headless", "--replay", (dir / "cut.rec").string()});
+    EXPECT_EQ(cut.code, 1) << cut.err;
+    EXPECT_NE(cut.err.find("cut.rec is incomplete"), std::string::npos) << cut.err;
+    Outcome partial = Launch({"--headless", "--replay", (dir / "cut.rec").string(), "--partial"});
+    EXPECT_EQ(partial.code, 0) << partial.err;
+    EXPECT_EQ(partial.err.find("incomplete"), std::string::npos) << partial.err;
+
+    // Empty, it is refused.
+    std::ofstream(dir / "empty.rec");
+    Outcome empty = Launch({"--headless", "--replay", (dir / "empty.rec").string()});
+    EXPECT_EQ(empty.code, 1);
+    EXPECT_NE(empty.err.find("empty"), std::string::npos) << empty.err;
+
+    // A copy with CRLF line endings is the same run.
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::ofstream(dir / "crlf.rec", std::ios::binary) << crlf;
+    Outcome copied = Launch({"--headless", "--replay", (dir / "crlf.rec").string()});
+    EXPECT_EQ(copied.code, 0) << copied.err;
+    EXPECT_EQ(copied.err.find("warning"), std::string::npos) << copied.err;
+    EXPECT_EQ(copied.out.substr(0, copied.out.find(" wall=")), made.out.substr(0, made.out.find(" wall=")));
+
+    // A recording that cannot be written leaves the old file whole (here its scratch file cannot be
+    // made, as on a full disk).
+    fs::create_directories(rec + ".partial");
+    Outcome again = Launch({"--headless", "--autoplay", "--level", "2", "--record", rec});
+    EXPECT_EQ(again.code, 1);
+    EXPECT_NE(again.err.find("cannot write the recording"), std::string::npos) << again.err;
+    EXPECT_EQ(Slurp(rec), text);
+}
+
+TEST_F(ProgramTest, TheGamesDiagnosticLinesShowOnlyWhenAskedFor) {
+    const std::vector<std::string> play = {"--headless", "--autoplay", "--level", "1"};
+    Outcome plain = Launch(play);
+    EXPECT_EQ(plain.code, 0) << plain.err;
+    EXPECT_EQ(plain.err.find("Eklendi"), std::string::npos) << plain.err;
+    std::vector<std::string> verbose = play;
+    verbose.push_back("--verbose");
+    for (const auto& [args, env] : std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>>{
+             {verbose, {}}, {play, {"PELK_VERBOSE=1"}}}) {
+        Outcome shown = Launch(args, env);
+        EXPECT_EQ(shown.code, 0) << shown.err;
+        EXPECT_NE(shown.err.find("Eklendi"), std::string::npos) << shown.err;
+    }
 }

@@ -91,6 +91,36 @@ TEST_F(ScreenshotOption, AHeadlessRunDrawsItsScreenshotOffscreenAndOnlyThen) {
     }
 }
 
+TEST_F(ScreenshotOption, APictureAtTheLastMomentOfTheRunIsTaken) {
+    struct Case {
+        std::string args;
+        std::string frames;
+    };
+    // The default --at 1 with --seconds 1, a moment before the end, and the headless default of 60 s.
+    // The picture needs one more frame at the end; one within the run leaves it as long as it was.
+    const std::vector<Case> cases = {
+        {"--seconds 1", "frames=61 "},
+        {"--at 2.99 --seconds 3", "frames=181 "},
+        {"--at 60", "frames=3601 "},
+        {"--at 0.5 --seconds 1", "frames=60 "},
+    };
+    for (const auto& c : cases) {
+        const std::string shot = dir + "/shot.png";
+        fs::remove(shot);
+        std::string command = std::string(PELK_LAUNCH) + " --headless --data-dir " + dir +
+                              "/data --screenshot " + shot + " " + c.args + " 2>&1";
+        FILE* p = popen(command.c_str(), "r");
+        ASSERT_TRUE(p);
+        std::string out;
+        std::array<char, 512> buf{};
+        while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
+        int status = pclose(p);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.args << "\n" << out;
+        EXPECT_TRUE(fs::is_regular_file(shot)) << c.args << "\n" << out;
+        EXPECT_NE(out.find(c.frames), std::string::npos) << c.args << "\n" << out;
+    }
+}
+
 TEST_F(ScreenshotOption, APictureNotWrittenIsExitOneWithTheReason) {
     struct Case {
         std::string args;
