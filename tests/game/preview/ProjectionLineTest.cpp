@@ -52,6 +52,25 @@ TEST_F(ProjectionLineTest, TheLineRecordsTheGhostsRootForEachStepAndTheGhostGoes
         EXPECT_EQ(projection.physicsScene()->stepCount() - before, steps);
         // The root, not the hips: it stays where it was put.
         for (Vector3 p : line.positions()) EXPECT_EQ(p, Vector3(1, 2, 0));
+        // The ghost was launched as a character is: its hips carry the push (gravity pulls on y only).
+        // It is on its way out, so its parts are looked at directly.
+        auto first = [](const SceneObject& o, auto* kind) -> decltype(kind) {
+            for (auto& c : o.components())
+                if (auto* t = dynamic_cast<decltype(kind)>(c.get())) return t;
+            return nullptr;
+        };
+        Rigidbody* body = nullptr;
+        for (auto& root : projection.simulationScene()->roots())
+            if (first(*root, static_cast<RagdollChar*>(nullptr)))
+                for (auto& child : root->children()) body = first(*child, static_cast<Rigidbody*>(nullptr));
+        ASSERT_NE(body, nullptr);
+        if (steps > 0) {
+            EXPECT_GT(body->position().z, 0.5f);
+        }
+        // Still in the air after a few steps: the push is all there is along z.
+        if (steps == 12) {
+            EXPECT_NEAR(body->velocity().z, 4.0f / body->mass, 1e-3f);
+        }
         Steps(1);
         EXPECT_EQ(projection.simulationScene()->roots().size(), 1u);
         EXPECT_EQ(projection.physicsScene()->actorCount(), copies);
