@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -103,6 +104,7 @@ void BM_AutoplayLargestLevel(benchmark::State& state) {
     double gameSeconds = 0.0;
     std::int64_t frames = 0;
     bool won = true;
+    const auto wallStart = std::chrono::steady_clock::now();
     for (auto _ : state) {
         Engine engine(EngineOptions::Headless());
         StartLargestLevel(engine);
@@ -113,8 +115,10 @@ void BM_AutoplayLargestLevel(benchmark::State& state) {
     }
     state.counters["game_s"] = gameSeconds;
     state.counters["frames"] = static_cast<double>(frames);
-    state.counters["realtime_x"] = benchmark::Counter(gameSeconds * static_cast<double>(state.iterations()),
-                                                      benchmark::Counter::kIsRate);
+    // Seconds of play per second of wall time: a plain ratio (a rate counter would print it "/s").
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    state.counters["realtime_x"] =
+        wall > 0.0 ? gameSeconds * static_cast<double>(state.iterations()) / wall : 0.0;
     state.counters["peak_MB"] = PeakMegabytes();
     SteadyAllocations steady = CountSteadyAllocations();
     state.counters["allocs_per_frame_after_launch"] = steady.median;
