@@ -1,12 +1,11 @@
 #include "platform/audio/AudioClip.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
 
+#include "platform/audio/internal/WavDecoder.h"
 #include "platform/core/Assets.h"
 #include "platform/core/EngineContext.h"
 #include "platform/math/Mathf.h"
@@ -213,42 +212,12 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::vector<std::uint8_t>& b
         clip->channels = layout.channels >= 2 ? 2 : 1;
         return clip;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_AudioSpec format{};
-    Uint8* buffer = nullptr;
-    Uint32 length = 0;
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &format, &buffer, &length))
-        throw AssetError(path + ": not a readable WAV sound (" + SDL_GetError() + ")");
-
-    const int channels = format.channels >= 2 ? 2 : 1;
-    SDL_AudioCVT cvt;
-    int built = SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS,
-                                  static_cast<Uint8>(channels), kSampleRate);
-    if (built < 0) {
-        SDL_FreeWAV(buffer);
-        throw AssetError(path + ": a WAV format that cannot be converted (" + SDL_GetError() + ")");
-    }
-    std::vector<Uint8> work(static_cast<std::size_t>(length) *
-                            static_cast<std::size_t>(std::max(1, cvt.len_mult)));
-    // The reader may leave no whole frame of a short data chunk, and then no buffer to copy from.
-    if (length > 0) std::memcpy(work.data(), buffer, length);
-    SDL_FreeWAV(buffer);
-    std::size_t converted = length;
-    if (built > 0 && length > 0) {
-        cvt.buf = work.data();
-        cvt.len = static_cast<int>(length);
-        if (SDL_ConvertAudio(&cvt) != 0) throw AssetError(path + ": converting the WAV sound failed");
-        converted = static_cast<std::size_t>(cvt.len_cvt);
-    }
-
+    DecodedSound sound = DecodeWav(bytes, path);
     auto clip = std::make_shared<AudioClip>();
     clip->path = path;
     clip->name = StemOf(path);
-    clip->channels = channels;
-    std::size_t count = converted / sizeof(float);
-    count -= count % static_cast<std::size_t>(channels);
-    clip->samples.resize(count);
-    if (count > 0) std::memcpy(clip->samples.data(), work.data(), count * sizeof(float));
+    clip->channels = sound.channels;
+    clip->samples = std::move(sound.samples);
     return clip;
 }
 

@@ -3,17 +3,16 @@
 #include <memory>
 #include <string>
 
+#include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/fwd.h"
 #include "platform/loop/EngineModule.h"
 
 namespace Pelk {
 
-class SdlAudioDevice;
-
-/// The sound of one engine: a mixer and, when one opens, the audio device it plays on. Headless
-/// engines and machines without a working device get a silent device: voices still start, run
-/// for their clip's length on the frame clock and end, so sources behave the same in tests.
+/// The sound of one engine: a mixer and the device it plays on. Headless engines and machines
+/// without a working device get a SilentAudioDevice: voices still start, run for their clip's
+/// length on the frame clock and end, so sources behave the same in tests.
 class AudioSystem final : public EngineModule {
   public:
     /// `openDevice` false keeps it silent from the start (headless runs, tests).
@@ -25,18 +24,16 @@ class AudioSystem final : public EngineModule {
 
     [[nodiscard]] AudioMixer& mixer() { return _mixer; }
     /// No device plays: voices are moved on by the frame clock.
-    [[nodiscard]] bool silent() const { return _device == nullptr; }
+    [[nodiscard]] bool silent() const { return _device->silent(); }
     /// The device driver in use ("pulseaudio", "alsa", "dummy"...), or "silent".
-    [[nodiscard]] const std::string& driver() const { return _driver; }
+    [[nodiscard]] const std::string& driver() const { return _device->driver(); }
 
     void OnFrameEnd() override;
 
   private:
     Engine& _engine;
     AudioMixer _mixer;
-    std::unique_ptr<SdlAudioDevice> _device;
-    std::string _driver = "silent";
-    double _pendingFrames = 0.0;
+    std::unique_ptr<AudioDevice> _device;
 };
 
 }  // namespace Pelk

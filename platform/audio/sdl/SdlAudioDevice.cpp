@@ -16,6 +16,10 @@ void Callback(void* user, Uint8* stream, int bytes) {
 
 }  // namespace
 
+std::unique_ptr<AudioDevice> OpenAudioDevice(AudioMixer& mixer, std::string& error) {
+    return SdlAudioDevice::Open(mixer, error);
+}
+
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(AudioMixer& mixer, std::string& error) {
     // On its own: initialising audio together with video fails both when audio fails.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
