@@ -16,6 +16,6 @@ void IdleSway::OnStart() {
 
 void IdleSway::OnFrame() {
     if (period <= 0.0f) return;
-    float s = std::sin(2.0f * Mathf::PI * (Time::time() / period + phase) + _offset);
+    float s = std::sin(2.0f * Mathf::PI * (Time::timeSinceLevelLoad() / period + phase) + _offset);
     transform().SetLocalRotation(_rest * Quaternion::Euler(amplitude * s));
 }

@@ -14,6 +14,6 @@ void Shuttle::OnStart() {
 
 void Shuttle::OnFrame() {
     if (!(period > 0.0f)) return;
-    float t = Time::time() / period + phase;
+    float t = Time::timeSinceLevelLoad() / period + phase;
     transform().SetLocalPosition(_home + travel * (0.5f - 0.5f * std::cos(2.0f * Mathf::PI * t)));
 }

@@ -18,6 +18,8 @@ struct ProjectSettings;
 struct FrameClock {
     /// Seconds of game time since the engine started.
     double time = 0.0;
+    /// Game time at which the active scene was loaded.
+    double sceneLoadTime = 0.0;
     std::int64_t frame = 0;
     /// Game time of this frame (of this fixed step, during one), and its real time.
     float deltaTime = 0.0f;

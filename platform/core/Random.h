@@ -27,6 +27,11 @@ class Random {
     bool operator==(const Random&) const = default;
 
   private:
+    /// A whole number in [0, span), span > 0.
+    std::uint64_t Below(std::uint64_t span);
+    /// A double in [0, 1).
+    double Unit();
+
     std::mt19937_64 _gen;
 };
 

@@ -231,6 +231,9 @@ void Engine::DoLoadScene(const std::string& name) {
     std::unique_ptr<Scene> old = std::move(_activeOwner);
     DropScene(std::move(old));
 
+    // The scene's simulation starts as in a fresh process, whatever was played before.
+    _random->Seed(_options.seed);
+    _clock.sceneLoadTime = _clock.time;
     _lifetime->MarkLive(*fresh, true);
     _activeOwner = std::move(fresh);
     _active = _activeOwner.get();

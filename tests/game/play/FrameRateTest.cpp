@@ -15,6 +15,7 @@
 
 #include "game/flow/SaveLoadManager.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/services/PrefsStore.h"
 #include "tests/game/play/PlayFixture.h"
 
 using PlayTesting::PlayTest;
@@ -102,6 +103,37 @@ TEST_P(FrameRateTest, TheRecordedInputGivesOneOutcomeAtAnyFrameRate) {
     auto golden = ReadGolden();
     ASSERT_TRUE(golden.count(name)) << name << " has no golden hash in " << kGoldenFile << " (tools/golden)";
     EXPECT_EQ(Hex(at60.poses), golden[name]) << "the poses after " << name << "'s recording changed";
+}
+
+// Levels one after another in one engine, as a long session plays them: each level's recording
+// gives the poses of a fresh process, whatever was played before it (the random numbers, the
+// physics and the scene's clock start again with each level).
+class LevelRow : public PlayTest {
+  public:
+    Outcome Play(int level) {
+        Pelk::Prefs::SetInt(SaveLoadManager::KEY_LEVEL, level - 1);
+        LoadGame();
+        PlayInput("level" + std::to_string(level));
+        const double start = engine.unscaledTime();
+        while (engine.unscaledTime() < start + 30.0 && !CurrentGameStatus().finished) engine.Advance(kFrame);
+        while (engine.unscaledTime() < start + 30.0) engine.Advance(kFrame);
+        GameStatus s = CurrentGameStatus();
+        return {"level=" + s.level + " result=" + s.result + " score=" + s.score,
+                PoseHash(engine.activeScene())};
+    }
+    void TestBody() override {}
+};
+
+TEST(LevelsInOneProcess, EachLevelGivesItsGoldenPosesAfterOtherLevels) {
+    auto golden = ReadGolden();
+    LevelRow row;
+    // Level 2 twice, after different levels.
+    for (int level : {3, 1, 2, 5, 2}) {
+        std::string name = "level" + std::to_string(level);
+        Outcome o = row.Play(level);
+        EXPECT_NE(o.line.find("result=success"), std::string::npos) << o.line;
+        EXPECT_EQ(Hex(o.poses), golden[name]) << name << " played after other levels";
+    }
 }
 
 int Levels() {
