@@ -200,6 +200,12 @@ void Describe(CLI::App& cli, Options& o, std::string& manPage, std::string& leve
         ->type_name("URL")
         ->check(HttpUrl())
         ->group(setup);
+    cli.add_option("--analytics-consent", o.analyticsConsent,
+                   "Answer whether to share anonymous play statistics, yes or no, and keep the answer "
+                   "(a headless run that was never answered shares nothing)")
+        ->type_name("yes|no")
+        ->check(CLI::IsMember({"yes", "no"}))
+        ->group(setup);
     // For tools/analytics simulate.
     cli.add_option("--simulated-player", o.simulatedPlayerTo, "A made-up player plays levels 1 to N")
         ->type_name("N")

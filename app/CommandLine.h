@@ -41,6 +41,8 @@ struct Options {
     bool edit = false;
     /// Uploads the analytics outbox here (in place of the project setting).
     std::string analyticsUrl;
+    /// "yes" or "no": the player's answer to sharing play statistics, stored; empty: as stored.
+    std::string analyticsConsent;
     /// A simulated player (random aim and hold, a few tries a level) plays from level 1 up to this
     /// level; 0: none.
     int simulatedPlayerTo = 0;
