@@ -197,6 +197,9 @@ int PlayGame(const Options& given, const AssetsFolder& assets,
     eo.inMemoryPrefs = levelRun && o.dataDir.empty();
     eo.seed = o.seed;
     eo.locale = o.locale;
+    eo.analyticsConsent = o.analyticsConsent;
+    eo.appVersion = kPelkVersion;
+    eo.appCommit = kPelkCommit;
     eo.screenWidth = o.width;
     eo.screenHeight = o.height;
     const char* verbose = std::getenv("PELK_VERBOSE");
@@ -392,6 +395,8 @@ int PlayGame(const Options& given, const AssetsFolder& assets,
             if (limit > 0.0 && engine.unscaledTime() >= limit && !summary.ScreenshotDrawing()) break;
         }
         // What the run reported goes out before the program ends, if the store answers soon.
+        // The session's end goes with this run's last upload rather than with the next start's.
+        Pelk::Analytics::SessionEnded();
         if (uploader) (void)uploader->Drain(std::chrono::seconds(3));
         std::string lastLine = summary.Line();
         if (o.levelsFrom == 0) line(WithWall(lastLine, Seconds(wallStart)));

@@ -4,7 +4,7 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
+import time
 from concurrent.futures import ThreadPoolExecutor
 
 
@@ -15,29 +15,111 @@ def level_range(text):
     return int(b)
 
 
+def players_dir(d):
+    return os.path.join(os.path.abspath(d), "players")
+
+
+def outbox_lines(d):
+    """The event ids of every report line in the simulated players' outboxes, by player folder."""
+    out = {}
+    root = players_dir(d)
+    if not os.path.isdir(root):
+        return out
+    for name in sorted(os.listdir(root)):
+        path = os.path.join(root, name, "analytics.ndjson")
+        ids = []
+        try:
+            with open(path, errors="replace") as f:
+                for line in f:
+                    try:
+                        j = json.loads(line)
+                        ids.append(f"{j['session']}-{j['seq']}")
+                    except (ValueError, KeyError, TypeError):
+                        pass
+        except OSError:
+            continue
+        out[name] = ids
+    return out
+
+
+def missing_lines(sql, port, outboxes):
+    """Lines of each outbox that the store does not hold, by player folder (only those with any)."""
+    held = set()
+    sessions = sorted({i.rsplit("-", 1)[0] for ids in outboxes.values() for i in ids})
+    for at in range(0, len(sessions), 500):
+        listed = ", ".join(f"'{s}'" for s in sessions[at:at + 500] if s.isalnum())
+        if listed:
+            held.update(sql(port, f"SELECT DISTINCT event_id FROM pelk.events WHERE session IN ({listed}) "
+                                  "FORMAT TabSeparated").split())
+    missing = {}
+    for name, ids in outboxes.items():
+        n = sum(1 for i in ids if i not in held)
+        if n:
+            missing[name] = n
+    return missing
+
+
 def simulate(a, port):
     last = level_range(a.levels)
     if not os.path.exists(a.game):
         raise SystemExit(f"analytics: no game at {a.game}: build it first (cmake --build --preset default)")
     import importlib.machinery
     tool = importlib.machinery.SourceFileLoader("analytics_tool", os.path.join(os.path.dirname(__file__), "analytics")).load_module()
-    url = tool.ingest_url(port)
-    scratch = tempfile.mkdtemp(prefix="pelk-players-")
+    root = players_dir(a.dir)
+    # A new simulation plays new players; the store keeps what earlier ones sent.
+    shutil.rmtree(root, ignore_errors=True)
+    os.makedirs(root)
+
+    def url():
+        # The address the folder's server has now (the same after a restart).
+        return tool.ingest_url(tool.server_port(a.dir))
+
+    def player(i):
+        return os.path.join(root, f"player-{i:05d}")
 
     def play(i):
-        d = os.path.join(scratch, f"player-{i}")
-        cmd = [a.game, "--headless", "--simulated-player", str(last), "--seed", str(a.seed * 100000 + i),
-               "--seconds", "3600", "--data-dir", d, "--analytics-url", url]
+        cmd = [a.game, "--headless", "--analytics-consent", "yes", "--simulated-player", str(last),
+               "--seed", str(a.seed * 100000 + i), "--seconds", "3600", "--data-dir", player(i),
+               "--analytics-url", tool.ingest_url(port)]
         r = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         if r.returncode != 0:
             raise RuntimeError(f"player {i}: exit {r.returncode}: {r.stderr[-500:]}")
-        with open(os.path.join(d, "analytics.ndjson")) as f:
-            return sum(1 for _ in f)
+
+    def start_again(name):
+        # What a player's next start does first: send what the last one could not.
+        try:
+            address = url()
+        except tool.Failure:
+            return
+        subprocess.run([a.game, "--headless", "--seconds", "0.05", "--data-dir", os.path.join(root, name),
+                        "--analytics-url", address], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     with ThreadPoolExecutor(max_workers=a.jobs) as pool:
-        lines = sum(pool.map(play, range(a.players)))
-    shutil.rmtree(scratch, ignore_errors=True)
-    print(f"analytics: {a.players} players wrote {lines} reports")
+        list(pool.map(play, range(a.players)))
+    outboxes = outbox_lines(a.dir)
+    written = sum(len(v) for v in outboxes.values())
+    missing = {}
+    for attempt in range(a.restarts + 1):
+        try:
+            missing = missing_lines(tool.sql, tool.server_port(a.dir), outboxes)
+        except tool.Failure:
+            missing = outboxes
+        if not missing:
+            break
+        if attempt == a.restarts:
+            break
+        time.sleep(min(0.2 * 2 ** attempt, 5.0))
+        with ThreadPoolExecutor(max_workers=a.jobs) as pool:
+            list(pool.map(start_again, sorted(missing)))
+        outboxes = outbox_lines(a.dir)
+        written = sum(len(v) for v in outboxes.values())
+    if missing:
+        print(f"analytics: {a.players} players wrote {written} reports; {sum(missing.values())} of them "
+              f"({len(missing)} players) are missing from the store; their outboxes are kept in {root}",
+              file=sys.stderr)
+        return 1
+    print(f"analytics: {a.players} players wrote {written} reports, all held by the store")
+    return 0
 
 
 def query_rows(sql, port, q):

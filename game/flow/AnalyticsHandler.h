@@ -5,10 +5,10 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
-/// The game's seam for analytics events, alive for the whole run: event hooks that send nothing
-/// yet, and the visibility handler that stops game time while the game is hidden. The first
-/// instance survives scene loads and registers the handler with the application's hidden/shown
-/// signal; later copies remove their own scene object.
+/// The game's seam for analytics events, alive for the whole run: the session's start (its end is
+/// written when the outbox goes), the game's own events, and the visibility handler that stops
+/// game time while the game is hidden. The first instance survives scene loads and registers the
+/// handler with the application's hidden/shown signal; later copies remove their own scene object.
 class AnalyticsHandler : public Pelk::Component {
     PELK_COMPONENT(AnalyticsHandler)
   public:
@@ -20,6 +20,13 @@ class AnalyticsHandler : public Pelk::Component {
     void InitCallback();
     static void SendEvent(const std::string& s);
     static void SendEvent(const std::string& key, const std::string& label);
+
+    /// Coins a won level added to the balance ("coins_earned").
+    static void CoinsEarned(int coins, const std::string& level);
+    /// A prize taken with its bonus coins ("prize_claimed").
+    static void PrizeClaimed(int prize, int coins);
+    /// The real score and outcome, carried by the level-finished report that follows.
+    static void LevelOutcome(int score, bool completed);
 
     /// Called when the application quits; sends nothing.
     void OnApplicationQuit();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/flow/AnalyticsHandler.h"
 #include "game/flow/SaveLoadManager.h"
 #include "game/flow/WrappingAdd.h"
 #include "game/launch/PlayerController.h"
@@ -35,6 +36,7 @@ void GameManager::OnLevelCompleted() {
     canStart = false;
     // The score is kept: it joins the coin balance that the success panel counts up into.
     SaveLoadManager::AddCoin(UIManager::I->Score());
+    AnalyticsHandler::CoinsEarned(UIManager::I->Score(), ShownLevelText());
     GameFeel::OnSuccess();
     UIManager::I->OnSuccess(true);
 }
@@ -50,6 +52,7 @@ void GameManager::OnLevelFailed() {
 
 void GameManager::ReloadScene(bool isSuccess) {
     std::string level = ShownLevelText();
+    if (UIManager::I) AnalyticsHandler::LevelOutcome(UIManager::I->Score(), isSuccess);
     Pelk::Analytics::LevelFinished(isSuccess, 0.0f, level, {});
     if (isSuccess) SaveLoadManager::IncreaseLevel();
     Pelk::Engine::Current().LoadScene("Game");

@@ -1,5 +1,6 @@
 #include "game/screens/PrizeHandler.h"
 
+#include "game/flow/AnalyticsHandler.h"
 #include "game/flow/SaveLoadManager.h"
 #include "game/screens/CoinCounter.h"
 #include "game/screens/PrizeCanvas.h"
@@ -42,6 +43,7 @@ void PrizeHandler::AnimatePrize(PrizeRule::Prize& prize) {
 void PrizeHandler::ReceivePrize() {
     if (_fullPrize < 0) return;
     SaveLoadManager::SetPrizeTaken(_fullPrize);
+    AnalyticsHandler::PrizeClaimed(_fullPrize, CoinCounter::I ? CoinCounter::I->claimBonus : 0);
     _fullPrize = -1;
     CoinCounter::OnClaim();
     UIManager::Buttons& buttons = UIManager::I->GetButtons();

@@ -15,6 +15,12 @@ struct EngineOptions {
     std::string dataDir;
     /// Keeps preferences in memory only (tests).
     bool inMemoryPrefs = false;
+    /// The player's answer to sharing play statistics given on the command line ("yes" or "no"),
+    /// stored as if the player had answered; empty: the stored answer (none: not asked).
+    std::string analyticsConsent;
+    /// The app's version and commit, carried by every analytics report.
+    std::string appVersion;
+    std::string appCommit;
     /// Culture name such as "de-DE"; empty: from the environment.
     std::string locale;
     std::uint64_t seed = 0;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -117,13 +118,14 @@ std::uintmax_t SizeOf(const std::string& path) {
 
 // The sent offset, when the file belongs to this outbox: after a cut the outbox is a new file
 // (another inode), and until the offset file says so every line of it is unsent.
-std::uintmax_t ReadSent(const std::string& outbox) {
+std::uintmax_t ReadSent(const std::string& outbox, std::uint64_t& inodeOf) {
     std::FILE* f = std::fopen(AnalyticsUploader::SentFile(outbox).c_str(), "re");
     if (!f) return 0;
     unsigned long long offset = 0, inode = 0;
     int got = std::fscanf(f, "%llu %llu", &offset, &inode);
     std::fclose(f);
     if (got != 2 || inode != InodeOf(outbox) || offset > SizeOf(outbox)) return 0;
+    inodeOf = inode;
     return offset;
 }
 
@@ -149,7 +151,7 @@ struct AnalyticsUploader::Batch {
 
 AnalyticsUploader::AnalyticsUploader(std::string outboxPath, AnalyticsUploadSettings settings, ServiceLog log)
     : _path(std::move(outboxPath)), _settings(std::move(settings)), _log(std::move(log)) {
-    _sent = ReadSent(_path);
+    _sent = ReadSent(_path, _inode);
     Trim();
     _thread = std::thread([this] { Run(); });
 }
@@ -197,6 +199,10 @@ std::optional<std::string> AnalyticsUploader::StoreRow(std::string_view line) {
     if (stamp->size() < 19 || (*stamp)[10] != 'T') return std::nullopt;
     std::string time = stamp->substr(0, 19);
     time[10] = ' ';
+    auto number = [&](const char* key) -> std::int64_t {
+        auto it = j.find(key);
+        return it != j.end() && it->is_number_integer() ? it->get<std::int64_t>() : 0;
+    };
     json row;
     row["event_id"] = *session + "-" + std::to_string(seq->get<std::uint64_t>());
     row["session"] = *session;
@@ -210,6 +216,18 @@ std::optional<std::string> AnalyticsUploader::StoreRow(std::string_view line) {
     auto props = j.find("properties");
     row["properties"] = props != j.end() ? props->dump() : std::string("{}");
     row["time"] = time;
+    // Milliseconds, when the stamp has them.
+    int ms = 0;
+    if (stamp->size() >= 23 && (*stamp)[19] == '.')
+        for (int i = 20; i < 23; ++i)
+            ms = ms * 10 + ((*stamp)[i] >= '0' && (*stamp)[i] <= '9' ? (*stamp)[i] - '0' : 0);
+    row["client_ms"] = ms;
+    for (const char* key :
+         {"install", "app_version", "app_commit", "os", "arch", "build", "locale", "outcome"})
+        row[key] = text(key).value_or("");
+    row["screen_width"] = std::clamp<std::int64_t>(number("screen_width"), 0, 65535);
+    row["screen_height"] = std::clamp<std::int64_t>(number("screen_height"), 0, 65535);
+    row["real_score"] = number("real_score");
     return row.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
@@ -237,7 +255,8 @@ void AnalyticsUploader::Trim() {
 }
 
 void AnalyticsUploader::RecordSent(std::uintmax_t offset) {
-    std::string text = std::to_string(offset) + " " + std::to_string(InodeOf(_path)) + "\n";
+    _inode = InodeOf(_path);
+    std::string text = std::to_string(offset) + " " + std::to_string(_inode) + "\n";
     if (!ReplaceFile(SentFile(_path), text) && _log)
         _log("analytics: cannot write " + SentFile(_path) + "; sent reports may go again");
     std::lock_guard lock(_mutex);
@@ -346,6 +365,14 @@ void AnalyticsUploader::Run() {
             std::lock_guard lock(_mutex);
             if (_stopping) return;
             from = _sent;
+        }
+        // An outbox replaced under the uploader (the player switched statistics off, or deleted
+        // them) is read from its start.
+        if (std::uint64_t inode = InodeOf(_path); inode != _inode || SizeOf(_path) < from) {
+            // An offset that names another file reads as 0, so one at 0 need not be written.
+            if (from > 0) RecordSent(0);
+            _inode = inode;
+            from = 0;
         }
         Batch batch;
         if (!ReadBatch(from, batch)) {

@@ -92,6 +92,7 @@ class AnalyticsUploader {
     // Read by libcurl's progress callback: a request in flight ends when the uploader stops.
     std::atomic<bool> _abort{false};
     std::uintmax_t _sent = 0;
+    std::uint64_t _inode = 0;  // the outbox file that _sent is an offset of
     int _failures = 0;
     int _acknowledged = 0;
     std::thread _thread;

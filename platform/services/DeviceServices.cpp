@@ -30,6 +30,12 @@ DeviceServices::DeviceServices(Engine& engine) {
     }
     _haptics = std::make_unique<HapticEngine>(o.headless ? nullptr : HapticEngine::OpenSdlDevice());
 
+    if (o.analyticsConsent == "yes" || o.analyticsConsent == "no")
+        _prefs->SetInt(Analytics::kConsentKey, o.analyticsConsent == "yes" ? 1 : 0);
+    if (_prefs->HasKey(Analytics::kConsentKey))
+        _analytics->SetConsent(_prefs->GetInt(Analytics::kConsentKey) == 1 ? AnalyticsConsent::Granted
+                                                                           : AnalyticsConsent::Refused);
+
     _previousCulture = Culture::Current();
     std::string name = o.locale.empty() ? Culture::FromEnvironment() : o.locale;
     try {
@@ -38,6 +44,8 @@ DeviceServices::DeviceServices(Engine& engine) {
         warn("unknown culture \"" + name + "\"; using en-US");
         Culture::SetCurrent("en-US");
     }
+    _analytics->SetEnvelope(
+        {o.appVersion, o.appCommit, Culture::Current().name(), o.screenWidth, o.screenHeight});
 }
 
 DeviceServices::DeviceServices(std::unique_ptr<PrefsStore> prefs, std::unique_ptr<AnalyticsOutbox> analytics,
@@ -89,6 +97,34 @@ void Analytics::LevelStarted(std::string_view levelText) {
 void Analytics::LevelFinished(bool completed, float score, std::string_view levelText,
                               const AnalyticsProperties& properties) {
     DeviceServices::Current().analytics().LevelFinished(completed, score, levelText, properties);
+}
+
+void Analytics::SessionStarted() {
+    DeviceServices::Current().analytics().SessionStarted();
+}
+void Analytics::SessionEnded() {
+    DeviceServices::Current().analytics().SessionEnded();
+}
+void Analytics::Event(std::string_view event, const AnalyticsProperties& properties) {
+    DeviceServices::Current().analytics().Event(event, properties);
+}
+void Analytics::NoteLevelOutcome(std::int64_t score, std::string_view outcome) {
+    DeviceServices::Current().analytics().NoteLevelOutcome(score, outcome);
+}
+AnalyticsConsent Analytics::Consent() {
+    PrefsStore& prefs = DeviceServices::Current().prefs();
+    if (!prefs.HasKey(kConsentKey)) return AnalyticsConsent::NotAsked;
+    return prefs.GetInt(kConsentKey) == 1 ? AnalyticsConsent::Granted : AnalyticsConsent::Refused;
+}
+void Analytics::SetConsent(bool granted) {
+    DeviceServices& s = DeviceServices::Current();
+    s.prefs().SetInt(kConsentKey, granted ? 1 : 0);
+    s.analytics().SetConsent(granted ? AnalyticsConsent::Granted : AnalyticsConsent::Refused);
+}
+void Analytics::DeleteStatistics() {
+    DeviceServices& s = DeviceServices::Current();
+    s.prefs().SetInt(kConsentKey, 0);
+    s.analytics().DeleteStatistics();
 }
 
 void Haptics::SetActive(bool active) {

@@ -24,7 +24,8 @@ TEST(AnalyticsUpload, AHeadlessRunsReportsArriveOnceEachAndAreNotSentAgainByTheN
 
     auto play = [&](const std::string& levels) {
         int status = 0;
-        (void)PelkTest::RunCommand(std::string(PELK_LAUNCH) + " --headless --autoplay --levels " + levels +
+        (void)PelkTest::RunCommand(std::string(PELK_LAUNCH) +
+                                       " --headless --analytics-consent yes --autoplay --levels " + levels +
                                        " --data-dir " + dir + " --analytics-url " +
                                        PelkTest::Quoted(store->ingestUrl) + " >/dev/null 2>&1",
                                    status);
@@ -62,7 +63,8 @@ TEST(SimulatedPlayer, PlaysEachTryToItsEndAndLeavesWhenWonOrOutOfPatience) {
         const std::string dir = scratch.str();
         int status = 0;
         std::string out = PelkTest::RunCommand(
-            std::string(PELK_LAUNCH) + " --headless --simulated-player 4 --seconds 600 --seed " +
+            std::string(PELK_LAUNCH) +
+                " --headless --analytics-consent yes --simulated-player 4 --seconds 600 --seed " +
                 std::to_string(seed) + " --data-dir " + dir + " 2>/dev/null",
             status);
         ASSERT_EQ(status, 0) << seed;

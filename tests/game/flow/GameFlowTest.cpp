@@ -134,13 +134,24 @@ TEST_F(GameFlow, ReloadReportsTheOutcomeAdvancesOnSuccessAndLoadsTheGameAgain) {
         ui().StartGame();
         c.success ? GameManager::OnLevelCompleted() : GameManager::OnLevelFailed();
         ui().ReloadScene(c.success);
-        ASSERT_EQ(reports().size(), before + 2);
+        // A won level's coins are an event of their own, before the level's end.
+        ASSERT_EQ(reports().size(), before + (c.success ? 3 : 2));
+        if (c.success) {
+            const Pelk::AnalyticsReport& coins = reports()[before + 1];
+            EXPECT_EQ(coins.event, "coins_earned");
+            EXPECT_EQ(std::get<std::int64_t>(coins.properties.at("coins")), ui().Score());
+            EXPECT_EQ(std::get<std::string>(coins.properties.at("level")), "4");
+        }
         const Pelk::AnalyticsReport& finished = reports().back();
         EXPECT_EQ(finished.event, "level_finished");
         EXPECT_EQ(finished.completed, c.success);
         EXPECT_EQ(finished.score, 0.0f);
         EXPECT_EQ(finished.level, "4");
         EXPECT_TRUE(finished.properties.empty());
+        // The real score and outcome go in the envelope.
+        ASSERT_TRUE(finished.outcome);
+        EXPECT_EQ(finished.outcome->first, ui().Score());
+        EXPECT_EQ(finished.outcome->second, c.success ? "completed" : "failed");
         EXPECT_EQ(SaveLoadManager::GetLevel(), c.savedAfter);
 
         // The load happens at the end of the frame; the new scene's components start in the next.

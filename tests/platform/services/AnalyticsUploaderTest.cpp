@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +62,13 @@ TEST(AnalyticsUploaderRows, BackoffDoublesWithJitterUpToItsLimit) {
 
 using Scratch = Pelk::Testing::ScratchDir;
 
+// An outbox of a player who said yes.
+std::unique_ptr<AnalyticsOutbox> SharingOutbox(const std::string& path) {
+    auto outbox = AnalyticsOutbox::ToFile(path);
+    outbox->SetConsent(Pelk::AnalyticsConsent::Granted);
+    return outbox;
+}
+
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -71,7 +79,7 @@ std::string ReadAll(const std::string& path) {
 TEST(AnalyticsUploaderFiles, WithoutAServerNothingCountsAsSentAndTheOutboxStaysWhole) {
     Scratch scratch;
     std::string outbox = scratch.str() + "/analytics.ndjson";
-    auto reports = AnalyticsOutbox::ToFile(outbox);
+    auto reports = SharingOutbox(outbox);
     for (int i = 0; i < 5; ++i) reports->LevelStarted("1");
     std::string before = ReadAll(outbox);
     {
@@ -145,7 +153,7 @@ TEST(AnalyticsUploaderAnswers, OnlyA2xxAnswerCountsAsDelivered) {
                                      {500, false}}) {
         Scratch scratch;
         std::string outbox = scratch.str() + "/analytics.ndjson";
-        AnalyticsOutbox::ToFile(outbox)->LevelStarted("1");
+        SharingOutbox(outbox)->LevelStarted("1");
         FixedAnswerServer server(status);
         AnalyticsUploader up(outbox, QuickTo(server.url()));
         EXPECT_EQ(up.Drain(5s), delivered) << status;
@@ -160,7 +168,7 @@ TEST(AnalyticsUploaderFiles, AnOffsetLeftByAnEarlierOutboxSkipsNothing) {
     Scratch scratch;
     std::string outbox = scratch.str() + "/analytics.ndjson";
     {
-        auto reports = AnalyticsOutbox::ToFile(outbox);
+        auto reports = SharingOutbox(outbox);
         for (int i = 0; i < 8; ++i) reports->LevelStarted("1");
     }
     struct stat st {};
@@ -328,7 +336,7 @@ bool WaitUntil(Ready ready, std::chrono::milliseconds within) {
 TEST_F(AnalyticsStoreTest, AStoreThatRefusesHangsUpAndLosesAnswersGetsEveryReportOnceBack) {
     Scratch scratch;
     std::string outbox = scratch.str() + "/analytics.ndjson";
-    auto reports = AnalyticsOutbox::ToFile(outbox);
+    auto reports = SharingOutbox(outbox);
     for (int i = 0; i < 150; ++i) {
         reports->LevelStarted(std::to_string(i % 12 + 1));
         reports->LevelFinished(i % 3 == 0, 0.0f, std::to_string(i % 12 + 1));
@@ -354,6 +362,48 @@ TEST_F(AnalyticsStoreTest, AStoreThatRefusesHangsUpAndLosesAnswersGetsEveryRepor
     EXPECT_EQ(Rows(session + " AND event = 'level_finished' AND completed = 1"), 50);
 }
 
+TEST_F(AnalyticsStoreTest, DeletingTheStatisticsRemovesTheInstallsRowsFromTheStore) {
+    Scratch scratch;
+    std::string outbox = scratch.str() + "/analytics.ndjson";
+    auto reports = SharingOutbox(outbox);
+    for (int i = 0; i < 5; ++i) reports->LevelStarted("1");
+    std::string install = reports->installId();
+    AnalyticsUploader up(outbox, Quick(store->ingestUrl));
+    ASSERT_TRUE(WaitUntil([&] { return up.Drain(200ms); }, 10s));
+    ASSERT_EQ(Rows("install = '" + install + "'"), 5);
+
+    // The outbox is replaced by the request; the running uploader sends it from its start.
+    reports->DeleteStatistics();
+    ASSERT_TRUE(WaitUntil([&] { return up.Drain(200ms); }, 10s));
+    int status = 0;
+    std::string out = store->Run("purge", status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(Rows("install = '" + install + "'", false), 0);
+}
+
+TEST_F(AnalyticsStoreTest, ARestartedStoreKeepsItsPortsAndItsRows) {
+    Scratch scratch;
+    std::string outbox = scratch.str() + "/analytics.ndjson";
+    auto reports = SharingOutbox(outbox);
+    for (int i = 0; i < 3; ++i) reports->LevelStarted("2");
+    std::string mine = "install = '" + reports->installId() + "'";
+    {
+        AnalyticsUploader up(outbox, Quick(store->ingestUrl));
+        ASSERT_TRUE(WaitUntil([&] { return up.Drain(200ms); }, 10s));
+    }
+    const std::string url = store->ingestUrl;
+    for (bool kill : {false, true}) {
+        ASSERT_TRUE(store->Restart(kill)) << kill;
+        EXPECT_EQ(store->ingestUrl, url) << kill;
+        EXPECT_EQ(Rows(mine), 3) << kill;
+    }
+    // A game that kept the old address reaches the restarted store.
+    reports->LevelStarted("2");
+    AnalyticsUploader up(outbox, Quick(url));
+    ASSERT_TRUE(WaitUntil([&] { return up.Drain(200ms); }, 10s));
+    EXPECT_EQ(Rows(mine), 4);
+}
+
 TEST_F(AnalyticsStoreTest, AGameKilledDuringUploadsLosesNothingAndStoresNothingTwice) {
     Scratch scratch;
     std::string outbox = scratch.str() + "/analytics.ndjson";
@@ -373,7 +423,7 @@ TEST_F(AnalyticsStoreTest, AGameKilledDuringUploadsLosesNothingAndStoresNothingT
         // The game plays a little (each run its own session), then is started again and killed
         // while it uploads.
         {
-            auto reports = AnalyticsOutbox::ToFile(outbox);
+            auto reports = SharingOutbox(outbox);
             for (int i = 0; i < 6; ++i) reports->LevelStarted(mark);
             written += 6;
         }
@@ -396,7 +446,8 @@ TEST_F(AnalyticsStoreTest, AGameKilledDuringUploadsLosesNothingAndStoresNothingT
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
-        if (fs::file_size(outbox) < written * 100) ++cuts;
+        std::string now = ReadAll(outbox);
+        if (static_cast<std::size_t>(std::count(now.begin(), now.end(), '\n')) < written) ++cuts;
     }
     // The last start runs until the outbox is drained.
     {

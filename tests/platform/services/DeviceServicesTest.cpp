@@ -94,6 +94,39 @@ TEST(DeviceServices, EngineSetsItsCultureAndPutsBackThePreviousOne) {
     }
 }
 
+TEST(DeviceServices, TheAnswerToSharingStatisticsIsStoredAndAnUnansweredRunWritesNothing) {
+    Testing::ScratchDir scratch("pelk-services");
+    EngineOptions o = EngineOptions::Headless();
+    o.inMemoryPrefs = false;
+    o.dataDir = scratch / "data";
+    std::string outbox = scratch / "data/analytics.ndjson";
+    auto play = [&](const std::string& option) {
+        o.analyticsConsent = option;
+        Engine engine(o);
+        InstallServices(engine);
+        Analytics::SessionStarted();
+        Analytics::LevelStarted("1");
+        return Analytics::Consent();
+    };
+    EXPECT_EQ(play(""), AnalyticsConsent::NotAsked);
+    EXPECT_FALSE(fs::exists(outbox));
+    EXPECT_EQ(play("no"), AnalyticsConsent::Refused);
+    EXPECT_FALSE(fs::exists(outbox));
+    // The stored no holds for a run without the option.
+    EXPECT_EQ(play(""), AnalyticsConsent::Refused);
+    EXPECT_FALSE(fs::exists(outbox));
+    EXPECT_EQ(play("yes"), AnalyticsConsent::Granted);
+    ASSERT_TRUE(fs::exists(outbox));
+    EXPECT_EQ(play(""), AnalyticsConsent::Granted);
+    {
+        Engine engine(o);
+        InstallServices(engine);
+        Analytics::SetConsent(false);
+        EXPECT_FALSE(fs::exists(outbox));
+        EXPECT_EQ(Prefs::GetInt(Analytics::kConsentKey, -1), 0);
+    }
+}
+
 TEST(DeviceServices, FilesGoToTheDataDirectory) {
     Testing::ScratchDir scratch("pelk-services");
     std::string dir = scratch.str();
@@ -101,6 +134,7 @@ TEST(DeviceServices, FilesGoToTheDataDirectory) {
     o.inMemoryPrefs = false;
     o.dataDir = dir + "/data";
     o.locale = "en-US";
+    o.analyticsConsent = "yes";
     {
         Engine engine(o);
         InstallServices(engine);

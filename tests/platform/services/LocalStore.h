@@ -81,6 +81,23 @@ class LocalStore {
     }
     long long Count(const std::string& sql) const { return std::stoll(Query(sql)); }
 
+    /// Runs `tools/analytics COMMAND --dir` of this store; its output, and its exit status in `status`.
+    std::string Run(const std::string& command, int& status) const {
+        return RunCommand(Tool(command) + " 2>&1", status);
+    }
+    /// Stops the server (killing it when `kill`) and starts it again; false when it does not start.
+    bool Restart(bool kill) {
+        int status = 0;
+        (void)Run(kill ? "stop --now" : "stop", status);
+        std::string out = Run("start", status);
+        if (status != 0) return false;
+        auto j = nlohmann::json::parse(out.substr(out.rfind('{')), nullptr, false);
+        if (!j.is_object() || !j.contains("ingest_url")) return false;
+        ingestUrl = j["ingest_url"].get<std::string>();
+        httpPort = j["http_port"].get<int>();
+        return true;
+    }
+
     std::string ingestUrl;
     int httpPort = 0;
 
