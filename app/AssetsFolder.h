@@ -10,6 +10,8 @@ struct AssetsFolder {
 };
 
 /// Finds the assets: an explicit folder (`--assets`), else `PELK_ASSETS` in the environment, else
-/// `../share/pelk-launch/assets` beside the running program, else the build tree's own. Throws
-/// Pelk::AssetError when the chosen folder holds no game content.
+/// the installed assets where the install puts them relative to the program
+/// (`../share/pelk-launch/assets`, `../share/games/pelk-launch/assets` in the Debian package), else,
+/// for a program run from this project's build folder only, the checkout's. Throws
+/// Pelk::AssetError when the chosen folder holds no game content or none is found.
 [[nodiscard]] AssetsFolder FindAssetsFolder(const std::string& explicitPath);

@@ -6,7 +6,7 @@ every run. Each picture gets a NAME.png.json beside it with its pixels per unit 
 sliced ones the border that stays unscaled.
 Run it again after changing a shape and commit the results:
 
-    tools/make_pictures.py            # writes assets/pictures/*.png and packaging/pelk-launch.png
+    tools/make_pictures.py            # writes assets/pictures/*.png and packaging/icons/pelk-launch*
     tools/make_pictures.py --check    # fails when a committed picture differs from its drawing
 """
 
@@ -353,25 +353,105 @@ def prize_rocket():
     return c, None
 
 
-def app_icon():
-    # The desktop icon: a character thrown in an arc over a gate into the finish, on a sky tile.
-    c = Canvas(256, 256)
-    tile = rounded_box(128, 128, 124, 124, 44)
-    c.fill(tile, vertical((0.40, 0.72, 1.0, 1), (0.72, 0.90, 1.0, 1), 256))
-    c.fill(intersect(tile, circle(128, 470, 270)), vertical((0.45, 0.82, 0.35, 1), (0.25, 0.62, 0.22, 1), 256))
-    c.fill(intersect(tile, arc(128, 250, 150, 3, 200, 300)), (1, 1, 1, 0.7))
-    c.fill(rounded_box(196, 196, 34, 10, 4), (0.95, 0.55, 0.2, 1))
-    c.fill(rounded_box(110, 132, 30, 46, 10), (0.3, 0.55, 1.0, 0.55))
-    body = union(rounded_box(74, 92, 16, 22, 12), circle(74, 58, 15))
-    limbs = union(polygon([(60, 82), (36, 66), (40, 60), (64, 74)]),
-                  polygon([(88, 82), (112, 66), (108, 60), (84, 74)]),
-                  polygon([(66, 108), (52, 134), (60, 138), (74, 112)]),
-                  polygon([(82, 108), (96, 134), (88, 138), (74, 112)]))
-    figure = union(body, limbs)
-    c.fill(lambda x, y: figure(x, y) - 5, OUTLINE)
-    c.fill(figure, (1.0, 0.82, 0.3, 1))
-    c.fill(star(196, 56, 30, 13), (1, 1, 1, 0.95))
+# The desktop icon: a character thrown in an arc over a gate into the finish, on a sky tile. Drawn on
+# a 256-unit square at any pixel size, and written as an SVG of the same shapes for the scalable icon.
+ICON_UNITS = 256
+ICON_SKY = ((0.40, 0.72, 1.0, 1), (0.72, 0.90, 1.0, 1))
+ICON_GRASS = ((0.45, 0.82, 0.35, 1), (0.25, 0.62, 0.22, 1))
+ICON_TILE = (128, 128, 124, 124, 44)
+ICON_HILL = (128, 470, 270)
+ICON_ARC = (128, 250, 150, 3, 200, 300)
+ICON_FINISH = ((196, 196, 34, 10, 4), (0.95, 0.55, 0.2, 1))
+ICON_GATE = ((110, 132, 30, 46, 10), (0.3, 0.55, 1.0, 0.55))
+ICON_BODY = ((74, 92, 16, 22, 12), (74, 58, 15))
+ICON_LIMBS = ([(60, 82), (36, 66), (40, 60), (64, 74)], [(88, 82), (112, 66), (108, 60), (84, 74)],
+              [(66, 108), (52, 134), (60, 138), (74, 112)], [(82, 108), (96, 134), (88, 138), (74, 112)])
+ICON_FIGURE = (1.0, 0.82, 0.3, 1)
+ICON_STAR = (196, 56, 30, 13)
+
+
+def app_icon(size=ICON_UNITS):
+    k = ICON_UNITS / size
+
+    def scaled(shape):
+        return lambda x, y: shape(x * k, y * k) / k
+
+    def shaded(colour):
+        return (lambda x, y: colour(x * k, y * k)) if callable(colour) else colour
+
+    c = Canvas(size, size)
+
+    def fill(shape, colour):
+        c.fill(scaled(shape), shaded(colour))
+
+    tile = rounded_box(*ICON_TILE)
+    fill(tile, vertical(*ICON_SKY, ICON_UNITS))
+    fill(intersect(tile, circle(*ICON_HILL)), vertical(*ICON_GRASS, ICON_UNITS))
+    fill(intersect(tile, arc(*ICON_ARC)), (1, 1, 1, 0.7))
+    fill(rounded_box(*ICON_FINISH[0]), ICON_FINISH[1])
+    fill(rounded_box(*ICON_GATE[0]), ICON_GATE[1])
+    figure = union(rounded_box(*ICON_BODY[0]), circle(*ICON_BODY[1]), *(polygon(p) for p in ICON_LIMBS))
+    fill(lambda x, y: figure(x, y) - 5, OUTLINE)
+    fill(figure, ICON_FIGURE)
+    fill(star(*ICON_STAR), (1, 1, 1, 0.95))
     return c, None
+
+
+def star_points(cx, cy, outer, inner, points=5, turn=-90.0):
+    pts = []
+    for k in range(points * 2):
+        r = outer if k % 2 == 0 else inner
+        a = math.radians(turn + k * 180.0 / points)
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
+def app_icon_svg():
+    """The same icon as app_icon(), as SVG text (the scalable icon of the desktop entry)."""
+    def rgb(colour):
+        return "#%02x%02x%02x" % tuple(int(round(v * 255)) for v in colour[:3])
+
+    def box(cx, cy, hw, hh, r, fill, opacity=1.0, extra=""):
+        faded = "" if opacity == 1 else f' fill-opacity="{opacity:g}"'
+        return (f'<rect x="{cx - hw:g}" y="{cy - hh:g}" width="{2 * hw:g}" height="{2 * hh:g}" rx="{r:g}" '
+                f'fill="{fill}"{faded}{extra}/>')
+
+    def points(pts):
+        return " ".join(f"{x:.3f},{y:.3f}".replace(".000", "") for x, y in pts)
+
+    cx, cy, r, hw, a0, a1 = ICON_ARC
+    ends = [(cx + r * math.cos(math.radians(a)), cy + r * math.sin(math.radians(a))) for a in (a0, a1)]
+    (bx, by, bhw, bhh, br), (hx, hy, hr) = ICON_BODY
+    figure = ([box(bx, by, bhw, bhh, br, "inherit")] + [f'<circle cx="{hx}" cy="{hy}" r="{hr}"/>']
+              + [f'<polygon points="{points(p)}"/>' for p in ICON_LIMBS])
+    figure = "".join(figure).replace(' fill="inherit"', "")
+    tx, ty, thw, thh, tr = ICON_TILE
+    lines = [
+        f'<svg xmlns="http://www.w3.org/2000/svg" width="{ICON_UNITS}" height="{ICON_UNITS}" '
+        f'viewBox="0 0 {ICON_UNITS} {ICON_UNITS}">',
+        "<defs>",
+        f'<linearGradient id="sky" gradientUnits="userSpaceOnUse" x1="0" y1="0" x2="0" y2="{ICON_UNITS}">'
+        f'<stop offset="0" stop-color="{rgb(ICON_SKY[0])}"/><stop offset="1" stop-color="{rgb(ICON_SKY[1])}"/>'
+        "</linearGradient>",
+        f'<linearGradient id="grass" gradientUnits="userSpaceOnUse" x1="0" y1="0" x2="0" y2="{ICON_UNITS}">'
+        f'<stop offset="0" stop-color="{rgb(ICON_GRASS[0])}"/><stop offset="1" stop-color="{rgb(ICON_GRASS[1])}"/>'
+        "</linearGradient>",
+        f'<clipPath id="tile">{box(tx, ty, thw, thh, tr, "#000")}</clipPath>',
+        "</defs>",
+        box(tx, ty, thw, thh, tr, "url(#sky)"),
+        '<g clip-path="url(#tile)">',
+        f'<circle cx="{ICON_HILL[0]}" cy="{ICON_HILL[1]}" r="{ICON_HILL[2]}" fill="url(#grass)"/>',
+        f'<path d="M {ends[0][0]:.3f} {ends[0][1]:.3f} A {r} {r} 0 0 1 {ends[1][0]:.3f} {ends[1][1]:.3f}" '
+        f'fill="none" stroke="#ffffff" stroke-opacity="0.7" stroke-width="{2 * hw}" stroke-linecap="round"/>',
+        "</g>",
+        box(*ICON_FINISH[0], rgb(ICON_FINISH[1])),
+        box(*ICON_GATE[0], rgb(ICON_GATE[1]), ICON_GATE[1][3]),
+        f'<g fill="{rgb(OUTLINE)}" stroke="{rgb(OUTLINE)}" stroke-width="10" stroke-linejoin="round">{figure}</g>',
+        f'<g fill="{rgb(ICON_FIGURE)}">{figure}</g>',
+        f'<polygon points="{points(star_points(*ICON_STAR))}" fill="#ffffff" fill-opacity="0.95"/>',
+        "</svg>",
+    ]
+    return ("\n".join(lines) + "\n").encode()
 
 
 PICTURES = {
@@ -402,10 +482,11 @@ PICTURES = {
 # Sprites viewer's grid of 1.2 by 1.7): written beside each picture as its pixels per unit.
 WORLD_SIZE = 1.1
 
-# Pictures that live outside the assets, by their path from the repository root.
-OTHER_PICTURES = {
-    "packaging/pelk-launch.png": app_icon,
-}
+# Pictures that live outside the assets, by their path from the repository root: the desktop icon
+# in the sizes the package installs, and scalable.
+ICON_SIZES = (48, 64, 128, 256, 512)
+OTHER_PICTURES = {f"packaging/icons/pelk-launch-{size}.png": (lambda size=size: app_icon(size)) for size in ICON_SIZES}
+OTHER_FILES = {"packaging/icons/pelk-launch.svg": app_icon_svg}
 
 
 def main():
@@ -418,11 +499,19 @@ def main():
     jobs = [(name, os.path.join(OUT, name + ".png"), draw) for name, draw in PICTURES.items()]
     jobs += [(os.path.splitext(os.path.basename(rel))[0], os.path.join(ROOT, rel), draw)
              for rel, draw in OTHER_PICTURES.items()]
+    jobs += [(os.path.splitext(os.path.basename(rel))[0], os.path.join(ROOT, rel), write)
+             for rel, write in OTHER_FILES.items()]
     for name, target, draw in jobs:
         if args.names and name not in args.names:
             continue
-        canvas, border = draw()
-        files = {target: canvas.png()}
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        made = draw()
+        if isinstance(made, bytes):
+            files = {target: made}
+            border = None
+        else:
+            canvas, border = made
+            files = {target: canvas.png()}
         meta = {"border": border} if border else {}
         if name in PICTURES:
             meta["pixelsPerUnit"] = round(max(canvas.w, canvas.h) / WORLD_SIZE, 2)

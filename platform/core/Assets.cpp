@@ -202,7 +202,8 @@ std::uint32_t LayerMask::GetMask(std::initializer_list<std::string_view> names) 
 
 AssetStore::AssetStore(std::string root) : _root(std::move(root)) {
     std::string projectFile = _root + "/project.json";
-    if (std::filesystem::exists(projectFile)) _settings = ProjectSettings::Load(projectFile);
+    if (!_root.empty() && std::filesystem::exists(projectFile))
+        _settings = ProjectSettings::Load(projectFile);
 }
 AssetStore::~AssetStore() = default;
 
@@ -210,6 +211,8 @@ std::string AssetStore::Resolve(std::string_view relative) const {
     fs::path rel(relative);
     if (relative.empty() || rel.is_absolute() || rel.has_root_name() || rel.has_root_directory())
         throw AssetError("the asset path \"" + std::string(relative) + "\" must be relative to assets/");
+    if (_root.empty())
+        throw AssetError("no assets folder was given to read \"" + std::string(relative) + "\" from");
     for (auto& part : rel)
         if (part == "..") throw AssetError("the asset path \"" + std::string(relative) + "\" leaves assets/");
     // Links inside assets/ may not point outside it either. Without a link below the folder the
@@ -278,7 +281,8 @@ std::string AssetStore::TemplateNamed(const std::string& objectName) const {
 
 void AssetStore::ReloadSettings() {
     std::string projectFile = _root + "/project.json";
-    if (std::filesystem::exists(projectFile)) _settings = ProjectSettings::Load(projectFile);
+    if (!_root.empty() && std::filesystem::exists(projectFile))
+        _settings = ProjectSettings::Load(projectFile);
 }
 
 bool AssetStore::HasTemplate(const std::string& name) const {

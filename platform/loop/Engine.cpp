@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/core/Assets.h"
+#include "platform/core/BuildTree.h"
 #include "platform/core/FrameTask.h"
 #include "platform/core/Lifetime.h"
 #include "platform/core/Log.h"
@@ -16,7 +17,9 @@
 namespace Pelk {
 
 Engine::Engine(EngineOptions options) : _options(std::move(options)) {
-    if (_options.assetsDir.empty()) _options.assetsDir = PELK_ASSETS_DIR;
+    // A program of this build finds the checkout's assets by itself; elsewhere there are none
+    // until a folder is given.
+    if (_options.assetsDir.empty()) _options.assetsDir = BuildTreeAssetsFolder().value_or("");
     _assets = std::make_unique<AssetStore>(_options.assetsDir);
     _fixedDeltaTime = _assets->settings().fixedTimestep;
     _log = std::make_unique<Log>(_options.echoLog, _options.captureLog);

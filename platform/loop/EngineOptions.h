@@ -9,7 +9,8 @@ namespace Pelk {
 struct EngineOptions {
     /// No window and no GPU calls (unless a renderer is added to draw screenshots offscreen).
     bool headless = true;
-    /// Where asset files live; defaults to the repository's assets/.
+    /// Where asset files live; empty: the checkout's assets/ for a program run from its build
+    /// folder, else none (settings keep their defaults and reading an asset fails).
     std::string assetsDir;
     /// Where the preferences store and the analytics outbox live; empty: the user data directory.
     std::string dataDir;

@@ -280,7 +280,8 @@ bool AnalyticsOutbox::Flush() {
         } else if (before >= 0) {
             // A line cut short by a full disk is taken back; it goes again whole.
             int saved = errno;
-            (void)::ftruncate(fd, before);
+            // Best effort (a (void) cast does not quiet the fortified build's unused-result).
+            [[maybe_unused]] int truncated = ::ftruncate(fd, before);
             errno = saved;
         }
     }

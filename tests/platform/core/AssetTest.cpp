@@ -268,6 +268,20 @@ TEST(AssetPaths, ALinkInsideTheFolderIsFollowedOnlyWhileItStaysInside) {
     }
 }
 
+// A program outside this build (an installed one) gets no assets folder unless it gives one: it
+// reads nothing from the working folder or from /, and says why.
+TEST(AssetPaths, WithoutAFolderNothingIsReadAndTheSettingsKeepTheirDefaults) {
+    AssetStore store("");
+    EXPECT_EQ(store.settings().fixedTimestep, ProjectSettings{}.fixedTimestep);
+    EXPECT_FALSE(store.Exists("project.json"));
+    try {
+        (void)store.ReadText("scenes/Game.json");
+        ADD_FAILURE() << "read an asset without a folder";
+    } catch (const AssetError& e) {
+        EXPECT_NE(std::string(e.what()).find("no assets folder"), std::string::npos) << e.what();
+    }
+}
+
 TEST_F(AssetTest, AFailedLoadKeepsTheCurrentScene) {
     engine.LoadSceneNow("Small");
     EXPECT_THROW(engine.LoadScene("Missing"), AssetError);
