@@ -78,3 +78,28 @@ function(pelk_refuse_wrapped_headers)
     target_include_directories(${target} BEFORE PRIVATE ${PELK_REFUSED_HEADERS})
   endforeach()
 endfunction()
+
+# The device libraries' headers (SDL, OpenGL and EGL, Dear ImGui's backends for them) are named only
+# in a subsystem's backend folders (sdl/, gl/), which build apart (pelk_device_backend in
+# platform/CMakeLists.txt). Every other source of the engine layer meets stand-ins of the same names
+# first, under SDL's bare names too, and each stops the compile with the rule.
+set(PELK_REFUSED_DEVICE_HEADERS ${PROJECT_BINARY_DIR}/include/refused-devices)
+foreach(base /usr/include /usr/include/${CMAKE_LIBRARY_ARCHITECTURE})
+  file(GLOB found RELATIVE ${base} ${base}/SDL2/*.h ${base}/GL/*.h ${base}/EGL/*.h ${base}/GLES2/*.h
+       ${base}/GLES3/*.h)
+  file(GLOB bare RELATIVE ${base}/SDL2 ${base}/SDL2/*.h)
+  file(GLOB imgui RELATIVE ${base}/imgui/backends ${base}/imgui/backends/imgui_impl_*.h)
+  foreach(header ${found} ${bare} ${imgui})
+    if(NOT EXISTS ${PELK_REFUSED_DEVICE_HEADERS}/${header})
+      file(WRITE ${PELK_REFUSED_DEVICE_HEADERS}/${header}
+           "#error \"<${header}> is for the device backends: include it only in a sdl/ or gl/ folder\"\n")
+    endif()
+  endforeach()
+endforeach()
+
+# pelk_refuse_device_headers(TARGET...) puts the device stand-ins first on each target's include path.
+function(pelk_refuse_device_headers)
+  foreach(target ${ARGN})
+    target_include_directories(${target} BEFORE PRIVATE ${PELK_REFUSED_DEVICE_HEADERS})
+  endforeach()
+endfunction()

@@ -13,7 +13,9 @@ The rules:
      include in turn).
   2. A subsystem's internal/ folder and its backend folders (bullet/, gl/, sdl/) are its own: no
      file outside the subsystem includes them.
-  3. A third-party header is named only inside the folders that wrap it (THIRD_PARTY).
+  3. A third-party header is named only inside the folders that wrap it (THIRD_PARTY); the device
+     libraries' headers (SDL, OpenGL, Dear ImGui's backends for them) only inside a subsystem's
+     backend folders, sdl/ or gl/ (DEVICE_HEADERS).
 """
 
 import collections
@@ -58,6 +60,10 @@ THIRD_PARTY = [
     (("sqlite3",), ("platform/services/",)),
     (("CLI/",), ("app/",)),
 ]
+
+# The device libraries, named only inside a backend folder: platform/<subsystem>/sdl/ or .../gl/.
+DEVICE_HEADERS = ("SDL.h", "SDL2/", "SDL_", "GL/", "EGL/", "GLES2/", "GLES3/", "imgui_impl_")
+DEVICE_FOLDER = re.compile(r"^platform/[^/]+/(sdl|gl)/")
 
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*([<"])([^>"]+)[>"]', re.M)
 
@@ -142,6 +148,8 @@ def problems(root):
             for prefixes, owners in THIRD_PARTY:
                 if inc.startswith(prefixes) and not rel.startswith(owners):
                     out.append(where + f"<{inc}> is named outside the folders that wrap it: " + ", ".join(owners))
+            if inc.startswith(DEVICE_HEADERS) and not DEVICE_FOLDER.match(rel):
+                out.append(where + f"<{inc}> is a device library's: named only in a backend folder (sdl/, gl/)")
     return out
 
 

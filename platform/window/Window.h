@@ -9,9 +9,9 @@
 
 namespace Pelk {
 
-/// The SDL window and its GL context, opaque outside the window module.
+/// The device's window and its drawing context, opaque outside the window module's backend.
 struct NativeWindow;
-/// One device event as SDL gave it, opaque outside the window module.
+/// One device event as the device gave it, opaque outside the window module's backend.
 struct NativeEvent;
 
 /// How the game's window opens.
@@ -34,8 +34,9 @@ struct WindowOptions {
     bool preferGles = false;
 };
 
-/// The SDL window with its OpenGL context (3.3 core, or OpenGL ES 3.0 where that is what the
-/// device has) and the device's events. One per process.
+/// The game's window with its OpenGL context (3.3 core, or OpenGL ES 3.0 where that is what the
+/// device has) and the device's events. One per process. The body is the device's: SDL's in
+/// window/sdl/SdlWindow.cpp.
 class Window {
   public:
     /// Opens the window and makes its context current; throws std::runtime_error saying why not.
@@ -78,6 +79,7 @@ class Window {
   private:
     Window();
     void SetVisible(bool shown);
+    void OnWindowEvent(const NativeEvent& event);
     std::unique_ptr<NativeWindow> _native;
     bool _gles = false;
     bool _quit = false;

@@ -22,8 +22,10 @@ class LayerCheckTest(unittest.TestCase):
         found = layers.problems(os.path.join(HERE, "layers", "wrong"))
         expected = [
             ("game/Backend.cpp:1:", "is private to platform/physics/"),
+            ("platform/audio/Sound.cpp:1:", "<SDL.h> is a device library's: named only in a backend folder"),
             ("platform/core/Upward.cpp:1:", "platform/core may not include platform/loop"),
             ("platform/loop/Game.cpp:1:", "platform/loop may not include game"),
+            ("platform/render/Draw.cpp:1:", "<GL/gl.h> is a device library's: named only in a backend folder"),
             ("toolkit/Json.cpp:1:", "<nlohmann/json.hpp> is named outside the folders that wrap it"),
         ]
         self.assertEqual(len(found), len(expected), found)

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the opaque native types of the window module hold: SDL's own handles. Only the window
-// module's sources include this.
+// module's SDL backend (this folder) includes this.
 
 #include <SDL2/SDL.h>
 

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +11,7 @@
 #define GL_GLEXT_PROTOTYPES
 #include <GL/glcorearb.h>
 
-#include "platform/window/internal/Native.h"
+#include "platform/window/sdl/SdlNative.h"
 
 namespace Pelk {
 
@@ -158,21 +159,59 @@ void Window::SetVisible(bool shown) {
     if (onVisibilityChanged) onVisibilityChanged(shown);
 }
 
-void Window::PollEvents(std::vector<InputEvent>& out, double now) {
-    auto* w = _native->window;
+namespace {
+
+// Mouse positions come in window points from the top-left, touches in fractions of the window;
+// the game wants drawable pixels from the bottom-left.
+struct PointerSpace {
     int winW = 1, winH = 1, pxW = 1, pxH = 1;
-    SDL_GetWindowSize(w, &winW, &winH);
-    SDL_GL_GetDrawableSize(w, &pxW, &pxH);
-    // Mouse positions come in window points from the top-left; the game wants drawable pixels
-    // from the bottom-left.
-    auto fromMouse = [&](int x, int y) {
+
+    explicit PointerSpace(SDL_Window* w) {
+        SDL_GetWindowSize(w, &winW, &winH);
+        SDL_GL_GetDrawableSize(w, &pxW, &pxH);
+    }
+    [[nodiscard]] Vector2 FromMouse(int x, int y) const {
         return Vector2{
             static_cast<float>(x) * static_cast<float>(pxW) / static_cast<float>(std::max(1, winW)),
             static_cast<float>(winH - y) * static_cast<float>(pxH) / static_cast<float>(std::max(1, winH))};
-    };
-    auto fromTouch = [&](float x, float y) {
+    }
+    [[nodiscard]] Vector2 FromTouch(float x, float y) const {
         return Vector2{x * static_cast<float>(pxW), (1.0f - y) * static_cast<float>(pxH)};
-    };
+    }
+};
+
+}  // namespace
+
+void Window::OnWindowEvent(const NativeEvent& event) {
+    switch (event.event.window.event) {
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            SetVisible(false);
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            SetVisible(true);
+            break;
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+        // On a phone, losing focus means something covers the game.
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            SetVisible(false);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            SetVisible(true);
+            break;
+#endif
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (onResized) onResized(pixelWidth(), pixelHeight());
+            break;
+        default:
+            break;
+    }
+}
+
+void Window::PollEvents(std::vector<InputEvent>& out, double now) {
+    PointerSpace space(_native->window);
     auto push = [&](InputEvent::Kind kind, Vector2 p, int key = 0) {
         InputEvent e;
         e.time = now;
@@ -196,33 +235,9 @@ void Window::PollEvents(std::vector<InputEvent>& out, double now) {
                 SetVisible(true);
                 break;
             case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_HIDDEN:
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        SetVisible(false);
-                        break;
-                    case SDL_WINDOWEVENT_SHOWN:
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_MAXIMIZED:
-                        SetVisible(true);
-                        break;
-#if defined(__ANDROID__) || defined(__IPHONEOS__)
-                    // On a phone, losing focus means something covers the game.
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        SetVisible(false);
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        SetVisible(true);
-                        break;
-#endif
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        SDL_GL_GetDrawableSize(w, &pxW, &pxH);
-                        SDL_GetWindowSize(w, &winW, &winH);
-                        if (onResized) onResized(pxW, pxH);
-                        break;
-                    default:
-                        break;
-                }
+                OnWindowEvent(NativeEvent{e});
+                // The sizes that map the pointer may have changed with it.
+                space = PointerSpace(_native->window);
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
@@ -230,27 +245,27 @@ void Window::PollEvents(std::vector<InputEvent>& out, double now) {
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
                 push(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::PointerDown
                                                    : InputEvent::Kind::PointerUp,
-                     fromMouse(e.button.x, e.button.y));
+                     space.FromMouse(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                push(InputEvent::Kind::PointerMove, fromMouse(e.motion.x, e.motion.y));
+                push(InputEvent::Kind::PointerMove, space.FromMouse(e.motion.x, e.motion.y));
                 break;
             case SDL_FINGERDOWN:
                 // The first finger down is the pointer until it lifts; other fingers are ignored.
                 if (_hasFinger) break;
                 _hasFinger = true;
                 _finger = static_cast<long long>(e.tfinger.fingerId);
-                push(InputEvent::Kind::PointerDown, fromTouch(e.tfinger.x, e.tfinger.y));
+                push(InputEvent::Kind::PointerDown, space.FromTouch(e.tfinger.x, e.tfinger.y));
                 break;
             case SDL_FINGERMOTION:
                 if (_hasFinger && static_cast<long long>(e.tfinger.fingerId) == _finger)
-                    push(InputEvent::Kind::PointerMove, fromTouch(e.tfinger.x, e.tfinger.y));
+                    push(InputEvent::Kind::PointerMove, space.FromTouch(e.tfinger.x, e.tfinger.y));
                 break;
             case SDL_FINGERUP:
                 if (_hasFinger && static_cast<long long>(e.tfinger.fingerId) == _finger) {
                     _hasFinger = false;
-                    push(InputEvent::Kind::PointerUp, fromTouch(e.tfinger.x, e.tfinger.y));
+                    push(InputEvent::Kind::PointerUp, space.FromTouch(e.tfinger.x, e.tfinger.y));
                 }
                 break;
             case SDL_KEYDOWN:

@@ -1,3 +1,0 @@
-// Drawing links the window library, yet its native handles stay the window's own.
-#include "platform/window/Window.h"
-#include "platform/window/internal/Native.h"
