@@ -203,95 +203,99 @@ std::size_t FindSection(std::string_view f, int section) {
     return 0;
 }
 
-// A custom format: digit placeholders 0 and #, '.', ',' for grouping (or scaling by 1000 before
-// the point), % and per mille, E0/E+0/E-0 exponents, quoted literals and \ escapes, and up to
-// three sections (positive; negative; zero).
-std::string Custom(Decimal d, const NumberSymbols& sym, std::string_view f) {
-    const std::string_view permille = "\u2030";
-    std::size_t section = FindSection(f, d.zero() ? 2 : d.negative ? 1 : 0);
-    int digitCount = 0, decimalPos = -1, firstDigit = std::numeric_limits<int>::max(), lastDigit = 0;
-    bool scientific = false, thousandSeps = false;
-    int thousandPos = -1, thousandCount = 0, scaleAdjust = 0;
-    const Decimal original = d;
+constexpr std::string_view kPermille = "\u2030";
 
+// What one section of a custom format asks for, read before a digit is written.
+struct CustomPattern {
+    int digitCount = 0;                                // placeholders, 0 and #
+    int decimalPos = -1;                               // placeholders before the point
+    int firstDigit = std::numeric_limits<int>::max();  // placeholders before the first 0
+    int lastDigit = 0;                                 // placeholders up to and including the last 0
+    bool scientific = false;
+    bool thousandSeps = false;
+    int scaleAdjust = 0;  // powers of ten: up for % and per mille, down for ',' just before the point
+};
+
+CustomPattern ReadPattern(std::string_view f, std::size_t section) {
+    CustomPattern p;
+    int thousandPos = -1, thousandCount = 0;
+    std::size_t src = section;
+    while (src < f.size() && f[src] != ';') {
+        char ch = f[src++];
+        switch (ch) {
+            case '#':
+                ++p.digitCount;
+                break;
+            case '0':
+                if (p.firstDigit == std::numeric_limits<int>::max()) p.firstDigit = p.digitCount;
+                ++p.digitCount;
+                p.lastDigit = p.digitCount;
+                break;
+            case '.':
+                if (p.decimalPos < 0) p.decimalPos = p.digitCount;
+                break;
+            case ',':
+                if (p.digitCount > 0 && p.decimalPos < 0) {
+                    if (thousandPos >= 0) {
+                        if (thousandPos == p.digitCount) {
+                            ++thousandCount;
+                            break;
+                        }
+                        p.thousandSeps = true;
+                    }
+                    thousandPos = p.digitCount;
+                    thousandCount = 1;
+                }
+                break;
+            case '%':
+                p.scaleAdjust += 2;
+                break;
+            case '\'':
+            case '"':
+                while (src < f.size() && f[src++] != ch) {
+                }
+                break;
+            case '\\':
+                if (src < f.size()) ++src;
+                break;
+            case 'E':
+            case 'e':
+                if ((src < f.size() && f[src] == '0') ||
+                    (src + 1 < f.size() && (f[src] == '+' || f[src] == '-') && f[src + 1] == '0')) {
+                    while (++src < f.size() && f[src] == '0') {
+                    }
+                    p.scientific = true;
+                }
+                break;
+            default:
+                if (f.substr(src - 1).starts_with(kPermille)) {
+                    p.scaleAdjust += 3;
+                    src += kPermille.size() - 1;
+                }
+                break;
+        }
+    }
+    if (p.decimalPos < 0) p.decimalPos = p.digitCount;
+    if (thousandPos >= 0) {
+        if (thousandPos == p.decimalPos)
+            p.scaleAdjust -= thousandCount * 3;
+        else
+            p.thousandSeps = true;
+    }
+    return p;
+}
+
+// Rounds `d` to what the section for its sign asks. A number that rounds to zero takes the zero
+// section when there is one. Returns the section written, its pattern in `p`.
+std::size_t RoundToPattern(Decimal& d, std::string_view f, CustomPattern& p) {
+    const Decimal original = d;
+    std::size_t section = FindSection(f, d.zero() ? 2 : d.negative ? 1 : 0);
     for (;;) {
-        digitCount = 0;
-        decimalPos = -1;
-        firstDigit = std::numeric_limits<int>::max();
-        lastDigit = 0;
-        scientific = false;
-        thousandSeps = false;
-        thousandPos = -1;
-        thousandCount = 0;
-        scaleAdjust = 0;
-        std::size_t src = section;
-        while (src < f.size() && f[src] != ';') {
-            char ch = f[src++];
-            switch (ch) {
-                case '#':
-                    ++digitCount;
-                    break;
-                case '0':
-                    if (firstDigit == std::numeric_limits<int>::max()) firstDigit = digitCount;
-                    ++digitCount;
-                    lastDigit = digitCount;
-                    break;
-                case '.':
-                    if (decimalPos < 0) decimalPos = digitCount;
-                    break;
-                case ',':
-                    if (digitCount > 0 && decimalPos < 0) {
-                        if (thousandPos >= 0) {
-                            if (thousandPos == digitCount) {
-                                ++thousandCount;
-                                break;
-                            }
-                            thousandSeps = true;
-                        }
-                        thousandPos = digitCount;
-                        thousandCount = 1;
-                    }
-                    break;
-                case '%':
-                    scaleAdjust += 2;
-                    break;
-                case '\'':
-                case '"':
-                    while (src < f.size() && f[src++] != ch) {
-                    }
-                    break;
-                case '\\':
-                    if (src < f.size()) ++src;
-                    break;
-                case 'E':
-                case 'e':
-                    if ((src < f.size() && f[src] == '0') ||
-                        (src + 1 < f.size() && (f[src] == '+' || f[src] == '-') && f[src + 1] == '0')) {
-                        while (++src < f.size() && f[src] == '0') {
-                        }
-                        scientific = true;
-                    }
-                    break;
-                default:
-                    if (f.substr(src - 1).starts_with(permille)) {
-                        scaleAdjust += 3;
-                        src += permille.size() - 1;
-                    }
-                    break;
-            }
-        }
-        if (decimalPos < 0) decimalPos = digitCount;
-        if (thousandPos >= 0) {
-            if (thousandPos == decimalPos)
-                scaleAdjust -= thousandCount * 3;
-            else
-                thousandSeps = true;
-        }
+        p = ReadPattern(f, section);
         if (!d.zero()) {
-            d.scale += scaleAdjust;
-            RoundTo(d, scientific ? digitCount : d.scale + digitCount - decimalPos);
+            d.scale += p.scaleAdjust;
+            RoundTo(d, p.scientific ? p.digitCount : d.scale + p.digitCount - p.decimalPos);
             if (d.zero()) {
-                // A number that rounds to zero takes the zero section when there is one.
                 std::size_t zeroSection = FindSection(f, 2);
                 if (zeroSection != section) {
                     section = zeroSection;
@@ -301,141 +305,177 @@ std::string Custom(Decimal d, const NumberSymbols& sym, std::string_view f) {
                     continue;
                 }
             }
-        } else if (!scientific) {
+        } else if (!p.scientific) {
             d.scale = 0;
         }
-        break;
+        return section;
+    }
+}
+
+// Writes a rounded number into a custom format's section, one character of the section at a time.
+class CustomWriter {
+  public:
+    CustomWriter(const Decimal& d, const NumberSymbols& sym, const CustomPattern& p)
+        : _d(d), _sym(sym), _decimalPos(p.decimalPos), _digitCount(p.digitCount), _scientific(p.scientific) {
+        _firstDigit = p.firstDigit < p.decimalPos ? p.decimalPos - p.firstDigit : 0;
+        _lastDigit = p.lastDigit > p.decimalPos ? p.decimalPos - p.lastDigit : 0;
+        if (_scientific) {
+            _digPos = p.decimalPos;
+            _adjust = 0;
+        } else {
+            _digPos = std::max(d.scale, p.decimalPos);
+            _adjust = d.scale - p.decimalPos;
+        }
+        if (p.thousandSeps && !sym.group.empty() && !sym.groupSizes.empty()) GroupAt();
+        _sepIndex = static_cast<int>(_sepPos.size()) - 1;
     }
 
-    firstDigit = firstDigit < decimalPos ? decimalPos - firstDigit : 0;
-    lastDigit = lastDigit > decimalPos ? decimalPos - lastDigit : 0;
-    int digPos, adjust;
-    if (scientific) {
-        digPos = decimalPos;
-        adjust = 0;
-    } else {
-        digPos = std::max(d.scale, decimalPos);
-        adjust = d.scale - decimalPos;
+    std::string Write(std::string_view f, std::size_t section, bool minus) {
+        if (minus) _out += _sym.minus;
+        std::size_t src = section;
+        while (src < f.size() && f[src] != ';') {
+            char ch = f[src++];
+            // Integer digits beyond the placeholders all go before the first one.
+            if (_adjust > 0 && (ch == '#' || ch == '0' || ch == '.')) Overflow();
+            switch (ch) {
+                case '#':
+                case '0':
+                    Placeholder();
+                    break;
+                case '.':
+                    Point();
+                    break;
+                case '%':
+                    _out += _sym.percent;
+                    break;
+                case ',':
+                    break;
+                case '\'':
+                case '"':
+                    while (src < f.size() && f[src] != ch) _out.push_back(f[src++]);
+                    if (src < f.size()) ++src;
+                    break;
+                case '\\':
+                    if (src < f.size()) _out.push_back(f[src++]);
+                    break;
+                case 'E':
+                case 'e':
+                    Exponent(f, src, ch);
+                    break;
+                default:
+                    if (f.substr(src - 1).starts_with(kPermille)) {
+                        _out += _sym.permille;
+                        src += kPermille.size() - 1;
+                    } else {
+                        _out.push_back(ch);
+                    }
+                    break;
+            }
+        }
+        return std::move(_out);
     }
 
-    std::vector<int> sepPos;  // digit positions (counted from the point) followed by a separator
-    if (thousandSeps && !sym.group.empty() && !sym.groupSizes.empty()) {
+  private:
+    // The digit positions (counted from the point) that a group separator follows.
+    void GroupAt() {
         std::size_t index = 0;
-        int total = sym.groupSizes[0];
+        int total = _sym.groupSizes[0];
         int size = total;
-        int totalDigits = digPos + (adjust < 0 ? adjust : 0);
-        int numDigits = std::max(firstDigit, totalDigits);
+        int numDigits = std::max(_firstDigit, _digPos + (_adjust < 0 ? _adjust : 0));
         while (numDigits > total && size != 0) {
-            sepPos.push_back(total);
-            if (index + 1 < sym.groupSizes.size()) size = sym.groupSizes[++index];
+            _sepPos.push_back(total);
+            if (index + 1 < _sym.groupSizes.size()) size = _sym.groupSizes[++index];
             total += size;
         }
     }
-    int sepIndex = static_cast<int>(sepPos.size()) - 1;
-
-    std::string out;
-    if (original.negative && section == 0 && !d.zero()) out += sym.minus;
-    std::size_t cur = 0;
-    auto nextDigit = [&]() -> char { return cur < d.digits.size() ? d.digits[cur++] : '\0'; };
-    auto maybeSeparator = [&] {
-        if (!sepPos.empty() && digPos > 1 && sepIndex >= 0 &&
-            digPos == sepPos[static_cast<std::size_t>(sepIndex)] + 1) {
-            out += sym.group;
-            --sepIndex;
-        }
-    };
-    bool decimalWritten = false;
-    std::size_t src = section;
-    while (src < f.size() && f[src] != ';') {
-        char ch = f[src++];
-        if (adjust > 0 && (ch == '#' || ch == '0' || ch == '.')) {
-            // Integer digits beyond the placeholders all go before the first one.
-            while (adjust > 0) {
-                char c = nextDigit();
-                out.push_back(c ? c : '0');
-                maybeSeparator();
-                --digPos;
-                --adjust;
-            }
-        }
-        switch (ch) {
-            case '#':
-            case '0': {
-                char c;
-                if (adjust < 0) {
-                    ++adjust;
-                    c = digPos <= firstDigit ? '0' : '\0';
-                } else {
-                    c = nextDigit();
-                    if (!c) c = digPos > lastDigit ? '0' : '\0';
-                }
-                if (c) {
-                    out.push_back(c);
-                    maybeSeparator();
-                }
-                --digPos;
-                break;
-            }
-            case '.':
-                if (digPos != 0 || decimalWritten) break;
-                if (lastDigit < 0 || (decimalPos < digitCount && cur < d.digits.size())) {
-                    out += sym.decimal;
-                    decimalWritten = true;
-                }
-                break;
-            case '%':
-                out += sym.percent;
-                break;
-            case ',':
-                break;
-            case '\'':
-            case '"':
-                while (src < f.size() && f[src] != ch) out.push_back(f[src++]);
-                if (src < f.size()) ++src;
-                break;
-            case '\\':
-                if (src < f.size()) out.push_back(f[src++]);
-                break;
-            case 'E':
-            case 'e': {
-                if (!scientific) {
-                    out.push_back(ch);
-                    if (src < f.size() && (f[src] == '+' || f[src] == '-')) out.push_back(f[src++]);
-                    while (src < f.size() && f[src] == '0') out.push_back(f[src++]);
-                    break;
-                }
-                bool showPlus = false;
-                if (src < f.size() && f[src] == '0') {
-                } else if (src + 1 < f.size() && f[src] == '+' && f[src + 1] == '0') {
-                    showPlus = true;
-                    ++src;
-                } else if (src + 1 < f.size() && f[src] == '-' && f[src + 1] == '0') {
-                    ++src;
-                } else {
-                    out.push_back(ch);
-                    break;
-                }
-                int zeros = 0;
-                while (src < f.size() && f[src] == '0') {
-                    ++zeros;
-                    ++src;
-                }
-                AppendExponent(out, sym, d.zero() ? 0 : d.scale - decimalPos, ch, std::min(zeros, 10),
-                               showPlus);
-                scientific = false;
-                break;
-            }
-            default:
-                if (f.substr(src - 1).starts_with(permille)) {
-                    out += sym.permille;
-                    src += permille.size() - 1;
-                } else {
-                    out.push_back(ch);
-                }
-                break;
+    char NextDigit() { return _cur < _d.digits.size() ? _d.digits[_cur++] : '\0'; }
+    void MaybeSeparator() {
+        if (!_sepPos.empty() && _digPos > 1 && _sepIndex >= 0 &&
+            _digPos == _sepPos[static_cast<std::size_t>(_sepIndex)] + 1) {
+            _out += _sym.group;
+            --_sepIndex;
         }
     }
-    return out;
+    void Overflow() {
+        while (_adjust > 0) {
+            char c = NextDigit();
+            _out.push_back(c ? c : '0');
+            MaybeSeparator();
+            --_digPos;
+            --_adjust;
+        }
+    }
+    void Placeholder() {
+        char c;
+        if (_adjust < 0) {
+            ++_adjust;
+            c = _digPos <= _firstDigit ? '0' : '\0';
+        } else {
+            c = NextDigit();
+            if (!c) c = _digPos > _lastDigit ? '0' : '\0';
+        }
+        if (c) {
+            _out.push_back(c);
+            MaybeSeparator();
+        }
+        --_digPos;
+    }
+    void Point() {
+        if (_digPos != 0 || _decimalWritten) return;
+        if (_lastDigit < 0 || (_decimalPos < _digitCount && _cur < _d.digits.size())) {
+            _out += _sym.decimal;
+            _decimalWritten = true;
+        }
+    }
+    // The first E0, E+0 or E-0 of a scientific pattern; any other E is written as it stands.
+    void Exponent(std::string_view f, std::size_t& src, char letter) {
+        if (!_scientific) {
+            _out.push_back(letter);
+            if (src < f.size() && (f[src] == '+' || f[src] == '-')) _out.push_back(f[src++]);
+            while (src < f.size() && f[src] == '0') _out.push_back(f[src++]);
+            return;
+        }
+        bool showPlus = false;
+        if (src < f.size() && f[src] == '0') {
+        } else if (src + 1 < f.size() && f[src] == '+' && f[src + 1] == '0') {
+            showPlus = true;
+            ++src;
+        } else if (src + 1 < f.size() && f[src] == '-' && f[src + 1] == '0') {
+            ++src;
+        } else {
+            _out.push_back(letter);
+            return;
+        }
+        int zeros = 0;
+        while (src < f.size() && f[src] == '0') {
+            ++zeros;
+            ++src;
+        }
+        AppendExponent(_out, _sym, _d.zero() ? 0 : _d.scale - _decimalPos, letter, std::min(zeros, 10),
+                       showPlus);
+        _scientific = false;
+    }
+
+    const Decimal& _d;
+    const NumberSymbols& _sym;
+    int _decimalPos, _digitCount;
+    bool _scientific;
+    int _firstDigit = 0, _lastDigit = 0, _digPos = 0, _adjust = 0;
+    std::vector<int> _sepPos;
+    int _sepIndex = -1;
+    std::size_t _cur = 0;
+    bool _decimalWritten = false;
+    std::string _out;
+};
+
+// A custom format: digit placeholders 0 and #, '.', ',' for grouping (or scaling by 1000 before
+// the point), % and per mille, E0/E+0/E-0 exponents, quoted literals and \ escapes, and up to
+// three sections (positive; negative; zero). Read the section's pattern, round to it, write.
+std::string Custom(Decimal d, const NumberSymbols& sym, std::string_view f) {
+    const bool negative = d.negative;
+    CustomPattern pattern;
+    const std::size_t section = RoundToPattern(d, f, pattern);
+    return CustomWriter(d, sym, pattern).Write(f, section, negative && section == 0 && !d.zero());
 }
 
 bool IsAsciiLetter(char c) {
