@@ -63,8 +63,7 @@ struct OurPreview {
             boxes[i].size = {o.sx, o.sy, o.sz};
             Pelk::ActorDesc d;
             d.position = {o.x, o.y, o.z};
-            d.shapes = &boxes[i];
-            d.shapeCount = 1;
+            d.shapes = {&boxes[i], 1};
             ids[i] = world->CreateActor(d);
         }
     }
@@ -80,8 +79,7 @@ struct OurPreview {
         Pelk::ActorDesc d;
         d.kind = Pelk::ActorKind::Dynamic;
         d.position = kStart;
-        d.shapes = &ball;
-        d.shapeCount = 1;
+        d.shapes = {&ball, 1};
         Pelk::ActorId ghost = world->CreateActor(d);
         world->AddForce(ghost, kLaunch, Pelk::ForceMode::Impulse);
         Pelk::Quaternion q;

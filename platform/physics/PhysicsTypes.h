@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "platform/math/Quaternion.h"
@@ -72,8 +73,8 @@ struct ActorDesc {
     int layer = 0;
     /// Whether fast bodies sweep their motion so they cannot pass through thin colliders.
     bool continuous = true;
-    const ShapeDesc* shapes = nullptr;
-    int shapeCount = 0;
+    /// The actor's shapes, read by CreateActor only (a compound shape when there are several).
+    std::span<const ShapeDesc> shapes;
     /// Handed back in events (the body component, or the collider of a static actor).
     void* user = nullptr;
     /// Used in log lines about refused input.

@@ -218,8 +218,7 @@ void PhysicsWorld::Rebuild(SceneObject& obj) {
         own.isTrigger = c->isTrigger;
         own.friction = c->friction;
         own.bounciness = c->bounciness;
-        own.shapes = &s;
-        own.shapeCount = 1;
+        own.shapes = {&s, 1};
         own.user = c;
         c->_actor = _world->CreateActor(own);
         c->_layerInWorld = d.layer;
@@ -234,8 +233,7 @@ void PhysicsWorld::Rebuild(SceneObject& obj) {
         d.useGravity = rb->useGravity;
         d.linearDamping = rb->drag;
         d.angularDamping = rb->angularDrag;
-        d.shapes = solids;
-        d.shapeCount = solidCount;
+        d.shapes = {solids, static_cast<std::size_t>(solidCount)};
         d.user = rb;
         rb->_actor = _world->CreateActor(d);
         rb->_layerInWorld = d.layer;

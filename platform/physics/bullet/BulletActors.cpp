@@ -120,15 +120,15 @@ bool SweepTarget(const ActorDesc& d) {
 float ThinnestTarget(const ActorDesc& d) {
     float thinnest = std::numeric_limits<float>::infinity();
     if (!SweepTarget(d)) return thinnest;
-    for (int i = 0; i < d.shapeCount; ++i)
-        if (d.shapes[i].kind != ShapeKind::Plane) thinnest = std::min(thinnest, SmallestExtent(d.shapes[i]));
+    for (const ShapeDesc& s : d.shapes)
+        if (s.kind != ShapeKind::Plane) thinnest = std::min(thinnest, SmallestExtent(s));
     return thinnest;
 }
 
 bool HasPlane(const ActorDesc& d) {
     if (!SweepTarget(d)) return false;
-    for (int i = 0; i < d.shapeCount; ++i)
-        if (d.shapes[i].kind == ShapeKind::Plane) return true;
+    for (const ShapeDesc& s : d.shapes)
+        if (s.kind == ShapeKind::Plane) return true;
     return false;
 }
 
@@ -148,15 +148,15 @@ ActorId BulletWorld::CreateActor(const ActorDesc& d) {
     std::string why;
     Actor probe;
     probe.name = d.name;
-    if (d.shapeCount < 1 || !d.shapes) return Refuse(&probe, "an actor without a collider"), ActorId{};
+    if (d.shapes.empty()) return Refuse(&probe, "an actor without a collider"), ActorId{};
     if (!Finite(d.position) || !Finite(d.rotation)) return Refuse(&probe, "a non-finite position"), ActorId{};
     if (d.kind == ActorKind::Dynamic && (!Finite(d.mass) || d.mass <= 0))
         return Refuse(&probe, "a mass that is not above 0"), ActorId{};
     if (!Finite(d.linearDamping) || !Finite(d.angularDamping) || !Finite(d.friction) || !Finite(d.bounciness))
         return Refuse(&probe, "a non-finite material or damping"), ActorId{};
     if (d.layer < 0 || d.layer > 31) return Refuse(&probe, "a layer outside 0 to 31"), ActorId{};
-    for (int i = 0; i < d.shapeCount; ++i)
-        if (!ShapeValid(d.shapes[i], d.kind, why)) return Refuse(&probe, why), ActorId{};
+    for (const ShapeDesc& s : d.shapes)
+        if (!ShapeValid(s, d.kind, why)) return Refuse(&probe, why), ActorId{};
 
     Actor& a = _actors.Take();
     std::uint32_t index = a.index;
@@ -177,8 +177,8 @@ ActorId BulletWorld::CreateActor(const ActorDesc& d) {
     a.joints.clear();
     a.linkSet = 0;
     a.shapeUsers.clear();
-    for (int i = 0; i < d.shapeCount; ++i) a.shapeUsers.push_back(d.shapes[i].user);
-    a.compound = d.shapeCount > 1;
+    for (const ShapeDesc& s : d.shapes) a.shapeUsers.push_back(s.user);
+    a.compound = d.shapes.size() > 1;
     a.single = d.shapes[0];
     a.comOffset = a.compound ? Vector3{} : d.shapes[0].center;
     if (a.single.kind == ShapeKind::Plane) a.comOffset = {};
@@ -187,10 +187,10 @@ ActorId BulletWorld::CreateActor(const ActorDesc& d) {
     bool isBody = d.kind != ActorKind::Static;
     if (!(isBody && !a.compound && Unpark(a, d))) {
         if (a.compound) {
-            auto* comp = new btCompoundShape(false, d.shapeCount);
-            for (int i = 0; i < d.shapeCount; ++i) {
-                a.children.emplace_back(MakeShape(d.shapes[i]));
-                comp->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(d.shapes[i].center)),
+            auto* comp = new btCompoundShape(false, static_cast<int>(d.shapes.size()));
+            for (const ShapeDesc& s : d.shapes) {
+                a.children.emplace_back(MakeShape(s));
+                comp->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(s.center)),
                                     a.children.back().get());
             }
             a.shape.reset(comp);
