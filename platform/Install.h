@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-namespace Pelk {
+#include "platform/fwd.h"
 
-class Engine;
+namespace Pelk {
 
 /// Adds every module of the engine layer (services, physics, UI, audio, window and drawing) to an engine,
 /// as its options ask (headless engines draw nothing).

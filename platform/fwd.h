@@ -54,14 +54,34 @@ class PhysicsWorld;
 struct RaycastHit;
 class Rigidbody;
 
-// Drawing, UI and audio.
-class AudioClip;
-class AudioSource;
+// Drawing and UI.
 class Camera;
 class Canvas;
+struct DrawList;
+class FontMetrics;
+class LabelShield;
 class Material;
 class Mesh;
+class RectLayout;
+class RenderBackend;
 class Sprite;
+class TextLabel;
 class UiButton;
+struct UiDrawList;
+class UiGraphic;
+class UiGroup;
+class UiImage;
+
+// Audio.
+class AudioClip;
+class AudioDevice;
+class AudioMixer;
+class AudioSource;
+
+// The window and the debug overlay.
+class DebugOverlay;
+class LevelEditor;
+class OverlayWindow;
+class Window;
 
 }  // namespace Pelk

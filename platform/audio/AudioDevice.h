@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-namespace Pelk {
+#include "platform/fwd.h"
 
-class AudioMixer;
+namespace Pelk {
 
 /// Where an engine's mix goes: a sound device that pulls stereo frames from the mixer on a thread
 /// of its own (SDL's in sdl/, a browser's as one more folder), or a silent device that moves the

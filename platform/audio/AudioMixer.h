@@ -5,9 +5,9 @@
 #include <mutex>
 #include <vector>
 
-namespace Pelk {
+#include "platform/fwd.h"
 
-class AudioClip;
+namespace Pelk {
 
 /// Plays clips as voices and adds them up into stereo frames. The audio device's thread calls
 /// Mix; the game's thread starts and stops voices; a lock keeps the two apart. Without a device,

@@ -12,12 +12,10 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/fwd.h"
 #include "platform/math/Vector3.h"
 
 namespace Pelk {
-
-class SceneObject;
-class Scene;
 
 /// Asset files nest objects, arrays and records no deeper than this.
 inline constexpr int kMaxAssetNesting = 64;

@@ -11,15 +11,9 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/Reflect.h"
+#include "platform/fwd.h"
 
 namespace Pelk {
-
-class Component;
-class SceneObject;
-class Transform;
-class FrameTask;
-struct Contact;
-class Collider;
 
 /// The life events that a component type may implement, so the frame loop only walks those that do.
 enum class ComponentEvent : std::uint32_t {

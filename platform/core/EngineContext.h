@@ -2,16 +2,9 @@
 
 #include <cstdint>
 
-namespace Pelk {
+#include "platform/fwd.h"
 
-class Engine;
-class AssetStore;
-class Lifetime;
-class Log;
-class Random;
-class TaskScheduler;
-class TweenSystem;
-struct ProjectSettings;
+namespace Pelk {
 
 /// The game clock as the frame loop advances it; read by frame tasks, delayed destroys and the
 /// Time facade.

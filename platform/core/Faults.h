@@ -3,10 +3,9 @@
 #include <string>
 #include <string_view>
 
-namespace Pelk {
+#include "platform/fwd.h"
 
-class Component;
-class SceneObject;
+namespace Pelk {
 
 /// The path of an object from its scene's root, such as "Level/Row/Char".
 std::string PathOf(const SceneObject& obj);

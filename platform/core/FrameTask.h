@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
+#include "platform/fwd.h"
 
 namespace Pelk {
-
-class Component;
-struct FrameClock;
 
 /// A routine that runs across frames: a C++20 coroutine started on a host component with
 /// Component::StartTask. It can `co_await` WaitSeconds{s}, NextFrame{}, WaitUntil{pred} or

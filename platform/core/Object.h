@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-namespace Pelk {
+#include "platform/fwd.h"
 
-class Object;
+namespace Pelk {
 
 /// Shared by an engine object and every reference to it; `alive` drops to false when it is destroyed.
 struct LifeBlock {

@@ -5,12 +5,9 @@
 #include <type_traits>
 
 #include "platform/core/Object.h"
+#include "platform/fwd.h"
 
 namespace Pelk {
-
-class Transform;
-class SceneObject;
-class Component;
 
 namespace detail {
 /// The life block that decides whether a pointer to T is still good. A transform lives and dies

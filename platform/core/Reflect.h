@@ -9,15 +9,12 @@
 
 #include "platform/core/EnumValues.h"
 #include "platform/core/Ref.h"
+#include "platform/fwd.h"
 #include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
 namespace Pelk {
-
-class Object;
-class SceneObject;
-class FieldVisitor;
 
 /// A reference field seen without its static type: what the loader, the copier and the inspector
 /// need to read, bind and remap a Ref<T>.

@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "platform/core/SceneObject.h"
+#include "platform/fwd.h"
 
 namespace Pelk {
-
-struct EngineContext;
 
 /// A scene's physics world, as the frame loop and scene moves see it. The physics layer
 /// implements it; a scene without physics has none.

@@ -9,11 +9,9 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
+#include "platform/fwd.h"
 
 namespace Pelk {
-
-class Lifetime;
-class Scene;
 
 /// An object of the scene graph: name, tag, layer, active flag, static mark, a transform and
 /// components. It owns its children and its components; a scene owns its root objects.

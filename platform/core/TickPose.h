@@ -2,12 +2,11 @@
 
 #include <cstdint>
 
+#include "platform/fwd.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
 namespace Pelk {
-
-class Transform;
 
 /// A world pose to draw something at: position, rotation and scale.
 struct Pose {

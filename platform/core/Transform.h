@@ -4,12 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/fwd.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
 namespace Pelk {
-
-class SceneObject;
 
 /// The placement of a scene object: local position, rotation and scale relative to its parent,
 /// with the world values derived (and cached) from the chain of parents.

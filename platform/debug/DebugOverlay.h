@@ -5,14 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/fwd.h"
 #include "platform/math/Ray.h"
 #include "platform/math/Vector3.h"
 
 namespace Pelk {
-
-class Engine;
-class LevelEditor;
-class SceneObject;
 
 /// What the window adds to a frame of the overlay.
 struct OverlayFrame {

@@ -5,14 +5,12 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
+#include "platform/fwd.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Ray.h"
 #include "platform/math/Vector3.h"
 
 namespace Pelk {
-
-class Engine;
-class SceneObject;
 
 /// Edits a level in the running scene and writes it back to its template file: objects are picked
 /// with a ray, moved, turned, scaled, copied and removed, every change can be undone and redone,

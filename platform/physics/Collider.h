@@ -1,14 +1,12 @@
 #pragma once
 
+#include "platform/fwd.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/PhysicsMember.h"
 #include "platform/physics/PhysicsTypes.h"
 
 namespace Pelk {
-
-class PhysicsWorld;
-class Rigidbody;
 
 /// A collision shape on a scene object. With a Rigidbody on the same object it is part of that
 /// body; without one it is static (it may still be moved by code: the move reaches the world

@@ -3,13 +3,10 @@
 #include <array>
 #include <span>
 
+#include "platform/fwd.h"
 #include "platform/math/Vector3.h"
 
 namespace Pelk {
-
-class Collider;
-class Rigidbody;
-class SceneObject;
 
 /// One point where two colliders touch, as seen by the object the contact is delivered to.
 struct ContactPoint {

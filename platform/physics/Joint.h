@@ -1,14 +1,12 @@
 #pragma once
 
 #include "platform/core/Ref.h"
+#include "platform/fwd.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/PhysicsMember.h"
 #include "platform/physics/PhysicsTypes.h"
 
 namespace Pelk {
-
-class PhysicsWorld;
-class Rigidbody;
 
 /// Joins the Rigidbody on its own object to `connectedBody` (or to the world when none is set).
 /// Anchors are in each object's own frame.

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/fwd.h"
 
 namespace Pelk {
-
-class PhysicsWorld;
 
 /// What bodies, colliders and joints share: the world of their scene, joined while they are
 /// enabled and left when they are disabled, destroyed or carried to another scene.

@@ -8,18 +8,13 @@
 
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
+#include "platform/fwd.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/PhysicsBackend.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/RaycastHit.h"
 
 namespace Pelk {
-
-class Collider;
-class Joint;
-class Log;
-class Rigidbody;
-struct ProjectSettings;
 
 /// The physics world of one scene. The main scene's world is stepped by the frame loop at the
 /// fixed step; the worlds of additional scenes only by code, one `Step` at a time.

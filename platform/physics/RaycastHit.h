@@ -1,13 +1,9 @@
 #pragma once
 
+#include "platform/fwd.h"
 #include "platform/math/Vector3.h"
 
 namespace Pelk {
-
-class Collider;
-class Rigidbody;
-class SceneObject;
-class Transform;
 
 /// What a ray cast hit.
 struct RaycastHit {

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "platform/fwd.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/PhysicsMember.h"
 #include "platform/physics/PhysicsTypes.h"
 
 namespace Pelk {
-
-class PhysicsWorld;
 
 /// A physics body on its scene object: it takes the colliders on the same object as its shape,
 /// moves by forces and contacts (or only by code while kinematic) and writes its pose to the

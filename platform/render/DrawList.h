@@ -3,16 +3,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/fwd.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 #include "platform/render/Matrix4x4.h"
 
 namespace Pelk {
-
-class Mesh;
-class Material;
-class Sprite;
 
 /// Everything one frame draws, prepared on the CPU without any GPU call: the GL backend only
 /// uploads and issues it, and tests and benchmarks read it in headless engines. Pointers stay

@@ -4,18 +4,12 @@
 #include <vector>
 
 #include "platform/core/TickPose.h"
+#include "platform/fwd.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/GlyphAtlas.h"
 #include "platform/render/TextureAtlas.h"
 
 namespace Pelk {
-
-class Engine;
-class Scene;
-class SceneObject;
-class Camera;
-class Transform;
-struct UiDrawList;
 
 /// Turns the scene and the UI into a DrawList: walks the active scene and the objects that
 /// survive loads, groups mesh renderers by mesh and material into instanced batches, fits the

@@ -3,11 +3,10 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/fwd.h"
 #include "platform/render/TextureAtlas.h"
 
 namespace Pelk {
-
-class FontMetrics;
 
 /// Text glyphs as signed distance fields, rasterised once from the game's TrueType font into the
 /// texture atlas, so one glyph serves every size and a scaled or tweened text stays sharp.

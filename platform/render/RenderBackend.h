@@ -4,10 +4,9 @@
 #include <memory>
 #include <vector>
 
-namespace Pelk {
+#include "platform/fwd.h"
 
-struct DrawList;
-class Window;
+namespace Pelk {
 
 /// What a frame's plain DrawList is drawn with on one device: OpenGL in gl/ today, a browser's
 /// WebGL or a phone's API as one more folder. The render module builds the list and asks the

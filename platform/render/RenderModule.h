@@ -14,8 +14,6 @@
 
 namespace Pelk {
 
-class DebugOverlay;
-
 /// Drawing for an engine with a window: builds each frame's draw list (the 3D scene from the main
 /// camera, then the UI), draws it with the device's render backend into the window module's window, with the
 /// debug overlay over it, and takes screenshots. Installed by InstallRender for engines that are

@@ -7,11 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fwd.h"
 #include "platform/math/Vector2.h"
 
 namespace Pelk {
-
-class Sprite;
 
 /// Packs small pictures and text glyphs into a few large pages, so that the UI, sprites,
 /// particles and line bands draw from one texture in a handful of draw calls. Pages are Sprites

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-namespace Pelk {
+#include "platform/fwd.h"
 
-class Component;
+namespace Pelk {
 
 /// The kinds of haptic effect, with the values the game stores and passes on.
 enum class HapticKind : std::int32_t {

@@ -4,12 +4,10 @@
 #include <functional>
 
 #include "platform/core/FrameTask.h"
+#include "platform/fwd.h"
 #include "platform/tween/Ease.h"
 
 namespace Pelk {
-
-class Object;
-class TweenSystem;
 
 /// How a looping tween starts each new cycle.
 enum class LoopType : std::uint8_t {

@@ -6,12 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/fwd.h"
 #include "platform/math/Vector3.h"
 #include "platform/tween/Tween.h"
 
 namespace Pelk {
-
-class Transform;
 
 /// Runs every tween of one engine on game time. Tweens live in a pool of slots that grows to the
 /// largest number alive at once and is reused after that, so starting a tween in steady state

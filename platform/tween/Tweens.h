@@ -2,13 +2,11 @@
 
 #include <functional>
 
+#include "platform/fwd.h"
 #include "platform/math/Vector3.h"
 #include "platform/tween/Tween.h"
 
 namespace Pelk {
-
-class Object;
-class Transform;
 
 /// Starting tweens, as game code calls it: every call goes to the current engine's TweenSystem
 /// (see there for timing). Durations are seconds of game time; a negative or NaN one is taken as

@@ -3,13 +3,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fwd.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/TextAnchor.h"
 #include "platform/ui/UiDrawList.h"
 
 namespace Pelk {
-
-class FontMetrics;
 
 /// Breaks a UTF-8 text into lines and places each glyph's pen position, in the box's units.
 struct TextLayout {

@@ -6,11 +6,9 @@
 
 #include "platform/core/Ref.h"
 #include "platform/core/Reflect.h"
+#include "platform/fwd.h"
 
 namespace Pelk {
-
-class Component;
-class SceneObject;
 
 /// An operation bound in a scene file: a target object, the method to call on one of its
 /// components, and an optional argument. In JSON:

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fwd.h"
 #include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector2.h"
@@ -13,10 +14,6 @@
 #include "platform/ui/UiImage.h"
 
 namespace Pelk {
-
-class SceneObject;
-class Sprite;
-class TextLabel;
 
 /// What the UI needs of the camera to place 3D text labels on the screen.
 struct CameraView {

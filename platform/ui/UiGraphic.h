@@ -1,11 +1,10 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/fwd.h"
 #include "platform/math/Color.h"
 
 namespace Pelk {
-
-class RectLayout;
 
 /// Anything on a canvas with a colour: an image or a text. The colour's alpha is multiplied by
 /// the alpha of every UI group above, and by the tint of a button that targets the graphic. A

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/fwd.h"
 
 namespace Pelk {
-
-class SceneObject;
 
 /// Fades and gates everything under its object: alpha multiplies the alpha of every widget below,
 /// and presses reach buttons below only when it is interactable and catches pointer rays.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/fwd.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector2.h"
 #include "platform/ui/Rect.h"
@@ -9,8 +10,6 @@
 #include "platform/ui/UiImage.h"
 
 namespace Pelk {
-
-class Transform;
 
 /// Maps a widget's local coordinates to screen pixels: its transform restricted to the canvas plane.
 struct ScreenMap {

@@ -10,13 +10,6 @@
 
 namespace Pelk {
 
-class Canvas;
-class LabelShield;
-class TextLabel;
-class UiButton;
-class UiGraphic;
-class Input;
-
 /// The UI of one engine: lays the canvases out every frame, routes the primary pointer to buttons
 /// before the game sees it, and describes what to draw (UiDrawList) for the renderer.
 ///

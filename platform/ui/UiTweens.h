@@ -1,11 +1,9 @@
 #pragma once
 
+#include "platform/fwd.h"
 #include "platform/tween/Tweens.h"
 
 namespace Pelk {
-
-class UiGroup;
-class UiImage;
 
 // The UI widgets' tweens. They read and write the widget through its own members, so clamping
 // stays the widget's.

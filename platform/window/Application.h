@@ -2,9 +2,9 @@
 
 #include <functional>
 
-namespace Pelk {
+#include "platform/fwd.h"
 
-class Component;
+namespace Pelk {
 
 /// The running game as the device sees it. Game code registers here to hear when the window is
 /// hidden (minimised, sent to the background, covered on a phone) and shown again, to pause, save

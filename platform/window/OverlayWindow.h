@@ -5,10 +5,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/fwd.h"
+
 namespace Pelk {
 
-class DebugOverlay;
-class Engine;
 struct NativeEvent;
 struct NativeWindow;
 

@@ -3,14 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/fwd.h"
 #include "platform/loop/EngineModule.h"
 #include "platform/window/Window.h"
 
 namespace Pelk {
-
-class DebugOverlay;
-class Engine;
-class OverlayWindow;
 
 /// The device side of an engine with a window: opens the SDL window and its GL context, feeds the
 /// device's pointer and keys into Engine::input(), keeps the engine's screen size at the
