@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Builds the characters' low-poly hair and beard meshes into assets/meshes/.
+"""Builds the characters' low-poly hair and beard meshes, and the course pieces' meshes, into assets/meshes/.
 
 Each mesh is a few closed, faceted solids made from shapes here (nothing is downloaded, and every
 run gives the same files). Coordinates are in the head bone's space: the head is a ball of radius
 0.17 centred 0.15 above the bone, and the face looks along -z. Triangles wind so that the cross
 product of their first two edges points outwards, as the engine's meshes do; every face gets its
-own flat normal. Run it again after changing a shape and commit the results:
+own flat normal. The course pieces (trampoline, wind vane) are in their own object's space, one unit
+a metre, standing on y = 0. Run it again after changing a shape and commit the results:
 
     tools/make_meshes.py            # writes assets/meshes/*.json
     tools/make_meshes.py --check    # fails when a committed mesh differs from its shape
@@ -187,6 +188,38 @@ def moustache():
             box((0.035, 0.105, -0.163), (0.035, 0.014, 0.018), taper=0.6)]
 
 
+def prism(centre, radius, height, sides=10):
+    """An upright many-sided drum standing on y = centre[1]."""
+    s = Solid((centre[0], centre[1] + height * 0.5, centre[2]))
+    ring = lambda y: [(centre[0] + radius * math.cos(2 * math.pi * k / sides), y,
+                       centre[2] + radius * math.sin(2 * math.pi * k / sides)) for k in range(sides)]
+    low, high = ring(centre[1]), ring(centre[1] + height)
+    s.add(*low)
+    s.add(*high)
+    for k in range(sides):
+        k2 = (k + 1) % sides
+        s.add(low[k], low[k2], high[k2], high[k])
+    return s
+
+
+def trampoline():
+    # A round pad of radius 1 on a rim, on four short legs: 0.35 m high in all.
+    solids = [prism((0.0, 0.22, 0.0), 1.0, 0.1, sides=12), prism((0.0, 0.3, 0.0), 0.86, 0.05, sides=12)]
+    for k in range(4):
+        a = math.pi / 4 + k * math.pi / 2
+        solids.append(box((0.8 * math.cos(a), 0.11, 0.8 * math.sin(a)), (0.06, 0.11, 0.06)))
+    return solids
+
+
+def wind_vane():
+    # Three arrows pointing along +x, stacked in a column 1 m high: the gust's direction.
+    solids = []
+    for y in (0.15, 0.5, 0.85):
+        solids.append(box((-0.15, y, 0.0), (0.3, 0.04, 0.04)))
+        solids.append(cone((0.15, y, 0.0), (0.45, y, 0.0), 0.12, sides=4))
+    return solids
+
+
 MESHES = {
     "hair_crop": hair_crop,
     "hair_spikes": hair_spikes,
@@ -194,6 +227,8 @@ MESHES = {
     "beard_full": beard_full,
     "beard_goatee": beard_goatee,
     "moustache": moustache,
+    "trampoline": trampoline,
+    "wind_vane": wind_vane,
 }
 
 

@@ -8,7 +8,8 @@
 // and, the first time a level plays, one line per course object it watches:
 //   object LEVEL KEY KIND LABEL X Y Z
 // Gates (g) count the characters they took, breakables (c) whether they broke, bumpers (b) the
-// bursts they played. The same input gives the same line in any process and in any order.
+// bursts they played, trampolines (t) their bounces, wind zones (w) the characters they caught. The same
+// input gives the same line in any process and in any order.
 //
 // Run: build/tools/play_drags/play_drags [--assets DIR] < plays
 
@@ -24,6 +25,8 @@
 #include "game/course/Breakable.h"
 #include "game/course/Gate.h"
 #include "game/course/MCollisionHandler.h"
+#include "game/course/Trampoline.h"
+#include "game/course/WindZone.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelHandler.h"
@@ -89,6 +92,8 @@ struct Watched {
     std::vector<Breakable*> breakables;
     std::vector<ParticleBurst*> bumpers;
     std::vector<bool> bumperWasPlaying;
+    std::vector<Trampoline*> trampolines;
+    std::vector<WindZone*> winds;
     std::map<std::string, int> counts;
 
     explicit Watched(SceneObject& level) {
@@ -96,6 +101,8 @@ struct Watched {
         breakables = level.GetComponentsInChildren<Breakable>();
         for (auto* rule : level.GetComponentsInChildren<MCollisionHandler>())
             if (auto* burst = rule->GetComponent<ParticleBurst>()) bumpers.push_back(burst);
+        trampolines = level.GetComponentsInChildren<Trampoline>();
+        winds = level.GetComponentsInChildren<WindZone>();
         gateWasActive.assign(gates.size(), true);
         bumperWasPlaying.assign(bumpers.size(), false);
     }
@@ -116,6 +123,10 @@ struct Watched {
     std::string Touched() {
         for (std::size_t i = 0; i < breakables.size(); ++i)
             if (breakables[i]->broken()) counts["c" + std::to_string(i)] = 1;
+        for (std::size_t i = 0; i < trampolines.size(); ++i)
+            if (trampolines[i]->bounces() > 0) counts["t" + std::to_string(i)] = trampolines[i]->bounces();
+        for (std::size_t i = 0; i < winds.size(); ++i)
+            if (winds[i]->characters() > 0) counts["w" + std::to_string(i)] = winds[i]->characters();
         std::string out;
         for (const auto& [key, count] : counts)
             out += (out.empty() ? "" : ",") + key + "=" + std::to_string(count);
