@@ -12,11 +12,15 @@
 #include "game/launch/CharController.h"
 #include "game/screens/GameFeel.h"
 #include "game/screens/UIManager.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Time.h"
+#include "platform/math/Mathf.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/TextLabel.h"
 
 using namespace Pelk;
@@ -26,27 +30,27 @@ void CameraDirector::Reflect(FieldVisitor& v) {
     v("cameraTransform", cameraTransform);
     v("lookAt", lookAt);
     v("smoothTime", smoothTime);
-    v("followZoom", followZoom);
-    v("failZoom", failZoom);
     v("failSmoothTime", failSmoothTime);
-    v("failPitch", failPitch);
-    v("failHoldAhead", failHoldAhead);
-    v("failHoldAt", failHoldAt);
+    v("rowAngles", rowAngles);
+    v("landingAngles", landingAngles);
+    v("failAngles", failAngles);
+    v("failPanelAngles", failPanelAngles);
+    v("rowNearest", rowNearest);
+    v("failNearest", failNearest);
+    v("failBand", failBand);
+    v("landingGhost", landingGhost);
+    v("landingNear", landingNear);
     v("characterFade", characterFade);
     v("characterGone", characterGone);
     v("characterFadeTime", characterFadeTime);
-    v("lowest", lowest);
-    v("highest", highest);
     v("gateFade", gateFade);
     v("gateGone", gateGone);
 }
 
 void CameraDirector::OnStart() {
-    _home = transform().position();
-    _smoothed = _home;
     if (cameraTransform) {
-        _cameraHome = cameraTransform->localPosition();
-        _cameraHomeRotation = cameraTransform->localRotation();
+        _wantedPosition = cameraTransform->position();
+        _wantedRotation = cameraTransform->rotation();
     }
 }
 
@@ -56,69 +60,248 @@ const CharController* CameraDirector::Failing() const {
     return failing && failing->ragdollHip ? failing : nullptr;
 }
 
-bool CameraDirector::Following() const {
-    const GameFeel* feel = GameFeel::I.Get();
-    return GameManager::isRunning || (feel && feel->slowMotion()) || Failing();
+Vector3 CameraDirector::Frame(const std::vector<Vector3>& points, Quaternion rotation,
+                              const std::array<float, 4>& window, float tanHalf, float aspect,
+                              float nearest) {
+    if (points.empty()) return {};
+    Vector3 mid;
+    for (const Vector3& p : points) mid += p;
+    mid = mid / static_cast<float>(points.size());
+    const Quaternion inverse = Quaternion::Inverse(rotation);
+    const float tanWide = tanHalf * aspect;
+    const float u0 = 2.0f * window[0] - 1.0f, v0 = 2.0f * window[1] - 1.0f;
+    const float u1 = 2.0f * window[2] - 1.0f, v1 = 2.0f * window[3] - 1.0f;
+    float cx = 0.0f, cy = 0.0f;
+    // At distance d behind the middle, the sideways and upward shifts that keep every point in the
+    // window form a range each; d fits once both ranges are not empty (and stay so farther back).
+    auto fits = [&](float d) {
+        float loX = -1e30f, hiX = 1e30f, loY = -1e30f, hiY = 1e30f;
+        for (const Vector3& p : points) {
+            const Vector3 l = inverse * (p - mid);
+            const float depth = l.z + d;
+            if (depth < 0.5f) return false;
+            loX = std::max(loX, l.x - u1 * depth * tanWide);
+            hiX = std::min(hiX, l.x - u0 * depth * tanWide);
+            loY = std::max(loY, l.y - v1 * depth * tanHalf);
+            hiY = std::min(hiY, l.y - v0 * depth * tanHalf);
+        }
+        if (loX > hiX || loY > hiY) return false;
+        cx = 0.5f * (loX + hiX);
+        cy = 0.5f * (loY + hiY);
+        return true;
+    };
+    float lo = std::max(nearest, 0.5f), hi = lo;
+    if (!fits(lo)) {
+        while (!fits(hi) && hi < 500.0f) {
+            lo = hi;
+            hi *= 1.5f;
+        }
+        for (int i = 0; i < 24; ++i) {
+            const float m = 0.5f * (lo + hi);
+            (fits(m) ? hi : lo) = m;
+        }
+        lo = hi;
+        fits(lo);
+    }
+    return mid + rotation * Vector3(cx, cy, -lo);
 }
 
-Vector3 CameraDirector::WantedLook() const {
-    Vector3 wide = _home + lookAt;
-    if (const CharController* failing = Failing()) {
-        Vector3 at = failing->ragdollHip->transform().position();
-        // Toward the end of the beat the body moves down, below where the fail panel's card
-        // comes.
-        if (GameFeel::I->slowMotionLeft() < kHoldBelowCardFrom) at += Vector3(0.0f, 0.0f, _failHold);
-        return at;
-    }
-    LevelHandler* handler = LevelHandler::I.Get();
-    Level* level = handler ? handler->GetLevel() : nullptr;
-    if (!level) return wide;
-    if (_charactersOf.Get() != level) {
-        _characters.clear();
-        for (CharController* c : level->object().GetComponentsInChildren<CharController>(true))
-            _characters.emplace_back(c);
-        _gates.clear();
-        for (Gate* g : level->object().GetComponentsInChildren<Gate>(true)) {
-            GateLooks& looks = _gates.emplace_back();
-            looks.gate = g;
-            GatherLooks(g->object(), looks.looks);
+bool CameraDirector::Crosses(const MeshRenderer& r, Vector3 from, Vector3 to) {
+    const Mesh* mesh = r.drawnMesh();
+    if (!mesh) return false;
+    const Transform& t = r.transform();
+    const Vector3 a = t.InverseTransformPoint(from), b = t.InverseTransformPoint(to);
+    const Vector3 lo = mesh->boundsMin(), hi = mesh->boundsMax();
+    // Short of the end: the point itself lies on a surface.
+    float t0 = 0.0f, t1 = 0.97f;
+    const float start[3] = {a.x, a.y, a.z}, d[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
+    const float mn[3] = {lo.x, lo.y, lo.z}, mx[3] = {hi.x, hi.y, hi.z};
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-9f) {
+            if (start[i] < mn[i] || start[i] > mx[i]) return false;
+            continue;
         }
-        _characterLooks.clear();
-        for (const Ref<CharController>& c : _characters) {
-            CharacterLooks& looks = _characterLooks.emplace_back();
-            looks.character = c;
-            GatherLooks(c->object(), looks.looks);
-        }
-        _finish = nullptr;
-        _charactersOf = level;
+        float n = (mn[i] - start[i]) / d[i], f = (mx[i] - start[i]) / d[i];
+        if (n > f) std::swap(n, f);
+        t0 = std::max(t0, n);
+        t1 = std::min(t1, f);
+        if (t0 > t1) return false;
     }
-    const FinishTrigger* finish = nullptr;
-    if (level->lsChars.empty()) {
-        // The last ones are on their way: the finish, where they come down.
-        if (!_finish) _finish = level->object().GetComponentInChildren<FinishTrigger>();
-        finish = _finish.Get();
-        if (!finish) return wide;
+    return true;
+}
+
+namespace {
+
+bool Under(const Transform* t, const Transform* root) {
+    for (; t; t = t->parent())
+        if (t == root) return true;
+    return false;
+}
+
+Quaternion Angles(Vector2 pitchYaw) {
+    return Quaternion::Euler(pitchYaw.x, pitchYaw.y, 0.0f);
+}
+
+}  // namespace
+
+void CameraDirector::Gather(Level& level) {
+    _characters.clear();
+    for (CharController* c : level.object().GetComponentsInChildren<CharController>(true))
+        _characters.emplace_back(c);
+    _finish = level.object().GetComponentInChildren<FinishTrigger>();
+    const Transform* finishRoot = _finish ? _finish->transform().parent() : nullptr;
+    _gates.clear();
+    for (Gate* g : level.object().GetComponentsInChildren<Gate>(true)) {
+        GateLooks& looks = _gates.emplace_back();
+        looks.gate = g;
+        GatherLooks(g->object(), looks.looks);
+        for (MeshRenderer* r : g->object().GetComponentsInChildren<MeshRenderer>(true))
+            looks.parts.emplace_back(r);
     }
-    const UIManager* ui = UIManager::I.Get();
-    Vector3 sum;
-    int flying = 0;
+    // The rest of the course (posts, paddles, spinners, crates): each part of the level's own that
+    // is neither the finish, a gate nor a character may stand before the finish.
+    for (MeshRenderer* r : level.object().GetComponentsInChildren<MeshRenderer>(true)) {
+        const Transform* t = &r->transform();
+        if ((finishRoot && Under(t, finishRoot)) || r->object().GetComponentInParent<CharController>() ||
+            r->object().GetComponentInParent<Gate>())
+            continue;
+        GateLooks& looks = _gates.emplace_back();
+        looks.parts.emplace_back(r);
+        const Material& own = r->drawnMaterial();
+        looks.looks.push_back({r, r->material, std::make_shared<Material>(own), own.color.a});
+    }
+    _characterLooks.clear();
+    for (const Ref<CharController>& c : _characters) {
+        CharacterLooks& looks = _characterLooks.emplace_back();
+        looks.character = c;
+        GatherLooks(c->object(), looks.looks);
+    }
+    _floor.clear();
+    if (_finish) {
+        const Transform& zone = _finish->transform();
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j < 5; ++j)
+                _floor.push_back(zone.TransformPoint(Vector3(-0.4f + 0.2f * static_cast<float>(i), -0.45f,
+                                                             -0.4f + 0.2f * static_cast<float>(j))));
+    }
+    SceneObject* pad = object().scene() ? object().scene()->Find("Launch Pad") : nullptr;
+    _pad = pad ? &pad->transform() : nullptr;
+    _landing = false;
+    _charactersOf = &level;
+}
+
+bool CameraDirector::Nearing(const Level&) const {
+    if (!_finish) return false;
+    const Vector3 goal = _finish->transform().position();
     for (const Ref<CharController>& ref : _characters) {
-        CharController* c = ref.Get();
-        if (!c) continue;
-        if (!c->ragdollChar || !c->ragdollChar->activeSelf() || !c->ragdollHip) continue;
-        if (ui && !ui->FindAndAddList(c)) continue;  // already in the finish
-        sum += c->ragdollHip->transform().position();
-        ++flying;
+        const CharController* c = ref.Get();
+        if (!c || !c->ragdollChar || !c->ragdollChar->activeSelf() || !c->ragdollHip) continue;
+        Vector3 d = c->ragdollHip->transform().position() - goal;
+        d.y = 0.0f;
+        if (d.magnitude() < landingNear) return true;
     }
-    if (finish) {
-        // Half way from the last ones still in the air to the finish: rushing ahead to the finish
-        // alone, the camera would meet them on their way down.
-        const Vector3 at = finish->transform().position();
-        return flying == 0 ? at : Vector3::Lerp(sum / static_cast<float>(flying), at, 0.5f);
+    return false;
+}
+
+void CameraDirector::Want(Level* level) {
+    const Camera* lens = cameraTransform ? cameraTransform->object().GetComponent<Camera>() : nullptr;
+    if (!lens || !level) return;
+    if (_charactersOf.Get() != level) Gather(*level);
+    const float tanHalf = std::tan(0.5f * lens->fieldOfView * Mathf::Deg2Rad);
+    const float aspect = lens->aspect();
+    _points.clear();
+    auto launcher = [&] {
+        if (!_pad) return;
+        const Vector3 at = _pad->position();
+        const float half = 0.5f * _pad->lossyScale().y;
+        _points.push_back(at + Vector3(0.0f, half + 2.2f, 0.0f));
+        _points.push_back(at - Vector3(0.0f, half, 0.0f));
+    };
+    auto row = [&] {
+        for (const Ref<CharController>& ref : level->lsChars)
+            if (const CharController* c = ref.Get()) {
+                const Vector3 feet = c->transform().position();
+                _points.push_back(feet);
+                _points.push_back(feet + Vector3(0.0f, 1.9f, 0.0f));
+            }
+    };
+    const UIManager* ui = UIManager::I.Get();
+    auto flying = [&] {
+        const Vector3 pad = _pad ? _pad->position() : Vector3();
+        for (const Ref<CharController>& ref : _characters) {
+            const CharController* c = ref.Get();
+            if (!c || !c->ragdollChar || !c->ragdollChar->activeSelf() || !c->ragdollHip) continue;
+            if (ui && !ui->FindAndAddList(c)) continue;  // already in the finish
+            const Vector3 hip = c->ragdollHip->transform().position();
+            // One flying off the course is let go.
+            if (hip.y > -3.0f && Vector3::Distance(hip, pad) < 40.0f) _points.push_back(hip);
+        }
+    };
+    auto finish = [&](float above) {
+        if (!_finish) return;
+        const Transform& zone = _finish->transform();
+        for (float x : {-0.5f, 0.5f})
+            for (float z : {-0.5f, 0.5f}) {
+                _points.push_back(zone.TransformPoint(Vector3(x, -0.45f, z)));
+                if (above > 0.0f)
+                    _points.push_back(zone.TransformPoint(Vector3(x, -0.45f, z)) + Vector3(0, above, 0));
+            }
+    };
+
+    Quaternion rotation;
+    std::array<float, 4> window{0.05f, 0.06f, 0.95f, 0.84f};
+    float nearest = rowNearest;
+    if (const CharController* failing = Failing()) {
+        const Vector3 hip = failing->ragdollHip->transform().position();
+        const GameFeel* feel = GameFeel::I.Get();
+        if (feel && feel->slowMotion() && feel->slowMotionLeft() >= kPullBackFrom) {
+            // Close on the body for the slow beat.
+            for (float x : {-0.9f, 0.9f})
+                for (float y : {-0.6f, 0.9f}) _points.push_back(hip + Vector3(x, y, 0.0f));
+            rotation = Angles(failAngles);
+            window = {0.3f, 0.36f, 0.7f, 0.64f};
+            nearest = failNearest;
+        } else {
+            // Back over the throw: the launcher, the body and the way between below the card.
+            launcher();
+            _points.push_back(hip + Vector3(0.0f, 0.4f, 0.0f));
+            _points.push_back(hip - Vector3(0.0f, 0.3f, 0.0f));
+            rotation = Angles(failPanelAngles);
+            window = {0.07f, 0.05f, 0.93f, std::max(0.1f, failBand - 0.04f)};
+            nearest = 5.0f;
+        }
+    } else {
+        // The landings begin once the row is empty, or as the first flight nears the finish (the
+        // camera is there for its arrival).
+        if (GameManager::isRunning &&
+            (!(ui && ui->lsChar.empty()) || level->lsChars.empty() || Nearing(*level)))
+            _landing = true;
+        if (_landing) {
+            finish(1.2f);
+            flying();
+            if (!level->lsChars.empty()) {
+                row();
+                launcher();
+            }
+            rotation = Angles(landingAngles);
+            window = {0.06f, 0.08f, 0.94f, 0.8f};
+            nearest = 6.0f;
+        } else if (!GameManager::isRunning) {
+            // The main menu: the crowd and the course between the title and the play button.
+            row();
+            launcher();
+            finish(0.0f);
+            rotation = Angles(rowAngles);
+            window = {0.05f, 0.32f, 0.95f, 0.78f};
+        } else {
+            row();
+            launcher();
+            flying();
+            rotation = Angles(rowAngles);
+        }
     }
-    if (flying == 0) return wide;
-    // Between the flight and the course ahead of it, so where they go stays in view.
-    return Vector3::Lerp(sum / static_cast<float>(flying), wide, 0.3f);
+    _wantedRotation = rotation;
+    _wantedPosition = Frame(_points, rotation, window, tanHalf, aspect, nearest);
 }
 
 float CameraDirector::GateShown(const Gate& gate) const {
@@ -230,12 +413,22 @@ void CameraDirector::FadeCharactersNear(Vector3 camera) {
     }
 }
 
+bool CameraDirector::Hides(const std::vector<Ref<MeshRenderer>>& parts, Vector3 camera) const {
+    for (const Ref<MeshRenderer>& ref : parts) {
+        const MeshRenderer* r = ref.Get();
+        if (!r || !r->object().activeInHierarchy()) continue;
+        for (const Vector3& p : _floor)
+            if (Crosses(*r, camera, p)) return true;
+    }
+    return false;
+}
+
 void CameraDirector::FadeGatesNear(Vector3 camera) {
+    const float step = Time::unscaledDeltaTime() / 0.25f;
     for (GateLooks& g : _gates) {
         const Gate* gate = g.gate.Get();
-        if (!gate) continue;
         float shown = 1.0f;
-        if (const BoxCollider* box = gate->GetComponent<BoxCollider>()) {
+        if (const BoxCollider* box = gate ? gate->GetComponent<BoxCollider>() : nullptr) {
             // The camera's distance to the gate's box (its posts and bar stand a little outside
             // the trigger), measured in the gate's own frame.
             const Transform& t = gate->transform();
@@ -250,11 +443,17 @@ void CameraDirector::FadeGatesNear(Vector3 camera) {
             const float distance = std::sqrt(ox * ox + oy * oy + oz * oz);
             shown = Smoothstep(gateGone, gateFade, distance);
         }
+        // At the landings, one standing between where the camera goes and the finish's floor
+        // gives way.
+        const float ghostTo =
+            _landing && (Hides(g.parts, _wantedPosition) || Hides(g.parts, camera)) ? landingGhost : 1.0f;
+        g.ghost = g.ghost < ghostTo ? std::min(ghostTo, g.ghost + step) : std::max(ghostTo, g.ghost - step);
+        shown = std::min(shown, g.ghost);
         if (shown == g.shown) continue;
         g.shown = shown;
         ShowLooks(g.looks, shown);
         // Its sign goes with the glass: a whole sign over a faded gate reads as floating.
-        if (TextLabel* sign = gate->text.Get()) {
+        if (TextLabel* sign = gate ? gate->text.Get() : nullptr) {
             if (g.signAlpha < 0.0f) g.signAlpha = sign->color.a;
             sign->color.a = g.signAlpha * shown;
         }
@@ -262,60 +461,19 @@ void CameraDirector::FadeGatesNear(Vector3 camera) {
 }
 
 void CameraDirector::OnFrame() {
-    const bool following = Following();
-    const bool failing = Failing() != nullptr;
-    Vector3 wanted = _home;
-    if (following) {
-        Vector3 look = WantedLook();
-        // A failing body lying on the ground is looked at where it lies.
-        if (!failing) look.y = std::clamp(look.y, lowest, highest);
-        if (focus) focus->SetPosition(look - lookAt);
-        // The rig follows only while the level runs; the slow beat after the failing contact
-        // comes when it has stopped, so the camera goes to the failing body by itself.
-        Transform* rig = transform().parent();
-        wanted = GameManager::isRunning && rig ? rig->position() : look - lookAt;
-    }
+    LevelHandler* handler = LevelHandler::I.Get();
+    Want(handler ? handler->GetLevel() : nullptr);
+    if (!cameraTransform) return;
     // Frame-rate independent easing on real time: in the slow beat the camera still swings to the
     // failing body while everything else crawls.
-    const float smoothing = failing ? failSmoothTime : smoothTime;
-    float k = smoothing > 0.0f ? 1.0f - std::exp(-Time::unscaledDeltaTime() / smoothing) : 1.0f;
-    _smoothed = _smoothed + (wanted - _smoothed) * k;
-    bool close = following && Vector3::Distance(wanted, _home) > 0.5f;
-    float zoomTo = failing ? failZoom : close ? followZoom : 1.0f;
-    _zoom += (zoomTo - _zoom) * k;
-    _tilt += ((failing ? 1.0f : 0.0f) - _tilt) * k;
-    transform().SetPosition(_smoothed);
-    if (cameraTransform) {
-        // The camera keeps looking at the look point: tilting turns its offset from that point
-        // with it.
-        Quaternion rotation = _cameraHomeRotation;
-        if (_tilt > 1e-4f) {
-            const Vector3 home = _cameraHomeRotation.eulerAngles();
-            rotation =
-                Quaternion::Slerp(_cameraHomeRotation, Quaternion::Euler(failPitch, home.y, home.z), _tilt);
-        }
-        const Vector3 offset = rotation * Quaternion::Inverse(_cameraHomeRotation) * (_cameraHome - lookAt);
-        cameraTransform->SetLocalRotation(rotation);
-        cameraTransform->SetLocalPosition(lookAt + offset * _zoom);
-        FadeGatesNear(cameraTransform->position());
-        KeepFailingBodyLow();
-    }
-}
-
-void CameraDirector::KeepFailingBodyLow() {
-    const CharController* failing = Failing();
-    if (!failing) {
-        _failHold = failHoldAhead;
-        return;
-    }
-    const GameFeel* feel = GameFeel::I.Get();
-    const Camera* lens = cameraTransform->object().GetComponent<Camera>();
-    if (!lens || (feel && feel->slowMotionLeft() >= kHoldBelowCardFrom)) return;
-    // The card's share of the screen depends on its shape: the look point moves along the course
-    // until the body shows at `failHoldAt` of the screen's height, whatever the aspect.
-    const float y = lens->WorldToViewportPoint(failing->ragdollHip->transform().position()).y;
-    if (!std::isfinite(y)) return;
-    _failHold = std::clamp(_failHold + (y - failHoldAt) * 12.0f * Time::unscaledDeltaTime(), 0.0f, 8.0f);
+    const float smoothing = Failing() && GameFeel::I->slowMotion() ? failSmoothTime : smoothTime;
+    const float k =
+        !_placed || smoothing <= 0.0f ? 1.0f : 1.0f - std::exp(-Time::unscaledDeltaTime() / smoothing);
+    _placed = true;
+    const Vector3 at = cameraTransform->position();
+    cameraTransform->SetPositionAndRotation(
+        at + (_wantedPosition - at) * k, Quaternion::Slerp(cameraTransform->rotation(), _wantedRotation, k));
+    FadeGatesNear(cameraTransform->position());
 }
 
 void CameraDirector::OnLateFrame() {

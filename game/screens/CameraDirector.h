@@ -3,30 +3,38 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Quaternion.h"
+#include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 #include "platform/render/Renderer.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
 namespace Pelk {
+class MeshRenderer;
 class Transform;
-}
+}  // namespace Pelk
 class CharController;
 class FinishTrigger;
 class Gate;
 class Level;
 
-/// The smoothing child of the camera rig. While a level runs it picks what the camera looks at
-/// (the characters in flight; the finish once the row is empty, for the last landings) and puts the
-/// rig's follow target there; it then trails the rig smoothly and moves the camera in closer. On the
-/// failing contact it swings quickly to the failing body, close and looking down on it, and stays
-/// on it for the fail panel, the body below the panel's card. Once a level has been won it eases
-/// back to the wide view of the whole course for the panels. A gate the camera is about to fly
-/// through fades out (glass, frame and sign), so its glass never fills the view; so does a character the
-/// camera comes near (one waiting on the pad or in the row, one just thrown from the pad while the
-/// camera follows those ahead), and, while it frames the failing body, any other character between
-/// the camera and that body.
+/// The smoothing child of the camera rig: places the main camera for each moment of a level by
+/// framing what matters then, seen from that moment's angle, and eases the camera there.
+///  - The main menu: the waiting row, the launcher and the finish, between the title and the play
+///    button.
+///  - While the row waits (aiming and the burst): the row, the launcher and the characters in
+///    flight, so the crowd stays on screen while the throws lead the view up the course.
+///  - The landings (from the first arrival, or once the row is empty): the finish from high above
+///    its front, with the characters still on their way; a gate or obstacle that would stand
+///    between the camera and the finish's floor gives way (fades out), and so does one the camera
+///    comes near.
+///  - The failing contact: a quick swing close to the failing body for the slow beat (the red ring
+///    marks it); under the fail panel the camera pulls back until the launcher, the failing body and
+///    the path between them show below the panel's card.
+/// A character the camera comes near fades out too (one waiting on the pad or in the row, one just
+/// thrown), and, while it frames the failing body close, any other between the camera and it.
 class CameraDirector : public Pelk::Component {
     PELK_COMPONENT(CameraDirector)
   public:
@@ -34,24 +42,30 @@ class CameraDirector : public Pelk::Component {
     Pelk::Ref<Pelk::Transform> focus;
     /// The camera below this object.
     Pelk::Ref<Pelk::Transform> cameraTransform;
-    /// The point the camera looks at in the wide view, relative to the rig.
+    /// The point the camera looks at before a level is there, relative to the rig.
     Pelk::Vector3 lookAt{0.0f, 0.0f, 10.0f};
     /// Seconds to cover most of the way to where it should be.
     float smoothTime = 0.45f;
-    /// The camera's distance to what it looks at while it follows, as a share of the wide view's.
-    float followZoom = 0.72f;
-    /// The same during the slow beat on the failing body: closer, so the marked body reads.
-    float failZoom = 0.4f;
     /// How quickly the camera swings to the failing body (seconds to cover most of the way).
-    float failSmoothTime = 0.16f;
-    /// The camera's pitch (degrees) while it frames the failing body: steeper than the follow
-    /// view's, so the walls of the course do not hide a body lying beside them.
-    float failPitch = 44.0f;
-    /// Once the fail panel is up the camera looks past the failing body along the course, so the
-    /// body shows below the panel's card: first this far (metres), then as far as puts the body at
-    /// `failHoldAt` of the screen's height from its bottom.
-    float failHoldAhead = 3.0f;
-    float failHoldAt = 0.2f;
+    float failSmoothTime = 0.1f;
+    /// The angles (pitch, yaw in degrees) of each view: the row and the throws, the landings, the
+    /// slow beat on the failing body and the fail panel.
+    Pelk::Vector2 rowAngles{30.0f, -24.0f};
+    Pelk::Vector2 landingAngles{62.0f, -12.0f};
+    Pelk::Vector2 failAngles{44.0f, -12.0f};
+    Pelk::Vector2 failPanelAngles{48.0f, -40.0f};
+    /// The nearest the camera comes to what it frames in the row's view (metres), and in the slow
+    /// beat's close-up.
+    float rowNearest = 9.0f;
+    float failNearest = 2.5f;
+    /// The share of the screen's height from its bottom that the fail panel's card leaves free.
+    float failBand = 0.3f;
+    /// How much of a gate or obstacle standing between the camera and the finish shows at the
+    /// landings.
+    float landingGhost = 0.0f;
+    /// The landings' view begins as a flight comes this near the finish's middle (metres, along
+    /// the ground).
+    float landingNear = 10.0f;
     /// A character (waiting, or thrown and still near the pad) in view fades out as the camera
     /// comes within `characterGone` metres of it, and back in once the camera is `characterFade`
     /// away, each over `characterFadeTime` seconds.
@@ -67,10 +81,18 @@ class CameraDirector : public Pelk::Component {
     float gateFade = 4.5f;
     float gateGone = 1.2f;
 
-    /// Where the camera should look now, in world space.
-    [[nodiscard]] Pelk::Vector3 WantedLook() const;
-    /// The zoom now (1 in the wide view).
-    [[nodiscard]] float zoom() const { return _zoom; }
+    /// Where the camera frames `points` seen along `rotation`: as near as puts every point inside
+    /// the screen window `window` (x0, y0, x1, y1 as shares of the screen from its bottom left),
+    /// at least `nearest` from their middle. `tanHalf` is the tangent of half the vertical field
+    /// of view, `aspect` the screen's width over its height.
+    [[nodiscard]] static Pelk::Vector3 Frame(const std::vector<Pelk::Vector3>& points,
+                                             Pelk::Quaternion rotation, const std::array<float, 4>& window,
+                                             float tanHalf, float aspect, float nearest);
+    /// True when the segment from `from` to `to` passes through the box a mesh renderer draws (its
+    /// mesh's bounds in its object's space), short of `to`.
+    [[nodiscard]] static bool Crosses(const Pelk::MeshRenderer& r, Pelk::Vector3 from, Pelk::Vector3 to);
+    /// Where the camera is going now (world position and rotation).
+    [[nodiscard]] Pelk::Vector3 wantedPosition() const { return _wantedPosition; }
     /// How much of a gate shows now (1 whole, 0 faded out), or -1 for a gate not of this level.
     [[nodiscard]] float GateShown(const Gate& gate) const;
     /// How much of a character shows now (1 whole, 0 faded out), or -1 for one not of this level.
@@ -82,10 +104,16 @@ class CameraDirector : public Pelk::Component {
     void Reflect(Pelk::FieldVisitor& v) override;
 
   private:
-    [[nodiscard]] bool Following() const;
+    void Gather(Level& level);
+    /// A character in flight is near the finish.
+    [[nodiscard]] bool Nearing(const Level& level) const;
+    /// Where the camera should be now, and how it should turn.
+    void Want(Level* level);
     void FadeGatesNear(Pelk::Vector3 camera);
     void FadeCharactersNear(Pelk::Vector3 camera);
-    void KeepFailingBodyLow();
+    /// A gate or obstacle between the camera and the finish's floor, at the landings.
+    [[nodiscard]] bool Hides(const std::vector<Pelk::Ref<Pelk::MeshRenderer>>& parts,
+                             Pelk::Vector3 camera) const;
     /// The failing body, while the camera frames it (during the slow beat and under the fail panel).
     [[nodiscard]] const CharController* Failing() const;
 
@@ -98,9 +126,13 @@ class CameraDirector : public Pelk::Component {
         bool hidden = false;
     };
     struct GateLooks {
+        /// None for an obstacle.
         Pelk::Ref<Gate> gate;
         std::vector<FadedLook> looks;
+        std::vector<Pelk::Ref<Pelk::MeshRenderer>> parts;
         float shown = 1.0f;
+        /// How much shows of it while it stands before the finish (eased).
+        float ghost = 1.0f;
         /// Its sign's own alpha, once the gate has first faded.
         float signAlpha = -1.0f;
     };
@@ -117,25 +149,22 @@ class CameraDirector : public Pelk::Component {
     static void ShowLooks(std::vector<FadedLook>& looks, float shown);
     /// A faded copy of the material of every renderer under `object`.
     static void GatherLooks(Pelk::SceneObject& object, std::vector<FadedLook>& looks);
-    /// Seconds before the slow beat ends from which the failing body is moved below where the fail
-    /// panel's card comes.
-    static constexpr float kHoldBelowCardFrom = 0.45f;
+    /// Seconds before the slow beat ends from which the camera pulls back for the fail panel.
+    static constexpr float kPullBackFrom = 0.15f;
 
     /// The level's characters and its finish, gathered once: the row is made when the level
     /// starts. Held by reference to the level, so a new level made where a gone one was is
     /// gathered again.
-    mutable std::vector<Pelk::Ref<CharController>> _characters;
-    mutable Pelk::Ref<FinishTrigger> _finish;
-    mutable std::vector<GateLooks> _gates;
-    mutable std::vector<CharacterLooks> _characterLooks;
-    mutable Pelk::Ref<Level> _charactersOf;
-    Pelk::Vector3 _home;
-    Pelk::Vector3 _cameraHome;
-    Pelk::Quaternion _cameraHomeRotation;
-    Pelk::Vector3 _smoothed;
-    float _zoom = 1.0f;
-    /// 0 in the follow view's pitch, 1 in the fail view's.
-    float _tilt = 0.0f;
-    /// How far past the failing body the camera looks now (metres).
-    float _failHold = 3.0f;
+    std::vector<Pelk::Ref<CharController>> _characters;
+    Pelk::Ref<FinishTrigger> _finish;
+    Pelk::Ref<Pelk::Transform> _pad;
+    std::vector<GateLooks> _gates;
+    std::vector<CharacterLooks> _characterLooks;
+    Pelk::Ref<Level> _charactersOf;
+    std::vector<Pelk::Vector3> _points;
+    std::vector<Pelk::Vector3> _floor;
+    bool _landing = false;
+    bool _placed = false;
+    Pelk::Vector3 _wantedPosition;
+    Pelk::Quaternion _wantedRotation;
 };

@@ -1,4 +1,7 @@
 #include "game/screens/GameFeel.h"
+#include "game/course/FinishTrigger.h"
+#include "game/screens/LevelTheme.h"
+#include "game/screens/UIManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +56,8 @@ void GameFeel::Reflect(FieldVisitor& v) {
     v("slowMotionSeconds", slowMotionSeconds);
     v("failMark", failMark);
     v("popupSize", popupSize);
+    v("popupSeconds", popupSeconds);
+    v("landedTotalSize", landedTotalSize);
     v("loudImpact", loudImpact);
     v("rowLeft", rowLeft);
     v("failRing", failRing);
@@ -107,6 +112,7 @@ void GameFeel::OnPartHit(const Contact& contact) {
 
 void GameFeel::OnFinished(const CharController& c) {
     SoundBoard::Play(Sound::Finish, 0.8f * AfterTheEnd());
+    if (GameFeel* feel = I.Get()) feel->ShowLandedTotal();
     // A counter lying in the finish has been counted: it fades, so the pile does not stack up
     // numbers over the course.
     if (TextLabel* label = c.yearLabel.Get()) {
@@ -122,7 +128,34 @@ void GameFeel::OnCrateBroken() {
     SoundBoard::Play(Sound::CrateBreak);
 }
 
+void GameFeel::ShowLandedTotal() {
+    const UIManager* ui = UIManager::I.Get();
+    LevelHandler* handler = LevelHandler::I.Get();
+    Level* level = handler ? handler->GetLevel() : nullptr;
+    if (!ui || !level) return;
+    if (!_landedTotal) {
+        const FinishTrigger* finish = level->object().GetComponentInChildren<FinishTrigger>();
+        if (!finish) return;
+        // Over the finish's middle, above the pile: one number for everything landed so far.
+        SceneObject& total = object().scene()->CreateObject("Landed Total");
+        total.transform().SetParent(&level->object().transform());
+        total.transform().SetPosition(finish->transform().position() + Vector3(0.0f, 2.2f, 0.0f));
+        TextLabel& label = total.AddComponent<TextLabel>();
+        label.constantScreenSize = true;
+        label.fontSize = landedTotalSize;
+        label.color = Color(1.0f, 0.93f, 0.3f, 1.0f);
+        label.backing = LevelTheme::kDarkPlate;
+        _landedTotal = &label;
+    }
+    _landedTotal->SetText(std::to_string(ui->Score()));
+}
+
 void GameFeel::OnSuccess() {
+    // The success panel counts the score up: the total over the finish makes way for it.
+    if (GameFeel* feel = I.Get(); feel && feel->_landedTotal) {
+        TextLabel* label = feel->_landedTotal.Get();
+        Tweens::Float(*label, label->color.a, 0.0f, 0.25f, [label](float a) { label->color.a = a; });
+    }
     SoundBoard::Play(Sound::Success);
     Haptic(HapticKind::Success);
     Confetti::Burst();
@@ -168,13 +201,16 @@ void GameFeel::Popup(const Gate& gate, const CharController& c) {
     label.SetText((multiplies ? "x" : "+") + std::to_string(gate.value));
     label.constantScreenSize = true;
     label.fontSize = popupSize;
-    label.color = multiplies ? Color(0.55f, 1.0f, 0.45f, 1.0f) : Color(1.0f, 0.92f, 0.35f, 1.0f);
+    // Smaller than the gate's own value and in its kind's colour, on a dark plate; it rises over
+    // the others and is gone within popupSeconds.
+    label.color = multiplies ? LevelTheme::kMultiplyText : LevelTheme::kAddText;
+    label.backing = LevelTheme::kDarkPlate;
     Ref<TextLabel> ref = &label;
-    Tweens::Move(pop.transform(), at + Vector3(0.0f, 1.4f, 0.0f), 0.7f).SetEase(Ease::OutCubic);
-    Tweens::Float(pop, 1.0f, 0.0f, 0.7f, [ref](float a) {
+    Tweens::Move(pop.transform(), at + Vector3(0.0f, 1.4f, 0.0f), popupSeconds).SetEase(Ease::OutCubic);
+    Tweens::Float(pop, 1.0f, 0.0f, popupSeconds, [ref](float a) {
         if (ref) ref->color.a = a;
     }).SetEase(Ease::InQuad);
-    Destroy(pop, 0.7f);
+    Destroy(pop, popupSeconds);
 }
 
 void GameFeel::Mark(CharController& c) {

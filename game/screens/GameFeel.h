@@ -12,6 +12,7 @@ namespace Pelk {
 struct Contact;
 class Material;
 class UiImage;
+class TextLabel;
 class UiText;
 class Renderer;
 class SceneObject;
@@ -37,7 +38,11 @@ class GameFeel : public Pelk::Component {
     /// Colour the failing character flashes in.
     Pelk::Color failMark = Pelk::Color(1.0f, 0.1f, 0.15f, 1.0f);
     /// Letter height of a gate's pop-up, pixels on a 1920-high screen.
-    float popupSize = 96.0f;
+    float popupSize = 64.0f;
+    /// Seconds a pop-up rises before it is gone.
+    float popupSeconds = 0.55f;
+    /// Pixels on a 1920-pixel-high screen of the landed total over the finish.
+    float landedTotalSize = 120.0f;
     /// Impact speed (m/s) that plays a thud at full volume; slower hits are quieter, below a fifth
     /// of it silent.
     float loudImpact = 12.0f;
@@ -82,10 +87,13 @@ class GameFeel : public Pelk::Component {
 
   private:
     void Popup(const Gate& gate, const CharController& c);
+    /// The sum of the counters landed so far, over the finish (made at the first arrival).
+    void ShowLandedTotal();
     void Mark(CharController& c);
     void Flash(bool on);
 
     Pelk::Ref<CharController> _marked;
+    Pelk::Ref<Pelk::TextLabel> _landedTotal;
     std::vector<std::pair<Pelk::Ref<Pelk::Renderer>, std::shared_ptr<Pelk::Material>>> _markedLooks;
     std::shared_ptr<Pelk::Material> _markMaterial;
     void PlaceRing();

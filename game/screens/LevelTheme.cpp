@@ -2,12 +2,14 @@
 
 #include <vector>
 
+#include "game/course/Gate.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/TextLabel.h"
 
 using namespace Pelk;
 
@@ -30,7 +32,24 @@ void LevelTheme::Paint(SceneObject& object, const std::shared_ptr<Material>& m) 
     if (auto* r = object.GetComponent<MeshRenderer>()) r->SetMaterial(m);
 }
 
+void LevelTheme::DressGateSigns() {
+    for (Gate* gate : object().GetComponentsInChildren<Gate>(true)) {
+        TextLabel* sign = gate->text.Get();
+        if (!sign) continue;
+        // The kind's hue on a plate, the value in white: one look in every theme, readable over
+        // any sky, glass or snow.
+        const bool multiplies = gate->type == Gate::opType::Multiply;
+        sign->color = Color(1.0f, 1.0f, 1.0f, sign->color.a);
+        sign->backing = multiplies ? kMultiplyPlate : kAddPlate;
+        sign->shadow = Color(0.02f, 0.03f, 0.08f, 0.45f);
+    }
+    // The course's other signs (the finish's) on the dark plate.
+    for (TextLabel* label : object().GetComponentsInChildren<TextLabel>(true))
+        if (label->backing.a <= 0.0f) label->backing = kDarkPlate;
+}
+
 void LevelTheme::OnStart() {
+    DressGateSigns();
     const ThemeLook* look = theme.Get();
     Scene* scene = object().scene();
     if (!look || !scene) return;

@@ -30,15 +30,24 @@ class ThemeLook : public Pelk::Component {
     void Reflect(Pelk::FieldVisitor& v) override;
 };
 
-/// On a level's root: dresses the scene in its theme when the level starts.
+/// On a level's root: dresses the scene in its theme when the level starts, and the gates' signs
+/// in their kind's colours (the same in every theme).
 class LevelTheme : public Pelk::Component {
     PELK_COMPONENT(LevelTheme)
   public:
     Pelk::Ref<ThemeLook> theme;
+    /// The plates behind the values of adding and multiplying gates, and the pop-ups' text.
+    static constexpr Pelk::Color kAddPlate{0.08f, 0.32f, 0.78f, 0.92f};
+    static constexpr Pelk::Color kMultiplyPlate{0.82f, 0.36f, 0.04f, 0.92f};
+    static constexpr Pelk::Color kAddText{0.62f, 0.84f, 1.0f, 1.0f};
+    static constexpr Pelk::Color kMultiplyText{1.0f, 0.74f, 0.38f, 1.0f};
+    /// The dark plate behind small labels (pop-ups, counters, the landed total).
+    static constexpr Pelk::Color kDarkPlate{0.04f, 0.05f, 0.1f, 0.72f};
 
     void OnStart() override;
     void Reflect(Pelk::FieldVisitor& v) override;
 
   private:
+    void DressGateSigns();
     static void Paint(Pelk::SceneObject& object, const std::shared_ptr<Pelk::Material>& m);
 };

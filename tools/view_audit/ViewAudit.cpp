@@ -60,8 +60,10 @@ constexpr float kContrastShareLeast = 0.98f;
 constexpr float kContrastLeast = 2.0f;
 constexpr float kFinishLeast = 0.70f;
 constexpr float kCrowdBurstLeast = 0.90f;
-// A label fainter than this is not counted as shown.
+// A label fainter than this is not counted as shown; for its contrast, one fading in or out (fainter
+// than kReadAlpha) is not counted.
 constexpr float kShownAlpha = 0.35f;
+constexpr float kReadAlpha = 0.6f;
 // A drawn part fainter than this does not hide what is behind it.
 constexpr float kHidingAlpha = 0.35f;
 
@@ -119,6 +121,7 @@ struct Run {
     std::int64_t burstFrames = 0;
     std::int64_t failFrames = 0;
     std::int64_t drawnFrames = 0;
+    int mostDrawCalls = 0;
 };
 
 float Shared(const Rect& a, const Rect& b) {
@@ -385,10 +388,16 @@ class Audit {
         const auto& shot = render.lastScreenshot();
         if (!shot || !shot->ok || shot->pixels.empty()) return;
         ++run.drawnFrames;
+        run.mostDrawCalls = std::max(run.mostDrawCalls, render.drawCalls());
         std::vector<std::uint8_t> picture = shot->pixels;
         std::vector<UiDrawItem> labels;
+        // Labels under a panel (drawn over them) are not read.
+        const bool panel = active &&
+                           (active == ui->GetPanel().success.Get() || active == ui->GetPanel().fail.Get()) &&
+                           active->alpha > 0.0f;
         for (const UiDrawItem& item : UiModule::Of(*_engine).drawList().items)
-            if (item.kind == UiDrawItem::Kind::Label && item.color.a >= kShownAlpha) labels.push_back(item);
+            if (!panel && item.kind == UiDrawItem::Kind::Label && item.color.a >= kReadAlpha)
+                labels.push_back(item);
         // What is behind the labels: the same frame with their letters left out (plates and
         // shadows stay).
         UiModule& uiModule = UiModule::Of(*_engine);
@@ -403,6 +412,11 @@ class Audit {
         for (const UiDrawItem& item : labels) {
             const float c = Contrast(item, behind->pixels);
             if (c < 0.0f) continue;
+            if (c < kContrastGood && std::getenv("VIEW_AUDIT_LOW"))
+                std::fprintf(stderr, "frame %lld low contrast %.2f: \"%.*s\" alpha %.2f\n",
+                             static_cast<long long>(frame), static_cast<double>(c),
+                             static_cast<int>(item.text.size()), item.text.data(),
+                             static_cast<double>(item.color.a));
             any = true;
             ++run.labelFrames;
             run.goodContrastFrames += c >= kContrastGood;
@@ -456,7 +470,10 @@ class Audit {
         if (lum.empty()) return -1.0f;
         std::nth_element(lum.begin(), lum.begin() + static_cast<long>(lum.size() / 2), lum.end());
         const float back = lum[lum.size() / 2];
-        return ContrastRatio(Luminance(item.color.r, item.color.g, item.color.b), back);
+        // The letters as drawn: a label not wholly opaque shows some of what is behind it.
+        const float a = std::clamp(item.color.a, 0.0f, 1.0f);
+        const float text = a * Luminance(item.color.r, item.color.g, item.color.b) + (1.0f - a) * back;
+        return ContrastRatio(text, back);
     }
 
     /// The share of points on the finish zone's floor that are on the screen with nothing drawn
@@ -490,6 +507,11 @@ class Audit {
                         r->drawnMaterial().color.a < kHidingAlpha)
                         continue;
                     if (Crosses(*r, {eye, p})) {
+                        if (std::getenv("VIEW_AUDIT_HIDERS"))
+                            std::fprintf(
+                                stderr, "hidden by %s (%s) alpha %.2f\n", r->object().name.c_str(),
+                                r->transform().parent() ? r->transform().parent()->object().name.c_str() : "",
+                                static_cast<double>(r->drawnMaterial().color.a));
                         hidden = true;
                         break;
                     }
@@ -659,14 +681,14 @@ int main(int argc, char** argv) {
                 const Verdict v = Judge(r);
                 std::printf(
                     "level %2d %-9s %-6s %-14s overlap %s contrast %s finish %s menu %s burst %s cause %s "
-                    "%s\n",
+                    "draws %d %s\n",
                     r.level, r.size.name().c_str(), hold ? "hold" : "record", r.result.c_str(),
                     r.overlap.seen ? Fixed(r.overlap.value).c_str() : "-",
                     r.contrast.seen ? Fixed(r.contrast.value).c_str() : "-",
                     r.finish.seen ? Fixed(r.finish.value).c_str() : "-",
                     r.menuCrowd.seen ? Fixed(r.menuCrowd.value).c_str() : "-",
                     r.burstCrowd.seen ? Fixed(r.burstCrowd.value).c_str() : "-",
-                    r.cause.seen ? Fixed(r.cause.value).c_str() : "-", v.ok ? "ok" : "MISS");
+                    r.cause.seen ? Fixed(r.cause.value).c_str() : "-", r.mostDrawCalls, v.ok ? "ok" : "MISS");
                 for (const std::string& m : v.misses) std::printf("  miss: %s\n", m.c_str());
                 std::fflush(stdout);
                 ok = ok && v.ok;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/course/Breakable.h"
+#include "game/course/FinishTrigger.h"
 #include "game/course/Gate.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveLoadManager.h"
@@ -423,72 +424,65 @@ TEST_F(GameFeelTest, TheHandMarkerShowsWhileTheFingerIsDownOnARunningLevelOnly) 
     EXPECT_EQ(image.color.a, 0.0f);
 }
 
-TEST_F(GameFeelTest, TheCameraFollowsTheFlightFramesTheFinishAndEasesBackForThePanel) {
+TEST_F(GameFeelTest, TheCameraKeepsTheRowInViewThenFramesTheFinishForTheLandings) {
     for (int i = 0; i < 4; ++i) SaveLoadManager::IncreaseLevel();  // level 5: a row of twelve
     LoadGame();
     PlayInput("level5");
+    const Camera& camera = *Camera::main();
+    auto inView = [&](Vector3 p) {
+        const Vector3 v = camera.WorldToViewportPoint(p);
+        return v.z > 0.0f && v.x >= 0.0f && v.x <= 1.0f && v.y >= 0.0f && v.y <= 1.0f;
+    };
     RunFor(0.2f);
-    Transform& camera = Camera::main()->transform();
-    const Vector3 wide = camera.position();
-    float farthest = wide.z;
+    const Vector3 start = camera.transform().position();
+    // The whole row while it waits: on the menu and while the burst runs.
+    int frames = 0, out = 0;
     ASSERT_TRUE(RunUntil(
         [&] {
-            farthest = std::max(farthest, camera.position().z);
+            for (const Ref<CharController>& c : level().lsChars) {
+                ++frames;
+                out += !inView(c->transform().position() + Vector3(0.0f, 0.9f, 0.0f));
+            }
             return level().lsChars.empty();
         },
         10.0f));
-    EXPECT_GT(farthest, wide.z + 2.0f) << "it went along with the characters";
+    EXPECT_LE(out, frames / 50) << "waiting characters off the screen";
+    // The landings: the finish's floor from above its front, with the gates before it out of the way.
     RunFor(1.0f);
-    EXPECT_GT(camera.position().z, wide.z + 6.0f) << "the finish, for the last landings";
+    const FinishTrigger* finish = All<FinishTrigger>().front();
+    EXPECT_TRUE(inView(finish->transform().position())) << "the finish in view";
+    EXPECT_GT(camera.transform().position().z, start.z + 4.0f) << "gone up the course";
+    EXPECT_GT(camera.transform().forward().y, -0.95f) << "looking down on it, not straight down";
+    EXPECT_LT(camera.transform().forward().y, -0.6f) << "from high above";
     ASSERT_EQ(PlayOut().result, "success");
     RunFor(3.0f);
-    EXPECT_LT(Vector3::Distance(camera.position(), wide), 0.1f) << "back to the whole course for the panel";
+    EXPECT_TRUE(inView(finish->transform().position())) << "the pile stays in view for the panel";
 }
 
-TEST_F(GameFeelTest, AGateTheCameraFliesThroughFadesOutAndComesBackWhole) {
+TEST_F(GameFeelTest, AGateBetweenTheCameraAndTheFinishGivesWayAtTheLandings) {
     for (int i = 0; i < 14; ++i) SaveLoadManager::IncreaseLevel();  // level 15: gates held high
     LoadGame();
     PlayInput("level15");
     RunFor(0.2f);
-    const Transform& camera = Camera::main()->transform();
     std::vector<Gate*> gates = All<Gate>();
     ASSERT_GE(gates.size(), 2u);
-    auto inside = [&](const Gate& g) {
-        const Vector3 half = g.GetComponent<BoxCollider>()->size * 0.5f;
-        const Vector3 d =
-            Quaternion::Inverse(g.transform().rotation()) * (camera.position() - g.transform().position());
-        return std::fabs(d.x) < half.x && std::fabs(d.y) < half.y && std::fabs(d.z) < half.z + 0.3f;
-    };
     auto mostShown = [&](const Gate& g) {
         float a = 0.0f;
         for (Renderer* r : g.object().GetComponentsInChildren<Renderer>())
-            a = std::max(a, r->drawnMaterial().color.a);
+            if (r->enabled()) a = std::max(a, r->drawnMaterial().color.a);
         return a;
     };
-    std::vector<std::pair<Renderer*, const Material*>> own;
+    // While the throws fly through them every gate shows whole, its sign too.
+    ASSERT_TRUE(RunUntil([&] { return !ui().lsChar.empty(); }, 20.0f));
+    ASSERT_TRUE(RunUntil([&] { return CurrentGameStatus().finished; }, 30.0f));
+    int gone = 0;
     for (Gate* g : gates)
-        for (Renderer* r : g->object().GetComponentsInChildren<Renderer>())
-            own.emplace_back(r, &r->drawnMaterial());
-    int through = 0, faded = 0;
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            for (Gate* g : gates) {
-                if (inside(*g)) {
-                    ++through;
-                    EXPECT_LT(mostShown(*g), 0.05f) << "the camera inside a gate sees through it";
-                    EXPECT_LT(g->text->color.a, 0.05f) << "and its sign went with it";
-                }
-                faded += mostShown(*g) < 0.5f;
-            }
-            return CurrentGameStatus().finished;
-        },
-        30.0f));
-    EXPECT_GT(faded, 0) << "the camera came close to a gate";
-    RunFor(3.0f);  // back in the wide view
-    for (const auto& [r, material] : own)
-        EXPECT_EQ(&r->drawnMaterial(), material) << "its own material again";
-    for (Gate* g : gates) EXPECT_FLOAT_EQ(g->text->color.a, 1.0f) << "its sign whole again";
-    EXPECT_GT(through, 0) << "the flight took the camera through a gate";
+        if (mostShown(*g) < 0.05f) {
+            ++gone;
+            EXPECT_LT(g->text->color.a, 0.05f) << "its sign went with it";
+        }
+    EXPECT_GT(gone, 0) << "a gate stood before the finish";
+    EXPECT_LT(gone, static_cast<int>(gates.size())) << "only those in the way";
 }
 
 TEST_F(GameFeelTest, TheFailingContactSlowsTimeForABeatAndFlashesTheBodyThatTouched) {
