@@ -118,13 +118,8 @@ CLI::Validator InputFile() {
         "");
 }
 
-/// The program's options, written into `o`; `manPage` receives the hidden --man-page target.
-void Describe(CLI::App& cli, Options& o, std::string& manPage, std::string& levels) {
-    cli.set_help_flag("-h,--help", "Show this help and exit")->group("Information");
-    cli.add_flag("--version", o.version, "Show the version, the commit and the assets folder")
-        ->group("Information");
-    cli.add_option("--man-page", manPage, "Write the manual page to FILE")->group("");
-
+/// The options that say what to play and how.
+void DescribePlay(CLI::App& cli, Options& o, std::string& levels) {
     const char* play = "Play";
     cli.add_option("--scene", o.scene, "Scene to play (default: Game)")->type_name("NAME")->group(play);
     cli.add_flag("--headless", o.headless, "No window (also when there is no display)")->group(play);
@@ -166,7 +161,9 @@ void Describe(CLI::App& cli, Options& o, std::string& manPage, std::string& leve
     cli.add_flag("--edit", o.edit,
                  "Open the level in the overlay's editor, paused (F1 shows the overlay; needs a window)")
         ->group(play);
+}
 
+void DescribeOutput(CLI::App& cli, Options& o) {
     const char* output = "Output";
     cli.add_option("--screenshot", o.screenshot,
                    "Write a PNG of the screen to FILE (headless: drawn offscreen)")
@@ -177,7 +174,9 @@ void Describe(CLI::App& cli, Options& o, std::string& manPage, std::string& leve
         ->type_name("S")
         ->check(PositiveSeconds())
         ->group(output);
+}
 
+void DescribeSetup(CLI::App& cli, Options& o) {
     const char* setup = "Setup";
     cli.add_option("--data-dir", o.dataDir,
                    "Folder of the saved progress (default: $XDG_DATA_HOME/pelk-launch)")
@@ -219,6 +218,17 @@ void Describe(CLI::App& cli, Options& o, std::string& manPage, std::string& leve
         ->type_name("H")
         ->check(CLI::Range(64, 8192).description(""))
         ->group(setup);
+}
+
+/// The program's options, written into `o`; `manPage` receives the hidden --man-page target.
+void Describe(CLI::App& cli, Options& o, std::string& manPage, std::string& levels) {
+    cli.set_help_flag("-h,--help", "Show this help and exit")->group("Information");
+    cli.add_flag("--version", o.version, "Show the version, the commit and the assets folder")
+        ->group("Information");
+    cli.add_option("--man-page", manPage, "Write the manual page to FILE")->group("");
+    DescribePlay(cli, o, levels);
+    DescribeOutput(cli, o);
+    DescribeSetup(cli, o);
 
     std::string footer = "Exit codes:";
     for (const auto& [code, meaning] : kExitCodes) {
@@ -244,6 +254,29 @@ std::string Roff(const std::string& text) {
     return out;
 }
 
+/// Options that cannot go together, and an input file that is a recording; empty when none.
+std::string Clash(const Options& o, const CLI::App& cli, const std::string& levels) {
+    // Autoplay holds the pointer itself; a recorded input on top would never let the row go.
+    if (o.autoplay && !o.inputScript.empty()) return "--autoplay and --input cannot be used together";
+    if (!levels.empty() && !o.autoplay) return "--levels needs --autoplay";
+    if (!levels.empty() && o.level > 0) return "--level and --levels cannot be used together";
+    if (!levels.empty() && !o.record.empty()) return "--record keeps one level: not with --levels";
+    if (o.simulatedPlayerTo > 0 && (o.autoplay || !o.inputScript.empty() || o.level > 0 || !o.replay.empty()))
+        return "--simulated-player plays by itself: no --autoplay, --input, --level or --replay with it";
+    // A replay brings its own input, seed and level.
+    if (!o.replay.empty() && (o.autoplay || !o.inputScript.empty() || o.level > 0 || !o.record.empty()))
+        return "--replay plays a recording as it is: no --autoplay, --input, --level or --record with it";
+    if (o.realTime && o.replay.empty()) return "--real-time goes with --replay";
+    if (o.partial && o.replay.empty()) return "--partial goes with --replay";
+    // The display's pace needs a display: headless frames would come as fast as a core can go.
+    if (o.realTime && o.headless) return "--real-time plays at a display's pace: not with --headless";
+    if (o.edit && o.headless) return "--edit opens the editor in a window: not with --headless";
+    if (cli.count("--at") > 0 && o.screenshot.empty()) return "--at goes with --screenshot";
+    if (!o.inputScript.empty() && IsRecording(o.inputScript))
+        return o.inputScript + " is a recording: use --replay " + o.inputScript;
+    return {};
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -263,39 +296,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
     Options& o = result.options;
     if (!levels.empty()) ParseLevelRange(levels, o.levelsFrom, o.levelsTo);
-    const char* clash = nullptr;
-    std::string recording;
-    // Autoplay holds the pointer itself; a recorded input on top would never let the row go.
-    if (o.autoplay && !o.inputScript.empty())
-        clash = "--autoplay and --input cannot be used together";
-    else if (!levels.empty() && !o.autoplay)
-        clash = "--levels needs --autoplay";
-    else if (!levels.empty() && o.level > 0)
-        clash = "--level and --levels cannot be used together";
-    else if (!levels.empty() && !o.record.empty())
-        clash = "--record keeps one level: not with --levels";
-    else if (o.simulatedPlayerTo > 0 &&
-             (o.autoplay || !o.inputScript.empty() || o.level > 0 || !o.replay.empty()))
-        clash = "--simulated-player plays by itself: no --autoplay, --input, --level or --replay with it";
-    // A replay brings its own input, seed and level.
-    else if (!o.replay.empty() && (o.autoplay || !o.inputScript.empty() || o.level > 0 || !o.record.empty()))
-        clash = "--replay plays a recording as it is: no --autoplay, --input, --level or --record with it";
-    else if (o.realTime && o.replay.empty())
-        clash = "--real-time goes with --replay";
-    else if (o.partial && o.replay.empty())
-        clash = "--partial goes with --replay";
-    // The display's pace needs a display: headless frames would come as fast as a core can go.
-    else if (o.realTime && o.headless)
-        clash = "--real-time plays at a display's pace: not with --headless";
-    else if (o.edit && o.headless)
-        clash = "--edit opens the editor in a window: not with --headless";
-    else if (cli.count("--at") > 0 && o.screenshot.empty())
-        clash = "--at goes with --screenshot";
-    else if (!o.inputScript.empty() && IsRecording(o.inputScript))
-        recording = o.inputScript + " is a recording: use --replay " + o.inputScript;
-    if (!recording.empty()) clash = recording.c_str();
-    if (clash) {
-        std::fprintf(stderr, "pelk-launch: %s\nRun pelk-launch --help for the options.\n", clash);
+    const std::string clash = Clash(o, cli, levels);
+    if (!clash.empty()) {
+        std::fprintf(stderr, "pelk-launch: %s\nRun pelk-launch --help for the options.\n", clash.c_str());
         result.exitNow = kExitUsage;
         return result;
     }

@@ -75,3 +75,10 @@ std::string RunSummary::Line() const {
            " frames=" + std::to_string(_engine.frameCount()) +
            " resets=" + std::to_string(Pelk::PhysicsResets(_engine));
 }
+
+std::string WithWall(const std::string& line, std::chrono::steady_clock::time_point since) {
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    char text[32];
+    std::snprintf(text, sizeof text, " wall=%.3fs", wall);
+    return line + text;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "platform/core/Ref.h"
@@ -38,3 +39,6 @@ class RunSummary {
     std::string _levelShown;
     std::string _screenshotError;
 };
+
+/// The summary line with the wall time since `since` added: "... wall=0.153s".
+[[nodiscard]] std::string WithWall(const std::string& line, std::chrono::steady_clock::time_point since);
