@@ -102,6 +102,11 @@ void Run::StartEngine() {
     eo.seed = _plan.seed;
     eo.locale = _options.locale;
     eo.analyticsConsent = _options.analyticsConsent;
+    // Only a player at the window is asked; a replay, autoplay, script or chosen level plays on
+    // unasked.
+    eo.askAnalyticsConsent = !_plan.headless && !_replay && !_plan.autoplay && !_plan.tapPlay &&
+                             _options.inputScript.empty() && _options.simulatedPlayerTo == 0 &&
+                             _options.screenshot.empty();
     eo.appVersion = kPelkVersion;
     eo.appCommit = kPelkCommit;
     eo.screenWidth = _plan.width;

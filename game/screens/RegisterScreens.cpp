@@ -3,6 +3,7 @@
 #include "game/screens/CanvasFixer.h"
 #include "game/screens/CoinCounter.h"
 #include "game/screens/Confetti.h"
+#include "game/screens/ConsentPanel.h"
 #include "game/screens/GameFeel.h"
 #include "game/screens/HandMarker.h"
 #include "game/screens/LevelTheme.h"
@@ -32,6 +33,7 @@ void RegisterScreensComponents() {
     ComponentType::Register<Confetti>();
     ComponentType::Register<ThemeLook>();
     ComponentType::Register<LevelTheme>();
+    ComponentType::Register<ConsentPanel>();
 
     UiActions::Register<UIManager>("UIManager.StartGame",
                                    [](UIManager& ui, const UiActions::Arg&) { ui.StartGame(); });
@@ -41,6 +43,17 @@ void RegisterScreensComponents() {
                                    [](UIManager& ui, const UiActions::Arg&) { ui.ChangeHapticStatus(); });
     UiActions::Register<UIManager>("UIManager.ChangeSoundStatus",
                                    [](UIManager& ui, const UiActions::Arg&) { ui.ChangeSoundStatus(); });
+    UiActions::Register<ConsentPanel>(
+        "ConsentPanel.Answer",
+        [](ConsentPanel& panel, const UiActions::Arg& arg) { panel.Answer(arg.flag); });
+    UiActions::Register<ConsentPanel>("ConsentPanel.Open",
+                                      [](ConsentPanel& panel, const UiActions::Arg&) { panel.Open(); });
+    UiActions::Register<ConsentPanel>("ConsentPanel.Toggle",
+                                      [](ConsentPanel& panel, const UiActions::Arg&) { panel.Toggle(); });
+    UiActions::Register<ConsentPanel>("ConsentPanel.Delete",
+                                      [](ConsentPanel& panel, const UiActions::Arg&) { panel.Delete(); });
+    UiActions::Register<ConsentPanel>("ConsentPanel.Close",
+                                      [](ConsentPanel& panel, const UiActions::Arg&) { panel.Close(); });
     UiActions::Register<PrizeCanvas>(
         "PrizeCanvas.ReceivePrize",
         [](PrizeCanvas& canvas, const UiActions::Arg&) { canvas.ReceivePrize(); });

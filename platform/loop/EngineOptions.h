@@ -19,6 +19,9 @@ struct EngineOptions {
     /// The player's answer to sharing play statistics given on the command line ("yes" or "no"),
     /// stored as if the player had answered; empty: the stored answer (none: not asked).
     std::string analyticsConsent;
+    /// The game asks the player whether to share play statistics when it was never answered
+    /// (an interactive run; never in tests, replays or headless runs).
+    bool askAnalyticsConsent = false;
     /// The app's version and commit, carried by every analytics report.
     std::string appVersion;
     std::string appCommit;

@@ -32,7 +32,8 @@ class PlayTest : public ::testing::Test {
   protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
-    PlayTest() : engine(Pelk::EngineOptions::Headless()) {
+    PlayTest() : PlayTest(Pelk::EngineOptions::Headless()) {}
+    explicit PlayTest(const Pelk::EngineOptions& options) : engine(options) {
         Pelk::InstallDefaultModules(engine);
         RegisterGameComponents();
         GameManager::ResetForTests();
