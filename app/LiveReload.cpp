@@ -98,7 +98,9 @@ void LiveReload::Reload(const std::vector<std::string>& changed) {
         }
         if (settings) _engine.ReloadSettings();
         _engine.assets().Forget();
-        GameManager::ResetForTests();
+        // The reloaded level starts Idle, as in a fresh run: the flags outlive scene loads.
+        GameManager::canStart = false;
+        GameManager::isRunning = false;
         _engine.LoadSceneNow(scene);
         _error.clear();
         ++_reloads;

@@ -16,7 +16,6 @@
 #include "app/RunSummary.h"
 #include "app/SimulatedPlayer.h"
 #include "game/GameComponents.h"
-#include "game/flow/GameManager.h"
 #include "game/flow/SaveLoadManager.h"
 #include "platform/Install.h"
 #include "platform/core/Assets.h"
@@ -113,7 +112,6 @@ void Run::StartEngine() {
     eo.screenHeight = _plan.height;
     eo.verboseLog = Verbose(_options);
     _wallStart = std::chrono::steady_clock::now();
-    GameManager::ResetForTests();
     _engine = std::make_unique<Pelk::Engine>(eo);
     _engine->log().Write("pelk-launch " + std::string(kPelkVersion) + ": assets from " + _assets.path + " (" +
                          _assets.from + ")");

@@ -17,7 +17,6 @@
 
 #include "bench/Comparison.h"
 #include "game/GameComponents.h"
-#include "game/flow/GameManager.h"
 #include "game/launch/TouchHandler.h"
 #include "game/preview/AimGuide.h"
 #include "game/screens/UIManager.h"
@@ -37,7 +36,6 @@ struct HeldGame {
     HeldGame() {
         Pelk::InstallDefaultModules(engine);
         RegisterGameComponents();
-        GameManager::ResetForTests();
         engine.LoadSceneNow("Game");
         engine.RunFrames(2);
         UIManager::I->StartGame();

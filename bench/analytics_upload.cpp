@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "game/GameComponents.h"
-#include "game/flow/GameManager.h"
 #include "platform/Install.h"
 #include "platform/loop/Engine.h"
 #include "platform/services/AnalyticsOutbox.h"
@@ -73,7 +72,6 @@ void BM_FrameWhileUploading(benchmark::State& state) {
     for (int i = 0; i < 3000; ++i) reports->LevelStarted("1");
 
     RegisterGameComponents();
-    GameManager::ResetForTests();
     Engine engine(EngineOptions::Headless());
     InstallDefaultModules(engine);
     engine.LoadSceneNow("Game");

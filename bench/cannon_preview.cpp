@@ -33,7 +33,6 @@
 #include "bench/Comparison.h"
 #include "bench/PlainBullet.h"
 #include "game/GameComponents.h"
-#include "game/flow/GameManager.h"
 #include "game/preview/Ball.h"
 #include "game/preview/Cannon.h"
 #include "game/preview/Projection.h"
@@ -85,7 +84,6 @@ struct OurPreview {
     OurPreview() {
         Pelk::InstallDefaultModules(engine);
         RegisterGameComponents();
-        GameManager::ResetForTests();
         engine.LoadSceneNow("Cannon");
         engine.RunFrames(1);
         Pelk::SceneObject& preview = *engine.activeScene().Find("Preview");

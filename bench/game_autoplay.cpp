@@ -21,7 +21,6 @@
 
 #include "bench/AllocationCount.h"
 #include "game/GameComponents.h"
-#include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelHandler.h"
 #include "game/flow/SaveLoadManager.h"
@@ -69,7 +68,6 @@ struct SteadyAllocations {
 // The largest level loaded in `engine` with its recorded input, as a player who reached it.
 void StartLargestLevel(Engine& engine) {
     InstallDefaultModules(engine);
-    GameManager::ResetForTests();
     const int level = Level::LongestRow(engine.assets());
     for (int i = 1; i < level; ++i) SaveLoadManager::IncreaseLevel();
     engine.LoadSceneNow("Game");

@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "game/GameComponents.h"
-#include "game/flow/GameManager.h"
 #include "platform/Install.h"
 #include "platform/core/Assets.h"
 #include "platform/core/SceneObject.h"
@@ -29,7 +28,6 @@ void BM_FirstFrameAfterInstantiating(benchmark::State& state) {
         state.PauseTiming();
         auto engine = std::make_unique<Engine>(EngineOptions::Headless());
         InstallDefaultModules(*engine);
-        GameManager::ResetForTests();
         engine->Step(kFrame);
         const SceneObject& character = engine->assets().Template("Character");
         for (int i = 0; i < n; ++i)

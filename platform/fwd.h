@@ -33,6 +33,7 @@ class Ref;
 class Scene;
 class SceneObject;
 struct SceneOptions;
+class StateTable;
 class TaskScheduler;
 class Transform;
 

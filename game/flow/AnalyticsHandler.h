@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
-#include "platform/core/Ref.h"
+#include "platform/core/StateTable.h"
 
 /// The game's seam for analytics events, alive for the whole run: the session's start (its end is
 /// written when the outbox goes), the game's own events, and the visibility handler that stops
@@ -13,7 +13,7 @@ class AnalyticsHandler : public Pelk::Component {
     PELK_COMPONENT(AnalyticsHandler)
   public:
     /// The instance that stays alive; none until the first one is created.
-    static inline Pelk::Ref<AnalyticsHandler> instance;
+    static inline Pelk::EngineRef<AnalyticsHandler> instance;
 
     /// Time scale 1 while the game is shown, 0 while it is hidden.
     void OnVisibilityChanged(bool isGameShown);

@@ -57,8 +57,3 @@ void GameManager::ReloadScene(bool isSuccess) {
     if (isSuccess) SaveLoadManager::IncreaseLevel();
     Pelk::Engine::Current().LoadScene("Game");
 }
-
-void GameManager::ResetForTests() {
-    canStart = false;
-    isRunning = false;
-}

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "platform/core/Ref.h"
+#include "platform/core/StateTable.h"
 #include "platform/services/HapticEngine.h"
 
 /// The haptics wrapper, alive for the whole run: the first instance survives scene loads and
@@ -11,7 +11,7 @@ class Vibrator : public Pelk::Component {
     PELK_COMPONENT(Vibrator)
   public:
     /// The instance that stays alive; none until the first one is created.
-    static inline Pelk::Ref<Vibrator> I;
+    static inline Pelk::EngineRef<Vibrator> I;
 
     /// Flips the stored switch and sets the haptics service's active flag to it.
     static void ChangeVibrationStatus();

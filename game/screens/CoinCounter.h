@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/FrameTask.h"
 #include "platform/core/Ref.h"
+#include "platform/core/StateTable.h"
 
 namespace Pelk {
 class SceneObject;
@@ -16,7 +17,7 @@ class Transform;
 class CoinCounter : public Pelk::Component {
     PELK_COMPONENT(CoinCounter)
   public:
-    static inline Pelk::Ref<CoinCounter> I;
+    static inline Pelk::EngineRef<CoinCounter> I;
 
     /// The balance on the main menu.
     Pelk::Ref<Pelk::UiText> menuBalance;

@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/StateTable.h"
 
 namespace Pelk {
 class SceneObject;
@@ -15,7 +16,7 @@ class SceneObject;
 class Confetti : public Pelk::Component {
     PELK_COMPONENT(Confetti)
   public:
-    static inline Pelk::Ref<Confetti> I;
+    static inline Pelk::EngineRef<Confetti> I;
 
     /// The hidden piece that is copied (an image under the panel).
     Pelk::Ref<Pelk::SceneObject> piece;

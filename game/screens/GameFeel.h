@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/StateTable.h"
 #include "platform/math/Color.h"
 
 namespace Pelk {
@@ -30,7 +31,7 @@ class Gate;
 class GameFeel : public Pelk::Component {
     PELK_COMPONENT(GameFeel)
   public:
-    static inline Pelk::Ref<GameFeel> I;
+    static inline Pelk::EngineRef<GameFeel> I;
 
     /// Time scale of the slow-motion beat, and its length in seconds of real time.
     float slowMotionScale = 0.2f;

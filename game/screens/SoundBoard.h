@@ -3,6 +3,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/StateTable.h"
 
 namespace Pelk {
 class AudioSource;
@@ -30,7 +31,7 @@ class SoundBoard : public Pelk::Component {
     };
 
     /// The board of the scene; none where the scene has no sounds.
-    static inline Pelk::Ref<SoundBoard> I;
+    static inline Pelk::EngineRef<SoundBoard> I;
 
     Pelk::AssetRef<Pelk::AudioClip> swing;
     Pelk::AssetRef<Pelk::AudioClip> launch;

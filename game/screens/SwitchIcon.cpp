@@ -16,8 +16,8 @@ void SwitchIcon::Refresh() {
 }
 
 void SwitchIcon::RefreshAll() {
-    std::erase_if(_live, [](const Pelk::Ref<SwitchIcon>& icon) { return !icon; });
-    for (const auto& icon : _live) icon->Refresh();
+    std::erase_if(*_live, [](const Pelk::Ref<SwitchIcon>& icon) { return !icon; });
+    for (const auto& icon : *_live) icon->Refresh();
 }
 
 void SwitchIcon::OnStart() {
@@ -25,10 +25,10 @@ void SwitchIcon::OnStart() {
 }
 
 void SwitchIcon::OnEnable() {
-    std::erase_if(_live, [](const Pelk::Ref<SwitchIcon>& icon) { return !icon; });
-    _live.emplace_back(this);
+    std::erase_if(*_live, [](const Pelk::Ref<SwitchIcon>& icon) { return !icon; });
+    _live->emplace_back(this);
 }
 
 void SwitchIcon::OnDisable() {
-    std::erase_if(_live, [this](const Pelk::Ref<SwitchIcon>& icon) { return !icon || icon.Get() == this; });
+    std::erase_if(*_live, [this](const Pelk::Ref<SwitchIcon>& icon) { return !icon || icon.Get() == this; });
 }

@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/StateTable.h"
 
 namespace Pelk {
 class SceneObject;
@@ -34,5 +35,6 @@ class SwitchIcon : public Pelk::Component {
     void Reflect(Pelk::FieldVisitor& v) override;
 
   private:
-    static inline std::vector<Pelk::Ref<SwitchIcon>> _live;
+    /// The enabled switch icons of the engine's scenes.
+    static inline Pelk::EngineValue<std::vector<Pelk::Ref<SwitchIcon>>> _live;
 };

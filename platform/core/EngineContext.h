@@ -31,6 +31,8 @@ struct EngineContext {
     TweenSystem* tweens = nullptr;
     Log* log = nullptr;
     Random* random = nullptr;
+    /// The values the engine keeps for the game it runs (StateTable.h).
+    StateTable* state = nullptr;
     const ProjectSettings* settings = nullptr;
     const FrameClock* clock = nullptr;
 
@@ -45,6 +47,19 @@ struct EngineContext {
     /// Makes `context` the current one until the matching Pop (engines nest in tests).
     static void Push(EngineContext& context);
     static void Pop(EngineContext& context);
+
+    /// Makes `context` the current one while it lives, whichever engine was made last: an engine
+    /// runs its frames and loads under one, so the facades that its game code calls reach it.
+    class Scope {
+      public:
+        explicit Scope(EngineContext& context) : _saved(sCurrent) { sCurrent = &context; }
+        ~Scope() { sCurrent = _saved; }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+      private:
+        EngineContext* _saved;
+    };
 
   private:
     [[noreturn]] static void NoEngine();

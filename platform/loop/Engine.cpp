@@ -11,6 +11,7 @@
 #include "platform/core/Lifetime.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/StateTable.h"
 #include "platform/input/Input.h"
 #include "platform/tween/TweenSystem.h"
 
@@ -29,6 +30,7 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
     _tasks = std::make_unique<TaskScheduler>(_clock);
     _tweens = std::make_unique<TweenSystem>();
     _lifetime = std::make_unique<Lifetime>(*_tasks, _clock);
+    _state = std::make_unique<StateTable>();
     _screenWidth = _options.screenWidth;
     _screenHeight = _options.screenHeight;
 
@@ -39,6 +41,7 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
     _context.tweens = _tweens.get();
     _context.log = _log.get();
     _context.random = _random.get();
+    _context.state = _state.get();
     _context.settings = &_assets->settings();
     _context.clock = &_clock;
     EngineContext::Push(_context);
@@ -51,14 +54,17 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
 }
 
 Engine::~Engine() {
-    // Scenes go while every service still exists: their components may call into them.
-    _tasks->Clear();
-    for (auto& s : _extraScenes) DropScene(std::move(s));
-    _extraScenes.clear();
-    DropScene(std::move(_activeOwner));
-    DropScene(std::move(_persistentOwner));
-    _tweens->KillAll();
-    _modules.clear();
+    {
+        EngineContext::Scope current(_context);
+        // Scenes go while every service still exists: their components may call into them.
+        _tasks->Clear();
+        for (auto& s : _extraScenes) DropScene(std::move(s));
+        _extraScenes.clear();
+        DropScene(std::move(_activeOwner));
+        DropScene(std::move(_persistentOwner));
+        _tweens->KillAll();
+        _modules.clear();
+    }
     EngineContext::Pop(_context);
 }
 
@@ -109,6 +115,7 @@ EngineModule& Engine::AddModule(std::unique_ptr<EngineModule> m) {
 }
 
 void Engine::Advance(float dt, std::int64_t lastTick) {
+    EngineContext::Scope current(_context);
     if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
     const ProjectSettings& settings = _assets->settings();
     const double tick = settings.tickTimestep;
@@ -123,6 +130,8 @@ void Engine::Advance(float dt, std::int64_t lastTick) {
 }
 
 void Engine::Frame(float dt, bool draw) {
+    // The facades that this frame's game code calls reach this engine, whichever was made last.
+    EngineContext::Scope current(_context);
     if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
     const ProjectSettings& settings = _assets->settings();
     _clock.unscaledDeltaTime = dt;
@@ -194,11 +203,13 @@ void Engine::RunDeferred() {
 }
 
 SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent) {
+    EngineContext::Scope current(_context);
     return _lifetime->Instantiate(original, parent, *_active, nullptr, nullptr);
 }
 
 SceneObject& Engine::Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
                                  Transform* parent) {
+    EngineContext::Scope current(_context);
     return _lifetime->Instantiate(original, parent, *_active, &position, &rotation);
 }
 
@@ -211,6 +222,7 @@ void Engine::Destroy(Component& c) {
 }
 
 void Engine::DestroyImmediate(SceneObject& obj) {
+    EngineContext::Scope current(_context);
     _lifetime->DestroyImmediate(obj);
 }
 
@@ -223,6 +235,7 @@ void Engine::LoadScene(const std::string& name) {
 void Engine::LoadSceneNow(const std::string& name) {
     if (!_assets->HasScene(name))
         throw AssetError("there is no scene \"" + name + "\" (assets/scenes/" + name + ".json)");
+    EngineContext::Scope current(_context);
     DoLoadScene(name);
 }
 

@@ -127,6 +127,8 @@ class Engine {
     [[nodiscard]] Log& log() { return *_log; }
     [[nodiscard]] Random& random() { return *_random; }
     [[nodiscard]] Lifetime& lifetime() { return *_lifetime; }
+    /// The values this engine keeps for the game it runs: its one-instance references, run flags.
+    [[nodiscard]] StateTable& state() { return *_state; }
     [[nodiscard]] int screenWidth() const { return _screenWidth; }
     [[nodiscard]] int screenHeight() const { return _screenHeight; }
     void SetScreenSize(int w, int h);
@@ -156,6 +158,8 @@ class Engine {
     std::unique_ptr<TaskScheduler> _tasks;
     std::unique_ptr<TweenSystem> _tweens;
     std::unique_ptr<Lifetime> _lifetime;
+    // Goes after the modules and scenes: what they free may still read it.
+    std::unique_ptr<StateTable> _state;
     std::vector<std::unique_ptr<EngineModule>> _modules;
 
     std::unique_ptr<Scene> _persistentOwner;

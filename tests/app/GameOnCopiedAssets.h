@@ -46,7 +46,6 @@ class GameOnCopiedAssets : public ::testing::Test {
     explicit GameOnCopiedAssets(const std::string& prefix) : assets(prefix), engine(assets.Options()) {
         Pelk::InstallDefaultModules(engine);
         RegisterGameComponents();
-        GameManager::ResetForTests();
     }
 
     CopiedAssets assets;

@@ -27,7 +27,6 @@
 #include "game/course/MCollisionHandler.h"
 #include "game/course/Trampoline.h"
 #include "game/course/WindZone.h"
-#include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelHandler.h"
 #include "game/flow/SaveLoadManager.h"
@@ -156,7 +155,6 @@ struct Watched {
 void RunPlay(const Play& play, const std::string& assets, std::set<int>& described) {
     EngineOptions options = EngineOptions::Headless();
     if (!assets.empty()) options.assetsDir = assets;
-    GameManager::ResetForTests();
     Engine engine(options);
     InstallDefaultModules(engine);
     // As `pelk-launch --level N` starts: the store says the level before it was won.

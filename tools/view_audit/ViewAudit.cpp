@@ -245,7 +245,6 @@ class Audit {
             rec = Recording::Parse(text.str());
             o.seed = rec.seed;
         }
-        GameManager::ResetForTests();
         _engine = std::make_unique<Engine>(o);
         InstallDefaultModules(*_engine);
         InstallOffscreenRender(*_engine);

@@ -19,7 +19,7 @@
 namespace FlowTesting {
 
 /// A fresh headless engine with every module, reading the small scenes and templates under
-/// tests/game/flow/assets/, and the game's process-wide run state back at program start.
+/// tests/game/flow/assets/; its run state starts Idle, as every engine's does.
 class FlowTest : public ::testing::Test {
   protected:
     // A binary fraction, so waits and tweens end on exact frames.
@@ -34,7 +34,6 @@ class FlowTest : public ::testing::Test {
     FlowTest() : engine(Options()) {
         Pelk::InstallDefaultModules(engine);
         RegisterGameComponents();
-        GameManager::ResetForTests();
     }
 
     /// Builds objects from scene JSON into the active scene (life events run as they arrive).

@@ -45,7 +45,8 @@ TEST_F(GameFlow, TheSavedLevelPicksTheTemplateModuloTheList) {
     for (Case c : {Case{0, "Level 0"}, Case{4, "Level 4"}, Case{5, "Level 0"}, Case{-3, "Level 2"},
                    Case{7, "Level 2"}}) {
         Prefs::SetInt("levels", c.saved);
-        GameManager::ResetForTests();
+        GameManager::canStart = false;
+        GameManager::isRunning = false;
         Load("Game");
         EXPECT_EQ(level().object().name, c.created) << c.saved;
         EXPECT_EQ(level().transform().parent()->object().name, "Levels");
@@ -128,7 +129,8 @@ TEST_F(GameFlow, ReloadReportsTheOutcomeAdvancesOnSuccessAndLoadsTheGameAgain) {
     };
     for (Case c : {Case{true, 4, "Level 4", "LEVEL 5"}, Case{false, 3, "Level 3", "LEVEL 4"}}) {
         Prefs::SetInt("levels", 3);
-        GameManager::ResetForTests();
+        GameManager::canStart = false;
+        GameManager::isRunning = false;
         Load("Game");
         std::size_t before = reports().size();
         ui().StartGame();
@@ -178,7 +180,8 @@ TEST_F(GameFlow, AtThe32BitLimitTheShownAndReportedLevelWraps) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved);
         Prefs::SetInt("levels", c.saved);
-        GameManager::ResetForTests();
+        GameManager::canStart = false;
+        GameManager::isRunning = false;
         Load("Game");
         EXPECT_EQ(ui().GetTexts().level->text, c.shown);
         EXPECT_EQ(CurrentGameStatus().level, c.reported);

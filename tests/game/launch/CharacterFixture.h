@@ -34,7 +34,6 @@ class CharacterTest : public Testing::EngineTest {
     CharacterTest() : templates("Templates", false) {
         InstallDefaultModules(engine);
         RegisterGameComponents();
-        GameManager::ResetForTests();
         BuildTemplates();
     }
 

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "game/GameComponents.h"
-#include "game/flow/GameManager.h"
 #include "game/launch/CharController.h"
 #include "game/launch/RagdollFlail.h"
 #include "platform/Install.h"
@@ -25,7 +24,6 @@ class RagdollFlailTest : public Testing::EngineTest {
     RagdollFlailTest() {
         InstallDefaultModules(engine);
         RegisterGameComponents();
-        GameManager::ResetForTests();
     }
 
     struct Kicked {

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "game/GameComponents.h"
-#include "game/flow/GameManager.h"
 #include "game/launch/CharController.h"
 #include "game/launch/RagdollFlail.h"
 #include "platform/Install.h"
@@ -27,7 +26,6 @@ class ThinWallTest : public Testing::EngineTest {
     ThinWallTest() {
         InstallDefaultModules(engine);
         RegisterGameComponents();
-        GameManager::ResetForTests();
     }
 
     struct Thinnest {

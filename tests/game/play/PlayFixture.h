@@ -26,7 +26,7 @@
 namespace PlayTesting {
 
 /// The real game on a fresh headless engine: every module, the assets under assets/, an in-memory
-/// progress store, and the run state as at program start. Frames are those of the program
+/// progress store, and the engine's own run state (Idle). Frames are those of the program
 /// (1/60 s), so a recorded input plays here exactly as it does in `pelk-launch`.
 class PlayTest : public ::testing::Test {
   protected:
@@ -36,7 +36,6 @@ class PlayTest : public ::testing::Test {
     explicit PlayTest(const Pelk::EngineOptions& options) : engine(options) {
         Pelk::InstallDefaultModules(engine);
         RegisterGameComponents();
-        GameManager::ResetForTests();
     }
 
     void Frames(int n) { engine.RunFrames(n, kFrame); }

@@ -109,7 +109,8 @@ TEST_F(AimGuideTest, ItShowsOnlyWhileTheRowIsHeldAndTheProjectSwitchTurnsItOff) 
 
     // The project file's switch, as if it said "aimGuide": false.
     const_cast<ProjectSettings&>(engine.settings()).switches["aimGuide"] = false;
-    GameManager::ResetForTests();
+    GameManager::canStart = false;
+    GameManager::isRunning = false;
     LoadGame();
     engine.input().AddSource(std::make_unique<ScriptedInput>(std::vector<InputEvent>{}));
     Frames(2);

@@ -33,7 +33,6 @@ class CannonSceneTest : public ::testing::Test {
     CannonSceneTest() : engine(EngineOptions::Headless()) {
         InstallDefaultModules(engine);
         RegisterGameComponents();
-        GameManager::ResetForTests();
         engine.LoadSceneNow("Cannon");
     }
 

@@ -89,7 +89,8 @@ class ConsentPanelTest : private DataFolder, public PlayTesting::PlayTest {
         if (granted) want = {"session_start", "level_started"};
         EXPECT_EQ(Events(), want);
         // Answered: the next load does not ask again.
-        GameManager::ResetForTests();
+        GameManager::canStart = false;
+        GameManager::isRunning = false;
         Menu();
         EXPECT_FALSE(panel().shown());
     }

@@ -516,7 +516,8 @@ TEST_F(GameFeelTest, TheFailingContactSlowsTimeForABeatAndFlashesTheBodyThatTouc
 TEST_F(GameFeelTest, LevelTemplatesDressTheCourseInThreeThemes) {
     std::vector<Color> skies;
     for (int shown : {1, 6, 11}) {
-        GameManager::ResetForTests();
+        GameManager::canStart = false;
+        GameManager::isRunning = false;
         Prefs::SetInt(SaveLoadManager::KEY_LEVEL, shown - 1);
         LoadGame();
         Frames(2);

@@ -106,7 +106,8 @@ TEST_F(Screen, TheTutorialPulsesOnTheFirstLevelOnlyAndHidesAfterThreeSeconds) {
     Frames(64);
     EXPECT_FALSE(texts().tutorial->object().activeSelf());
 
-    GameManager::ResetForTests();
+    GameManager::canStart = false;
+    GameManager::isRunning = false;
     Menu(0);
     Pelk::UiText& tutorial = *texts().tutorial;
     ui().StartGame();

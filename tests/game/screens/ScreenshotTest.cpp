@@ -19,7 +19,6 @@
 
 #include "game/GameComponents.h"
 #include "game/course/Gate.h"
-#include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelHandler.h"
 #include "game/flow/SaveLoadManager.h"
@@ -86,7 +85,6 @@ class GameScreenshot : public ::testing::Test {
         engine = std::make_unique<Engine>(o);
         InstallDefaultModules(*engine);
         RegisterGameComponents();
-        GameManager::ResetForTests();
         ASSERT_NE(RenderModule::Of(*engine), nullptr);
         ASSERT_EQ(RenderModule::Of(*engine)->videoDriver(), "x11");
         // The software renderer takes tens of milliseconds a frame: only the pictures are drawn.
