@@ -11,9 +11,14 @@
 // bursts they played, trampolines (t) their bounces, wind zones (w) the characters they caught. The same
 // input gives the same line in any process and in any order.
 //
-// Run: build/tools/play_drags/play_drags [--assets DIR] < plays
+// With --landing Y, each play's line ends with where the characters' hips first came down through
+// the height Y (x,z;x,z;... in the order they came down), for laying out a course.
+//
+// Run: build/tools/play_drags/play_drags [--assets DIR] [--landing Y] < plays
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <set>
@@ -30,11 +35,13 @@
 #include "game/flow/Level.h"
 #include "game/flow/LevelHandler.h"
 #include "game/flow/SaveLoadManager.h"
+#include "game/launch/CharController.h"
 #include "platform/Install.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/input/Recording.h"
 #include "platform/loop/Engine.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/services/PrefsStore.h"
 #include "platform/ui/TextLabel.h"
@@ -152,7 +159,31 @@ struct Watched {
     }
 };
 
-void RunPlay(const Play& play, const std::string& assets, std::set<int>& described) {
+// Where the characters' hips first come down through a height.
+struct Landings {
+    float height = 0.0f;
+    /// Across z = depth instead, when set: where (x, y) the hips first pass it.
+    bool across = false;
+    std::vector<Ref<CharController>> seen;
+    std::string where;
+
+    void Frame(Engine& engine) {
+        std::vector<CharController*> chars;
+        for (auto& root : engine.activeScene().roots()) root->GetComponentsInChildren(chars);
+        for (CharController* c : chars) {
+            if (!c->ragdollChar || !c->ragdollChar->activeSelf() || !c->ragdollHip) continue;
+            if (std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
+            Vector3 at = c->ragdollHip->position();
+            if (across ? at.z < height : (at.y > height || c->ragdollHip->velocity().y > 0.0f)) continue;
+            seen.emplace_back(c);
+            char text[48];
+            std::snprintf(text, sizeof text, "%s%.1f,%.1f", where.empty() ? "" : ";", at.x, across ? at.y : at.z);
+            where += text;
+        }
+    }
+};
+
+void RunPlay(const Play& play, const std::string& assets, const float* landing, std::set<int>& described) {
     EngineOptions options = EngineOptions::Headless();
     if (!assets.empty()) options.assetsDir = assets;
     Engine engine(options);
@@ -173,25 +204,35 @@ void RunPlay(const Play& play, const std::string& assets, std::set<int>& describ
     }
     Watched watched(level->object());
     if (described.insert(play.level).second) watched.Describe(play.level);
+    Landings landings;
+    if (landing) landings.height = *landing;
+    landings.across = std::getenv("PLAY_DRAGS_ACROSS") != nullptr;
     while (!CurrentGameStatus().finished && engine.time() < kLongestPlay) {
         engine.Step(kFrame);
         watched.Frame();
+        if (landing) landings.Frame(engine);
     }
     GameStatus s = CurrentGameStatus();
-    std::printf("%s %s %s %s %lld %s\n", play.id.c_str(), s.level.c_str(), s.result.c_str(), s.score.c_str(),
-                static_cast<long long>(engine.frameCount()), watched.Touched().c_str());
+    std::printf("%s %s %s %s %lld %s%s%s\n", play.id.c_str(), s.level.c_str(), s.result.c_str(),
+                s.score.c_str(), static_cast<long long>(engine.frameCount()), watched.Touched().c_str(),
+                landing ? " " : "", landing ? (landings.where.empty() ? "-" : landings.where.c_str()) : "");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string assets;
+    float landingHeight = 0.0f;
+    const float* landing = nullptr;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--assets" && i + 1 < argc) {
             assets = argv[++i];
+        } else if (arg == "--landing" && i + 1 < argc) {
+            landingHeight = std::strtof(argv[++i], nullptr);
+            landing = &landingHeight;
         } else {
-            std::fprintf(stderr, "usage: play_drags [--assets DIR] < plays\n");
+            std::fprintf(stderr, "usage: play_drags [--assets DIR] [--landing Y] < plays\n");
             return 64;
         }
     }
@@ -205,7 +246,7 @@ int main(int argc, char** argv) {
             return 64;
         }
         try {
-            RunPlay(play, assets, described);
+            RunPlay(play, assets, landing, described);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "play_drags: level %d: %s\n", play.level, e.what());
             return 2;

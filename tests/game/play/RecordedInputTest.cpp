@@ -81,7 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LevelCase{1, 3}, LevelCase{2, 5}, LevelCase{3, 6}, LevelCase{4, 6, 4}, LevelCase{5, 8},
                       LevelCase{6, 7, 0, false, true}, LevelCase{7, 11}, LevelCase{8, 8, 0, true},
                       LevelCase{9, 7}, LevelCase{10, 8}, LevelCase{11, 9}, LevelCase{12, 10, 4, false, true},
-                      LevelCase{13, 10}, LevelCase{14, 11}, LevelCase{15, 12, 3, true, true}),
+                      LevelCase{13, 10}, LevelCase{14, 11}, LevelCase{15, 12, 3, true, true},
+                      LevelCase{16, 6}, LevelCase{17, 7}, LevelCase{18, 7}, LevelCase{19, 8},
+                      LevelCase{20, 8}),
     [](const auto& test) { return "Level" + std::to_string(test.param.level); });
 
 TEST_F(RecordedInputTest, PlainHoldWinsTheFirstLevel) {
@@ -101,8 +103,8 @@ TEST_F(RecordedInputTest, PlainHoldMissesALevelThatNeedsAim) {
 
 class AimedLevelTest : public RecordedInputTest, public ::testing::WithParamInterface<int> {};
 
-// The later levels put the finish to one side, far, behind a low back wall or past a windmill: each
-// needs a drag.
+// The later levels put the finish to one side, far, behind a low back wall, past a windmill or
+// beyond a trampoline off the straight line: each needs a drag.
 TEST_P(AimedLevelTest, PlainHoldMissesIt) {
     StartAtLevel(GetParam());
     StartAutoplay(engine);
@@ -111,5 +113,5 @@ TEST_P(AimedLevelTest, PlainHoldMissesIt) {
     EXPECT_EQ(s.result, "fail");
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, AimedLevelTest, ::testing::Range(4, 16),
+INSTANTIATE_TEST_SUITE_P(Levels, AimedLevelTest, ::testing::Range(4, 21),
                          [](const auto& test) { return "Level" + std::to_string(test.param); });
