@@ -41,6 +41,9 @@ struct Options {
     bool edit = false;
     /// Uploads the analytics outbox here (in place of the project setting).
     std::string analyticsUrl;
+    /// The certificate the analytics store must show, and the file of its user's password.
+    std::string analyticsCa;
+    std::string analyticsPasswordFile;
     /// "yes" or "no": the player's answer to sharing play statistics, stored; empty: as stored.
     std::string analyticsConsent;
     /// A simulated player (random aim and hold, a few tries a level) plays from level 1 up to this
