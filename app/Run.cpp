@@ -125,6 +125,8 @@ void Run::StartServices() {
     Pelk::AnalyticsUploadSettings upload;
     upload.endpoint =
         _options.analyticsUrl.empty() ? _engine->settings().analyticsUrl : _options.analyticsUrl;
+    upload.caFile = _options.analyticsCa;
+    upload.passwordFile = _options.analyticsPasswordFile;
     if (!upload.endpoint.empty() && !outbox.empty())
         _uploader = std::make_unique<Pelk::AnalyticsUploader>(outbox, upload, [](std::string_view text) {
             std::fprintf(stderr, "pelk-launch: %.*s\n", static_cast<int>(text.size()), text.data());

@@ -65,14 +65,16 @@ def simulate(a, port):
         raise SystemExit(f"analytics: no game at {a.game}: build it first (cmake --build --preset default)")
     import importlib.machinery
     tool = importlib.machinery.SourceFileLoader("analytics_tool", os.path.join(os.path.dirname(__file__), "analytics")).load_module()
+    # This copy of the tool asks the folder's server with its admin password too.
+    tool.FOLDER["dir"] = os.path.abspath(a.dir)
     root = players_dir(a.dir)
     # A new simulation plays new players; the store keeps what earlier ones sent.
     shutil.rmtree(root, ignore_errors=True)
     os.makedirs(root)
 
-    def url():
-        # The address the folder's server has now (the same after a restart).
-        return tool.ingest_url(tool.server_port(a.dir))
+    st = tool.read_state(os.path.abspath(a.dir))
+    store = ["--analytics-url", st["ingest_url"], "--analytics-ca", st["ca_file"],
+             "--analytics-password-file", st["password_file"]]
 
     def player(i):
         return os.path.join(root, f"player-{i:05d}")
@@ -87,12 +89,9 @@ def simulate(a, port):
 
     def start_again(name):
         # What a player's next start does first: send what the last one could not.
-        try:
-            address = url()
-        except tool.Failure:
-            return
-        subprocess.run([a.game, "--headless", "--seconds", "0.05", "--data-dir", os.path.join(root, name),
-                        "--analytics-url", address], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The store keeps its address and certificate across restarts: the same options reach it.
+        subprocess.run([a.game, "--headless", "--seconds", "0.05", "--data-dir", os.path.join(root, name)] + store,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     with ThreadPoolExecutor(max_workers=a.jobs) as pool:
         list(pool.map(play, range(a.players)))
@@ -103,7 +102,7 @@ def simulate(a, port):
         try:
             missing = missing_lines(tool.sql, tool.server_port(a.dir), outboxes)
         except tool.Failure:
-            missing = outboxes
+            missing = {name: len(ids) for name, ids in outboxes.items() if ids}
         if not missing:
             break
         if attempt == a.restarts:

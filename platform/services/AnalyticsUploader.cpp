@@ -151,6 +151,23 @@ struct AnalyticsUploader::Batch {
 
 AnalyticsUploader::AnalyticsUploader(std::string outboxPath, AnalyticsUploadSettings settings, ServiceLog log)
     : _path(std::move(outboxPath)), _settings(std::move(settings)), _log(std::move(log)) {
+    if (!_settings.passwordFile.empty()) {
+        struct stat st {};
+        std::FILE* f = std::fopen(_settings.passwordFile.c_str(), "re");
+        if (!f || ::fstat(::fileno(f), &st) != 0) {
+            _passwordError = "cannot read the password file " + _settings.passwordFile;
+        } else if ((st.st_mode & 077) != 0) {
+            // A password others can read is no secret: refused, as ssh refuses such a key.
+            _passwordError = "the password file " + _settings.passwordFile +
+                             " can be read by others (it must be mode 0600); nothing is sent";
+        } else {
+            char line[512] = {};
+            if (std::fgets(line, sizeof line, f)) _password = line;
+            while (!_password.empty() && (_password.back() == '\n' || _password.back() == '\r'))
+                _password.pop_back();
+        }
+        if (f) std::fclose(f);
+    }
     _sent = ReadSent(_path, _inode);
     Trim();
     _thread = std::thread([this] { Run(); });
@@ -303,6 +320,10 @@ bool AnalyticsUploader::ReadBatch(std::uintmax_t from, Batch& batch) {
 }
 
 bool AnalyticsUploader::Post(const std::string& body, std::string& error) {
+    if (!_passwordError.empty()) {
+        error = _passwordError;
+        return false;
+    }
     const CurlLibrary& lib = Curl();
     if (!lib.usable()) {
         error = lib.library.error;
@@ -324,6 +345,9 @@ bool AnalyticsUploader::Post(const std::string& body, std::string& error) {
     lib.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    if (!_settings.caFile.empty()) lib.easy_setopt(curl, CURLOPT_CAINFO, _settings.caFile.c_str());
+    // The password goes apart from the URL, which may be logged; the name comes with the URL.
+    if (!_password.empty()) lib.easy_setopt(curl, CURLOPT_PASSWORD, _password.c_str());
     lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(_settings.connectTimeout.count()));
     lib.easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(_settings.requestTimeout.count()));
     lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectBody);

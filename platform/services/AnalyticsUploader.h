@@ -17,8 +17,15 @@ namespace Pelk {
 
 /// How the outbox drains to the studio's event store.
 struct AnalyticsUploadSettings {
-    /// The store's ingest URL (HTTP or HTTPS); the body is one JSON row a line.
+    /// The store's ingest URL (HTTP or HTTPS, with the user's name if the store wants one); the
+    /// body is one JSON row a line.
     std::string endpoint;
+    /// The certificate (or its CA) that the store's HTTPS certificate must chain to, in place of
+    /// the system's CAs: the studio's store pinned. Empty: the system's CAs.
+    std::string caFile;
+    /// A file holding the user's password (its first line), readable by its owner only; empty:
+    /// no password.
+    std::string passwordFile;
     /// Lines sent in one request at most.
     std::size_t batchLines = 200;
     /// How often a drained outbox is looked at again for new lines.
@@ -91,6 +98,8 @@ class AnalyticsUploader {
     bool _nudged = false;
     // Read by libcurl's progress callback: a request in flight ends when the uploader stops.
     std::atomic<bool> _abort{false};
+    std::string _password;
+    std::string _passwordError;  // why the password file was refused; nothing is sent then
     std::uintmax_t _sent = 0;
     std::uint64_t _inode = 0;  // the outbox file that _sent is an offset of
     int _failures = 0;

@@ -27,7 +27,9 @@ TEST(AnalyticsUpload, AHeadlessRunsReportsArriveOnceEachAndAreNotSentAgainByTheN
         (void)PelkTest::RunCommand(std::string(PELK_LAUNCH) +
                                        " --headless --analytics-consent yes --autoplay --levels " + levels +
                                        " --data-dir " + dir + " --analytics-url " +
-                                       PelkTest::Quoted(store->ingestUrl) + " >/dev/null 2>&1",
+                                       PelkTest::Quoted(store->ingestUrl) + " --analytics-ca " +
+                                       PelkTest::Quoted(store->caFile) + " --analytics-password-file " +
+                                       PelkTest::Quoted(store->passwordFile) + " >/dev/null 2>&1",
                                    status);
         return status;
     };

@@ -256,6 +256,8 @@ class AnalyticsStoreTest : public ::testing::Test {
     static AnalyticsUploadSettings Quick(const std::string& endpoint) {
         AnalyticsUploadSettings s;
         s.endpoint = endpoint;
+        s.caFile = store->caFile;
+        s.passwordFile = store->passwordFile;
         s.poll = 2ms;
         s.backoffFirst = 5ms;
         s.backoffMax = 40ms;
@@ -316,11 +318,12 @@ class FlakyProxy {
     PelkTest::LoopbackServer _server{[this](int client) { Serve(client); }};
 };
 
+// The ingest URL over plain HTTP through the proxy's port (the proxy loses answers by the byte,
+// which TLS would turn into lost handshakes).
 std::string ProxyUrl(const std::string& ingest, int port) {
-    // http://127.0.0.1:PORT/?query=... with the proxy's port
-    auto colon = ingest.find(':', 7);
+    auto colon = ingest.find(':', 8);
     auto slash = ingest.find('/', colon);
-    return ingest.substr(0, colon + 1) + std::to_string(port) + ingest.substr(slash);
+    return "http://" + ingest.substr(8, colon + 1 - 8) + std::to_string(port) + ingest.substr(slash);
 }
 
 template <typename Ready>
@@ -379,6 +382,61 @@ TEST_F(AnalyticsStoreTest, DeletingTheStatisticsRemovesTheInstallsRowsFromTheSto
     std::string out = store->Run("purge", status);
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(Rows("install = '" + install + "'", false), 0);
+}
+
+TEST_F(AnalyticsStoreTest, TheGamesUserMayInsertOnlyAndOnlyToTheStoreItPinned) {
+    // What the game's user can do beside inserting: nothing.
+    auto asGame = [&](const std::string& sql) {
+        int status = 0;
+        std::string out = PelkTest::RunCommand(
+            "curl -sS --cacert " + PelkTest::Quoted(store->caFile) + " -u game:\"$(cat " +
+                PelkTest::Quoted(store->passwordFile) + ")\" --data-binary " + PelkTest::Quoted(sql) +
+                " https://127.0.0.1:" + std::to_string(store->httpsPort) + "/ 2>&1",
+            status);
+        return out;
+    };
+    int status = 0;
+    std::string asDefault = PelkTest::RunCommand(
+        "curl -sS 'http://127.0.0.1:" + std::to_string(store->httpPort) + "/?query=SELECT%201' 2>&1", status);
+    EXPECT_NE(asDefault.find("Unknown user default"), std::string::npos) << asDefault;
+
+    Scratch scratch;
+    std::string other = scratch.str() + "/other.crt";
+    (void)PelkTest::RunCommand(
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+        "-addext subjectAltName=IP:127.0.0.1 -keyout " +
+            scratch.str() + "/other.key -out " + other + " >/dev/null 2>&1",
+        status);
+    ASSERT_TRUE(fs::exists(other));
+    std::string loose = scratch.str() + "/loose.password";
+    fs::copy_file(store->passwordFile, loose);
+    fs::permissions(loose, fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
+    struct Case {
+        std::string ca, password;
+        bool stored;
+    };
+    for (const Case& c : {Case{other, store->passwordFile, false}, Case{"", store->passwordFile, false},
+                          Case{store->caFile, loose, false}, Case{store->caFile, "", false},
+                          Case{store->caFile, store->passwordFile, true}}) {
+        std::string outbox = scratch.str() + "/analytics.ndjson";
+        fs::remove(outbox);
+        fs::remove(AnalyticsUploader::SentFile(outbox));
+        auto reports = SharingOutbox(outbox);
+        reports->LevelStarted("1");
+        AnalyticsUploadSettings s = Quick(store->ingestUrl);
+        s.caFile = c.ca;
+        s.passwordFile = c.password;
+        AnalyticsUploader up(outbox, s);
+        EXPECT_EQ(up.Drain(5s), c.stored) << c.ca << " " << c.password;
+        EXPECT_EQ(Rows("install = '" + reports->installId() + "'"), c.stored ? 1 : 0)
+            << c.ca << " " << c.password;
+    }
+    // With rows in the store, the game's user still reads none of them.
+    for (const char* sql :
+         {"SELECT count() FROM pelk.events", "SELECT * FROM pelk_ingest.to_events LIMIT 1",
+          "SELECT name FROM system.tables", "DROP TABLE pelk_ingest.events", "DROP TABLE pelk.events",
+          "ALTER TABLE pelk.events DELETE WHERE 1", "CREATE TABLE pelk_ingest.x (a UInt8) ENGINE = Memory"})
+        EXPECT_NE(asGame(sql).find("Exception"), std::string::npos) << sql;
 }
 
 TEST_F(AnalyticsStoreTest, ARestartedStoreKeepsItsPortsAndItsRows) {

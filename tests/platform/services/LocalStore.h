@@ -59,8 +59,7 @@ class LocalStore {
             why = "tools/analytics start printed " + out;
             return nullptr;
         }
-        s->ingestUrl = j["ingest_url"].get<std::string>();
-        s->httpPort = j["http_port"].get<int>();
+        s->Read(j);
         return s;
     }
 
@@ -93,15 +92,26 @@ class LocalStore {
         if (status != 0) return false;
         auto j = nlohmann::json::parse(out.substr(out.rfind('{')), nullptr, false);
         if (!j.is_object() || !j.contains("ingest_url")) return false;
-        ingestUrl = j["ingest_url"].get<std::string>();
-        httpPort = j["http_port"].get<int>();
+        Read(j);
         return true;
     }
 
+    /// Where the game writes: HTTPS, as the insert-only user, with the store's certificate and
+    /// that user's password file.
     std::string ingestUrl;
+    std::string caFile;
+    std::string passwordFile;
     int httpPort = 0;
+    int httpsPort = 0;
 
   private:
+    void Read(const nlohmann::json& j) {
+        ingestUrl = j["ingest_url"].get<std::string>();
+        caFile = j["ca_file"].get<std::string>();
+        passwordFile = j["password_file"].get<std::string>();
+        httpPort = j["http_port"].get<int>();
+        httpsPort = j["https_port"].get<int>();
+    }
     LocalStore(std::string repo, std::string dir) : _repo(std::move(repo)), _dir(std::move(dir)) {}
     std::string Tool(const std::string& command) const {
         return Quoted(_repo + "/tools/analytics") + " " + command + " --dir " + Quoted(_dir);
