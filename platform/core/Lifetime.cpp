@@ -226,18 +226,22 @@ void Lifetime::RunDestroys() {
     for (std::size_t i = 0; i < _pendingDestroys.size(); ++i) {
         PendingDestroy p = _pendingDestroys[i];
         if (p.at > 0.0) {
-            if (SceneObject* o = p.obj.Get(); o && p.at <= _clock.time + 1e-9) {
+            // As a frame task's wait: a delay of whole frames is due on its last frame, whatever
+            // the rounding of the frame times that add up to it.
+            if (SceneObject* o = p.obj.Get(); o && p.at <= _clock.time + 1e-6) {
                 _pendingDestroys[i].at = 0.0;
                 Destroy(*o);
             }
         }
     }
     // The due ones move to a list kept between frames (taken out while in use); the others close
-    // up in place, in their order.
+    // up in place, in their order. A delayed one whose object went before its time (with its
+    // scene, say) goes too: nothing is left to destroy.
     std::vector<PendingDestroy> due = std::move(_due);
     due.clear();
     std::size_t kept = 0;
     for (auto& p : _pendingDestroys) {
+        if (p.at > 0.0 && !p.obj) continue;
         if (p.at > 0.0) {
             if (&_pendingDestroys[kept] != &p) _pendingDestroys[kept] = std::move(p);
             ++kept;

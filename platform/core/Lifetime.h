@@ -52,6 +52,8 @@ class Lifetime {
     void RunFrameEvent(ComponentEvent event);
     /// Carries out the destroys that are due.
     void RunDestroys();
+    /// Destroys waiting to be carried out, now or after their delay: what each frame's end walks.
+    [[nodiscard]] std::size_t pendingDestroys() const { return _pendingDestroys.size(); }
 
   private:
     void DestroyNow(SceneObject& obj);
