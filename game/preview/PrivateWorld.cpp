@@ -70,8 +70,18 @@ void SyncCopies(CopyList& copies) {
             copies.erase(copies.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        copy->SetPosition(obstacle->position());
-        copy->SetRotation(obstacle->rotation());
+        if (auto* body = copy->object().GetComponent<Rigidbody>()) {
+            // A body's pose is the world's: the step would write its old one back over the
+            // transform. It also starts each frame as its obstacle moves, not as a ghost left it.
+            body->SetPosition(obstacle->position());
+            body->SetRotation(obstacle->rotation());
+            const Rigidbody* real = obstacle->object().GetComponent<Rigidbody>();
+            body->SetVelocity(real ? real->velocity() : Vector3{});
+            body->SetAngularVelocity(real ? real->angularVelocity() : Vector3{});
+        } else {
+            copy->SetPosition(obstacle->position());
+            copy->SetRotation(obstacle->rotation());
+        }
         // An obstacle put away (a broken crate) takes its copy out of the world with it.
         bool shown = obstacle->object().activeInHierarchy();
         if (copy->object().activeSelf() != shown) copy->object().SetActive(shown);

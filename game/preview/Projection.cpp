@@ -41,7 +41,7 @@ void Projection::OnDestroyed() {
 
 Ball& Projection::GhostFor(const Ball& ballTemplate, Vector3 pos) {
     Ball* ghost = _ghost.Get();
-    if (!ghost || _ghostTemplate != &ballTemplate) {
+    if (!ghost || _ghostTemplate.Get() != &ballTemplate) {
         if (ghost) Destroy(ghost->object());
         ghost = &Instantiate(ballTemplate, pos, Quaternion::identity());
         ghost->object().SetActive(false);

@@ -58,6 +58,7 @@ class Projection : public Pelk::Component {
     Pelk::PhysicsWorld* _physicsScene = nullptr;
     std::vector<std::pair<Pelk::Ref<Pelk::Transform>, Pelk::Ref<Pelk::Transform>>> _spawnedObjects;
 
-    const Ball* _ghostTemplate = nullptr;
+    // Held weakly: a template that goes never passes for a new one made where it was.
+    Pelk::Ref<const Ball> _ghostTemplate;
     Pelk::Ref<Ball> _ghost;
 };

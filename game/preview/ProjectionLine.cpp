@@ -62,7 +62,7 @@ void ProjectionLine::SimulateTranjectiory(const RagdollChar& ragdollChar, Vector
 
 SceneObject& ProjectionLine::GhostFor(const SceneObject& ghostTemplate, Vector3 pos) {
     SceneObject* ghost = _ghost.Get();
-    if (!ghost || _ghostTemplate != &ghostTemplate) {
+    if (!ghost || _ghostTemplate.Get() != &ghostTemplate) {
         if (ghost) Destroy(*ghost);
         ghost = &Instantiate(ghostTemplate, pos, Quaternion::identity());
         ghost->SetActive(false);

@@ -77,7 +77,8 @@ class ProjectionLine : public Pelk::Component {
     Pelk::Ref<Pelk::LineRenderer> _line;
     int _maxPhysicsIteration = 100;
 
-    const Pelk::SceneObject* _ghostTemplate = nullptr;
+    // Held weakly: a template that goes never passes for a new one made where it was.
+    Pelk::Ref<const Pelk::SceneObject> _ghostTemplate;
     Pelk::Ref<Pelk::SceneObject> _ghost;
     /// The ghost's bodies as they lay after the settle steps of the last throw.
     struct Lying {

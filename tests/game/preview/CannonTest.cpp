@@ -124,5 +124,21 @@ TEST_F(CannonTest, WithOneImpactClipEveryContactPlaysIt) {
     EXPECT_EQ(static_cast<int>(Roots("Poof").size()), 4);
 }
 
+TEST_F(CannonTest, ABallWithNoImpactClipsIsAnAssetErrorNamingTheField) {
+    for (const char* clips : {R"("_clips": [], )", ""}) {
+        const std::string text =
+            std::string(R"({"objects": [{"name": "Ball", "components": [{"type": "Ball", )") + clips +
+            R"("_isGhost": false}]}]})";
+        try {
+            engine.assets().BuildFromText(text, "ball.json", engine.activeScene());
+            ADD_FAILURE() << "a ball without clips loaded: " << text;
+        } catch (const AssetError& e) {
+            EXPECT_NE(std::string(e.what()).find("\"_clips\""), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("ball.json: /objects/0/components/0"), std::string::npos)
+                << e.what();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace PreviewTesting

@@ -153,3 +153,62 @@ TEST_F(ProjectionTest, AGhostBreaksNoCopyAndABrokenCrateTakesItsCopyOutOfThePrev
 
 }  // namespace
 }  // namespace PreviewTesting
+
+namespace PreviewTesting {
+namespace {
+
+// A copy whose obstacle has a body of its own is placed through its body: the private world's
+// step would otherwise write the copy's old pose back, and a ghost's hit would move it for good.
+TEST_F(ProjectionTest, ADynamicObstacleMovedByCodeTakesItsCopyAlongAndAGhostsHitLastsOneTrace) {
+    SceneObject& block = engine.activeScene().CreateObject("Block");
+    block.transform().SetParent(&Find("Obstacles").transform());
+    block.transform().SetPosition({-6, 1.6f, 3});
+    block.AddComponent<BoxCollider>();
+    Rigidbody& body = block.AddComponent<Rigidbody>();
+    body.useGravity = false;
+    Frames(2);
+    ASSERT_EQ(projection().spawnedObjects().back().first.Get(), &block.transform());
+    Transform& copy = *projection().spawnedObjects().back().second;
+    const Vector3 home = block.transform().position();
+    EXPECT_EQ(copy.position(), home);
+
+    body.SetPosition(home + Vector3{0, 0, -1});
+    Frames(1);
+    EXPECT_LT(Vector3::Distance(copy.position(), block.transform().position()), 1e-4f);
+
+    const Ball& ball = *engine.assets().Template("CannonBall").GetComponent<Ball>();
+    const Vector3 copyBefore = copy.position();
+    projection().SimulateTrajectory(ball, {-6, 1.6f, 0}, {0, 0, 12});
+    ASSERT_GT(Vector3::Distance(copy.position(), copyBefore), 0.05f) << "the ghost hits the copy";
+    Frames(1);
+    EXPECT_LT(Vector3::Distance(copy.position(), block.transform().position()), 1e-4f);
+    EXPECT_LT(Vector3::Distance(block.transform().position(), copyBefore), 1e-4f) << "the real block stays";
+    // The next trace, far from it, finds the copy at rest where its obstacle is.
+    projection().SimulateTrajectory(ball, {20, 40, 0}, {0, 0, 1});
+    EXPECT_LT(Vector3::Distance(copy.position(), block.transform().position()), 1e-4f);
+}
+
+TEST_F(ProjectionTest, AnotherBallTemplateGetsAGhostOfItsOwn) {
+    Frames(2);
+    const Ball& cannonBall = *engine.assets().Template("CannonBall").GetComponent<Ball>();
+    Ball& big = Instantiate(cannonBall, Vector3{0, -50, 0}, Quaternion::identity());
+    big.object().SetActive(false);
+    big.GetComponent<SphereCollider>()->SetRadius(1.5f);
+    auto ghosts = [&] {
+        std::vector<float> radii;
+        for (auto& root : projection().simulationScene()->roots())
+            if (root->GetComponent<Ball>() && !root->destroyPending())
+                radii.push_back(root->GetComponent<SphereCollider>()->radius);
+        return radii;
+    };
+    const Vector3 pos{0.5f, 2, 1}, push{0, 4, 8};
+    projection().SimulateTrajectory(cannonBall, pos, push);
+    const std::vector<Vector3> small = line().positions();
+    EXPECT_EQ(ghosts(), std::vector<float>{0.5f});
+    projection().SimulateTrajectory(big, pos, push);
+    EXPECT_EQ(ghosts(), std::vector<float>{1.5f});
+    EXPECT_NE(line().positions(), small) << "the larger ghost meets the course sooner";
+}
+
+}  // namespace
+}  // namespace PreviewTesting
