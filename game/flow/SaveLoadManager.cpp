@@ -61,3 +61,8 @@ bool SaveLoadManager::HasPrizeTaken(int id) {
 void SaveLoadManager::SetPrizeTaken(int id) {
     Prefs::SetInt(std::string(KEY_PRIZES) + std::to_string(id), 1);
 }
+
+bool SaveLoadManager::ClaimPrize(int id, int bonus) {
+    return Prefs::UpdateOnce(std::string(KEY_PRIZES) + std::to_string(id), KEY_COIN, 0,
+                             [bonus](int coins) { return WrappingAdd(coins, bonus); });
+}

@@ -35,4 +35,7 @@ class SaveLoadManager : public Pelk::Component {
     /// True when the prize at list index `id` has been taken.
     [[nodiscard]] static bool HasPrizeTaken(int id);
     static void SetPrizeTaken(int id);
+    /// Takes the prize at `id` and adds `bonus` coins in one store update: true when this call took
+    /// it; false, adding nothing, when it was taken already (by another copy of the game too).
+    static bool ClaimPrize(int id, int bonus);
 };

@@ -60,8 +60,11 @@ void CoinCounter::OnLevelWon(int score) {
     counter->StartTask(counter->CountTo(balance, counter->countDelay, counter->countSeconds));
 }
 
+int CoinCounter::ClaimBonus() {
+    return I ? I->claimBonus : 0;
+}
+
 void CoinCounter::OnClaim() {
-    SaveLoadManager::AddCoin(I ? I->claimBonus : 0);
     CoinCounter* counter = I.Get();
     if (!counter) return;
     SoundBoard::Play(SoundBoard::Sound::Coin);

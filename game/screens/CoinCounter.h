@@ -34,7 +34,9 @@ class CoinCounter : public Pelk::Component {
 
     /// The level was won: the balance on the success panel counts up to the stored one.
     static void OnLevelWon(int score);
-    /// A full prize was claimed: adds the bonus, flies coins in and counts the balance up.
+    /// The coins a full prize adds.
+    [[nodiscard]] static int ClaimBonus();
+    /// A full prize was claimed (its bonus is in the store): flies coins in and counts the balance up.
     static void OnClaim();
     /// The balance the success panel shows now.
     [[nodiscard]] int shownBalance() const { return _shown; }

@@ -42,10 +42,12 @@ void PrizeHandler::AnimatePrize(PrizeRule::Prize& prize) {
 
 void PrizeHandler::ReceivePrize() {
     if (_fullPrize < 0) return;
-    SaveLoadManager::SetPrizeTaken(_fullPrize);
-    AnalyticsHandler::PrizeClaimed(_fullPrize, CoinCounter::I ? CoinCounter::I->claimBonus : 0);
+    // The flag and the bonus in one store update: a copy of the game sharing the store that took
+    // the prize first leaves nothing to add, and nothing to report.
+    const bool claimed = SaveLoadManager::ClaimPrize(_fullPrize, CoinCounter::ClaimBonus());
+    if (claimed) AnalyticsHandler::PrizeClaimed(_fullPrize, CoinCounter::ClaimBonus());
     _fullPrize = -1;
-    CoinCounter::OnClaim();
+    if (claimed) CoinCounter::OnClaim();
     UIManager::Buttons& buttons = UIManager::I->GetButtons();
     buttons.getPrize->object().SetActive(false);
     buttons.nextLevel->object().SetActive(true);

@@ -87,6 +87,10 @@ void Prefs::SetInt(std::string_view key, int value) {
 int Prefs::Update(std::string_view key, int defaultValue, const std::function<int(int)>& change) {
     return DeviceServices::Current().prefs().Update(key, defaultValue, change);
 }
+bool Prefs::UpdateOnce(std::string_view flag, std::string_view key, int defaultValue,
+                       const std::function<int(int)>& change) {
+    return DeviceServices::Current().prefs().UpdateOnce(flag, key, defaultValue, change);
+}
 bool Prefs::HasKey(std::string_view key) {
     return DeviceServices::Current().prefs().HasKey(key);
 }

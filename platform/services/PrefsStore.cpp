@@ -34,16 +34,24 @@ bool IsBusy(int rc) {
 
 using Entries = std::map<std::string, int, std::less<>>;
 
-// A write that has not reached the file yet: a value to set, or a change of the stored value.
+// A write that has not reached the file yet: a value to set, or a change of the stored value;
+// with a `flag`, the change is made only while the flag is not 1, and sets it.
 struct PendingWrite {
     std::string key;
     int value = 0;
     int defaultValue = 0;
     std::function<int(int)> change;
+    std::string flag;
 };
 
-// Applies `w` to `entries` and returns the value it leaves under its key.
-int Apply(Entries& entries, const PendingWrite& w) {
+// Applies `w` to `entries` and returns the value it leaves under its key; none when its flag was
+// set already and nothing changed.
+std::optional<int> Apply(Entries& entries, const PendingWrite& w) {
+    if (!w.flag.empty()) {
+        auto f = entries.find(w.flag);
+        if (f != entries.end() && f->second == 1) return std::nullopt;
+        entries.insert_or_assign(w.flag, 1);
+    }
     auto it = entries.find(w.key);
     int value = w.change ? w.change(it == entries.end() ? w.defaultValue : it->second) : w.value;
     entries.insert_or_assign(w.key, value);
@@ -224,6 +232,27 @@ struct PrefsStore::Impl {
         return {};
     }
 
+    // Our table has exactly a text key, its primary key, and a value: a table of that name made
+    // by something else would take no write (a missing column, or one more that must be filled),
+    // and the store would keep its values in memory for good.
+    Failure CheckTable() {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid", -1,
+                                    &st, nullptr);
+        if (rc != SQLITE_OK) return Fail(rc, "checking the table");
+        std::vector<std::pair<std::string, int>> columns;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                                 sqlite3_column_int(st, 1));
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) return Fail(rc, "checking the table");
+        if (columns != std::vector<std::pair<std::string, int>>{{"key", 1}, {"value", 0}}) {
+            Close();
+            return {OpenResult::Damaged, "its prefs table has other columns than key and value"};
+        }
+        return {};
+    }
+
     Failure OpenFile() {
         int rc = sqlite3_open_v2(path.c_str(), &db,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -251,6 +280,7 @@ struct PrefsStore::Impl {
                 "creating the table");
             f.kind != OpenResult::Ok)
             return f;
+        if (auto f = CheckTable(); f.kind != OpenResult::Ok) return f;
         if (auto f = Load(); f.kind != OpenResult::Ok) return f;
         rc = sqlite3_prepare_v3(db,
                                 "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
@@ -365,50 +395,62 @@ struct PrefsStore::Impl {
         return rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
 
-    // Writes every pending write in one transaction: a change reads the stored value inside it,
-    // so another process cannot commit in between. Returns the value the last one left.
-    std::optional<int> Flush() {
-        if (!db) return std::nullopt;
+    // The value under `key` as this transaction sees it: written by it already, or in the file.
+    int ReadInTransaction(const std::string& key, const Entries& written, Entries& into) {
+        if (auto seen = written.find(key); seen != written.end()) {
+            into.insert_or_assign(key, seen->second);
+            return SQLITE_OK;
+        }
+        std::optional<int> stored;
+        int rc = ReadOne(key, stored);
+        if (stored) into.insert_or_assign(key, *stored);
+        return rc;
+    }
+
+    // Writes every pending write in one transaction: a change reads the stored values inside it,
+    // so another process cannot commit in between. Gives whether the file took them, and the
+    // value the last one left (none when its flag was set already).
+    bool Flush(std::optional<int>* last = nullptr) {
+        if (!db) return false;
         int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         Entries written;
-        int last = 0;
+        std::optional<int> left;
         for (auto it = pending.begin(); rc == SQLITE_OK && it != pending.end(); ++it) {
-            std::optional<int> stored;
-            auto seen = written.find(it->key);
-            if (seen != written.end())
-                stored = seen->second;
-            else if (it->change)
-                rc = ReadOne(it->key, stored);
-            if (rc != SQLITE_OK) break;
             Entries one;
-            if (stored) one.emplace(it->key, *stored);
-            last = Apply(one, *it);
-            written.insert_or_assign(it->key, last);
-            rc = WriteOne(it->key, last);
+            if (it->change) rc = ReadInTransaction(it->key, written, one);
+            if (rc == SQLITE_OK && !it->flag.empty()) rc = ReadInTransaction(it->flag, written, one);
+            if (rc != SQLITE_OK) break;
+            left = Apply(one, *it);
+            if (!left) continue;
+            for (const auto& [key, value] : one) {
+                written.insert_or_assign(key, value);
+                if (rc == SQLITE_OK) rc = WriteOne(key, value);
+            }
         }
         if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             lastError = sqlite3_errmsg(db);
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            return std::nullopt;
+            return false;
         }
         pending.clear();
         for (auto& [key, value] : written) values.insert_or_assign(key, value);
         // Back on disk: a later failure is worth a line again.
         reported = false;
-        return last;
+        if (last) *last = left;
+        return true;
     }
 
     // Writes `w` to the file, with any writes still pending; what the file does not take yet stays
     // pending, applied to what this process sees.
-    int Write(PendingWrite w) {
+    std::optional<int> Write(PendingWrite w) {
         if (!db) OpenNow();
         if (!db && !openLater) return Apply(values, w);
         // A value set replaces whatever was pending under its key.
         if (!w.change) std::erase_if(pending, [&](const PendingWrite& p) { return p.key == w.key; });
         pending.push_back(std::move(w));
-        if (std::optional<int> stored = Flush()) return *stored;
-        int value = Apply(values, pending.back());
+        if (std::optional<int> stored; Flush(&stored)) return stored;
+        std::optional<int> value = Apply(values, pending.back());
         Report("preferences: cannot write " + path + " (" + (db ? lastError : "held by another copy") +
                "); keeping values in memory and trying again with the next write");
         return value;
@@ -439,11 +481,16 @@ int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
 }
 
 void PrefsStore::SetInt(std::string_view key, int value) {
-    _impl->Write({std::string(key), value, 0, {}});
+    _impl->Write({std::string(key), value, 0, {}, {}});
 }
 
 int PrefsStore::Update(std::string_view key, int defaultValue, const std::function<int(int)>& change) {
-    return _impl->Write({std::string(key), 0, defaultValue, change});
+    return _impl->Write({std::string(key), 0, defaultValue, change, {}}).value_or(defaultValue);
+}
+
+bool PrefsStore::UpdateOnce(std::string_view flag, std::string_view key, int defaultValue,
+                            const std::function<int(int)>& change) {
+    return _impl->Write({std::string(key), 0, defaultValue, change, std::string(flag)}).has_value();
 }
 
 bool PrefsStore::HasKey(std::string_view key) const {

@@ -40,6 +40,11 @@ class PrefsStore {
     /// reading and writing in one transaction; returns the value written. `change` must depend on
     /// its argument only: a write that waits for the file applies it again to the stored value.
     int Update(std::string_view key, int defaultValue, const std::function<int(int)>& change);
+    /// In one transaction: unless the value under `flag` is 1, sets it to 1 and updates `key` as
+    /// Update does. True when this call set the flag; false (and nothing changed) when it was set
+    /// already, by this copy of the game or another one sharing the file.
+    bool UpdateOnce(std::string_view flag, std::string_view key, int defaultValue,
+                    const std::function<int(int)>& change);
     [[nodiscard]] bool HasKey(std::string_view key) const;
 
     /// Whether writes currently reach the file (false in memory, or while the disk refuses them).
@@ -62,6 +67,8 @@ struct Prefs {
     [[nodiscard]] static int GetInt(std::string_view key, int defaultValue = 0);
     static void SetInt(std::string_view key, int value);
     static int Update(std::string_view key, int defaultValue, const std::function<int(int)>& change);
+    static bool UpdateOnce(std::string_view flag, std::string_view key, int defaultValue,
+                           const std::function<int(int)>& change);
     [[nodiscard]] static bool HasKey(std::string_view key);
 };
 

@@ -175,6 +175,14 @@ TEST_F(PrefsFile, KilledWriterLosesNoReturnedWrite) {
     EXPECT_GT(totalReturned, 100);
 }
 
+// Runs `sql` on the file at `p` as another program would.
+void Sql(const std::string& p, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
 TEST_F(PrefsFile, DamagedFileIsSetAsideAndAFreshStoreStarts) {
     struct Damage {
         const char* name;
@@ -193,6 +201,18 @@ TEST_F(PrefsFile, DamagedFileIsSetAsideAndAFreshStoreStarts) {
              f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
          }},
         {"header cut", [](const std::string& p) { fs::resize_file(p, 40); }},
+        // A sound file whose table is not ours: no write would ever reach it.
+        {"a table of other columns",
+         [](const std::string& p) {
+             Sql(p, "DROP TABLE prefs; CREATE TABLE prefs(name TEXT, amount REAL)");
+         }},
+        {"a table with a column more",
+         [](const std::string& p) {
+             Sql(p,
+                 "DROP TABLE prefs; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT "
+                 "NULL, "
+                 "note TEXT NOT NULL)");
+         }},
     };
     for (const auto& damage : damages) {
         SCOPED_TRACE(damage.name);
@@ -254,6 +274,21 @@ TEST_F(PrefsFile, FullDiskKeepsValuesInMemoryAndCatchesUpLater) {
 }
 
 // Two copies of the game on one data folder: one started before the other advanced the level.
+TEST_F(PrefsFile, AValueThatIsNotA32BitIntegerReadsAsAbsent) {
+    Open()->SetInt("levels", 3);
+    Sql(path,
+        "INSERT INTO prefs VALUES('coins', 4294967301), ('gems', -2147483649), ('name', 'x'), "
+        "('max', 2147483647), ('min', -2147483648)");
+    auto store = Open();
+    for (const char* key : {"coins", "gems", "name"}) {
+        EXPECT_EQ(store->GetInt(key, -7), -7) << key;
+        EXPECT_FALSE(store->HasKey(key)) << key;
+    }
+    EXPECT_EQ(store->GetInt("max"), INT_MAX);
+    EXPECT_EQ(store->GetInt("min"), INT_MIN);
+    EXPECT_EQ(store->GetInt("levels"), 3);
+}
+
 TEST_F(PrefsFile, TwoCopiesSeeEachOthersWritesAndNeverUndoThem) {
     auto early = Open();
     auto late = Open();
@@ -328,6 +363,40 @@ TEST_F(PrefsFile, WritesThatWaitForAnotherCopyKeepBothCopiesProgress) {
     waiter.reset();
     EXPECT_EQ(holder->GetInt("levels"), 15);
     EXPECT_EQ(holder->GetInt("coins"), 6);
+}
+
+// Two copies of the game claim one prize: the flag and the bonus change together, once.
+TEST_F(PrefsFile, AFlaggedUpdateHappensOnceAcrossCopies) {
+    auto first = Open();
+    auto second = PrefsStore::Open(
+        path, [this](std::string_view line) { logLines.emplace_back(line); }, std::chrono::milliseconds(20));
+    auto add100 = [](int coins) { return coins + 100; };
+    first->SetInt("coins", 7);
+    EXPECT_TRUE(first->UpdateOnce("prize_0", "coins", 0, add100));
+    EXPECT_FALSE(second->UpdateOnce("prize_0", "coins", 0, add100));
+    EXPECT_FALSE(first->UpdateOnce("prize_0", "coins", 0, add100));
+    EXPECT_EQ(second->GetInt("coins"), 107);
+    EXPECT_EQ(second->GetInt("prize_0"), 1);
+
+    // The second copy claims the next prize while the first holds the file: its claim waits,
+    // seen by its own reads. The first claims it meanwhile; the waiting claim then adds nothing.
+    {
+        HeldFile held(*first, "levels", 1);
+        EXPECT_TRUE(second->UpdateOnce("prize_1", "coins", 0, add100));
+        EXPECT_EQ(second->GetInt("coins"), 207);
+    }
+    EXPECT_TRUE(first->UpdateOnce("prize_1", "coins", 0, add100));
+    second->SetInt("sound", 1);
+    EXPECT_TRUE(second->persistent());
+    EXPECT_EQ(second->GetInt("coins"), 207);
+    EXPECT_EQ(first->GetInt("coins"), 207);
+    second.reset();
+    EXPECT_EQ(Open()->GetInt("coins"), 207);
+
+    auto memory = PrefsStore::InMemory();
+    EXPECT_TRUE(memory->UpdateOnce("prize_0", "coins", 5, add100));
+    EXPECT_FALSE(memory->UpdateOnce("prize_0", "coins", 5, add100));
+    EXPECT_EQ(memory->GetInt("coins"), 105);
 }
 
 // A file locked by another program when the store opens it: the writes made meanwhile stay
