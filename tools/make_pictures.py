@@ -72,13 +72,17 @@ def intersect(a, b):
     return lambda x, y: max(a(x, y), b(x, y))
 
 
-def star(cx, cy, outer, inner, points=5, turn=-90.0):
+def star_points(cx, cy, outer, inner, points=5, turn=-90.0):
     pts = []
     for k in range(points * 2):
         r = outer if k % 2 == 0 else inner
         a = math.radians(turn + k * 180.0 / points)
         pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
-    return polygon(pts)
+    return pts
+
+
+def star(cx, cy, outer, inner, points=5, turn=-90.0):
+    return polygon(star_points(cx, cy, outer, inner, points, turn))
 
 
 def arc(cx, cy, r, half_width, start_deg, end_deg):
@@ -395,15 +399,6 @@ def app_icon(size=ICON_UNITS):
     fill(figure, ICON_FIGURE)
     fill(star(*ICON_STAR), (1, 1, 1, 0.95))
     return c, None
-
-
-def star_points(cx, cy, outer, inner, points=5, turn=-90.0):
-    pts = []
-    for k in range(points * 2):
-        r = outer if k % 2 == 0 else inner
-        a = math.radians(turn + k * 180.0 / points)
-        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
-    return pts
 
 
 def app_icon_svg():
