@@ -56,6 +56,23 @@ function(pelk_sees_internals target of)
   target_include_directories(${target} PRIVATE ${dir})
 endfunction()
 
+# pelk_write_stand_ins(DIR RULE HEADER...) writes into DIR, for each header name (as an #include
+# names it), a stand-in that stops the compile with "<name> RULE".
+function(pelk_write_stand_ins dir rule)
+  foreach(header ${ARGN})
+    if(NOT EXISTS ${dir}/${header})
+      file(WRITE ${dir}/${header} "#error \"<${header}> ${rule}\"\n")
+    endif()
+  endforeach()
+endfunction()
+
+# pelk_stand_ins_first(DIR TARGET...) puts a folder of stand-ins first on each target's include path.
+function(pelk_stand_ins_first dir)
+  foreach(target ${ARGN})
+    target_include_directories(${target} BEFORE PRIVATE ${dir})
+  endforeach()
+endfunction()
+
 # Third-party headers on the compiler's own search path (/usr/include) are found by any file,
 # whatever its target links. Above the engine layer a folder of stand-ins under the same names comes
 # first on the include path, and each stops the compile with the rule: toolkit/, game/ and app/
@@ -64,19 +81,13 @@ set(PELK_REFUSED_HEADERS ${PROJECT_BINARY_DIR}/include/refused)
 foreach(base /usr/include /usr/include/${CMAKE_LIBRARY_ARCHITECTURE})
   file(GLOB found RELATIVE ${base} ${base}/nlohmann/*.hpp ${base}/unicode/*.h ${base}/GL/*.h ${base}/EGL/*.h
        ${base}/SDL2/*.h ${base}/bullet/*.h ${base}/imgui/*.h ${base}/stb/*.h ${base}/sqlite3.h ${base}/curl/*.h)
-  foreach(header ${found})
-    if(NOT EXISTS ${PELK_REFUSED_HEADERS}/${header})
-      file(WRITE ${PELK_REFUSED_HEADERS}/${header}
-           "#error \"<${header}> is the engine layer's to wrap: include the platform/ header that wraps it\"\n")
-    endif()
-  endforeach()
+  pelk_write_stand_ins(${PELK_REFUSED_HEADERS}
+    "is the engine layer's to wrap: include the platform/ header that wraps it" ${found})
 endforeach()
 
 # pelk_refuse_wrapped_headers(TARGET...) puts the stand-ins first on each target's include path.
 function(pelk_refuse_wrapped_headers)
-  foreach(target ${ARGN})
-    target_include_directories(${target} BEFORE PRIVATE ${PELK_REFUSED_HEADERS})
-  endforeach()
+  pelk_stand_ins_first(${PELK_REFUSED_HEADERS} ${ARGN})
 endfunction()
 
 # The device libraries' headers (SDL, OpenGL and EGL, Dear ImGui's backends for them) are named only
@@ -89,17 +100,11 @@ foreach(base /usr/include /usr/include/${CMAKE_LIBRARY_ARCHITECTURE})
        ${base}/GLES3/*.h)
   file(GLOB bare RELATIVE ${base}/SDL2 ${base}/SDL2/*.h)
   file(GLOB imgui RELATIVE ${base}/imgui/backends ${base}/imgui/backends/imgui_impl_*.h)
-  foreach(header ${found} ${bare} ${imgui})
-    if(NOT EXISTS ${PELK_REFUSED_DEVICE_HEADERS}/${header})
-      file(WRITE ${PELK_REFUSED_DEVICE_HEADERS}/${header}
-           "#error \"<${header}> is for the device backends: include it only in a sdl/ or gl/ folder\"\n")
-    endif()
-  endforeach()
+  pelk_write_stand_ins(${PELK_REFUSED_DEVICE_HEADERS}
+    "is for the device backends: include it only in a sdl/ or gl/ folder" ${found} ${bare} ${imgui})
 endforeach()
 
 # pelk_refuse_device_headers(TARGET...) puts the device stand-ins first on each target's include path.
 function(pelk_refuse_device_headers)
-  foreach(target ${ARGN})
-    target_include_directories(${target} BEFORE PRIVATE ${PELK_REFUSED_DEVICE_HEADERS})
-  endforeach()
+  pelk_stand_ins_first(${PELK_REFUSED_DEVICE_HEADERS} ${ARGN})
 endfunction()
