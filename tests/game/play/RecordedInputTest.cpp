@@ -104,7 +104,8 @@ TEST_F(RecordedInputTest, PlainHoldMissesALevelThatNeedsAim) {
 class AimedLevelTest : public RecordedInputTest, public ::testing::WithParamInterface<int> {};
 
 // The later levels put the finish to one side, far, behind a low back wall, past a windmill or
-// beyond a trampoline off the straight line: each needs a drag.
+// beyond a trampoline off the straight line, or where a gust blows a straight throw: each needs a
+// drag.
 TEST_P(AimedLevelTest, PlainHoldMissesIt) {
     StartAtLevel(GetParam());
     StartAutoplay(engine);
@@ -113,5 +114,5 @@ TEST_P(AimedLevelTest, PlainHoldMissesIt) {
     EXPECT_EQ(s.result, "fail");
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, AimedLevelTest, ::testing::Range(4, 21),
+INSTANTIATE_TEST_SUITE_P(Levels, AimedLevelTest, ::testing::Range(4, 26),
                          [](const auto& test) { return "Level" + std::to_string(test.param); });
