@@ -4,6 +4,7 @@ import os
 import shutil
 import subprocess
 import sys
+import random
 import time
 from concurrent.futures import ThreadPoolExecutor
 
@@ -59,6 +60,28 @@ def missing_lines(sql, port, outboxes):
     return missing
 
 
+def shift_days(outbox, start, days_back):
+    """Moves the times of the reports written from byte `start` on `days_back` days back: the
+    sessions of a simulated day before today."""
+    if days_back == 0:
+        return
+    import datetime
+    with open(outbox, "rb") as f:
+        head, tail = f.read(start), f.read()
+    lines = []
+    for raw in tail.splitlines(keepends=True):
+        try:
+            j = json.loads(raw)
+            t = datetime.datetime.strptime(j["timestamp"], "%Y-%m-%dT%H:%M:%S.%fZ")
+            j["timestamp"] = (t - datetime.timedelta(days=days_back)).strftime("%Y-%m-%dT%H:%M:%S.%f")[:-3] + "Z"
+            lines.append((json.dumps(j, separators=(",", ":"), ensure_ascii=False) + "\n").encode())
+        except (ValueError, KeyError):
+            lines.append(raw)
+    with open(outbox + ".tmp", "wb") as f:
+        f.write(head + b"".join(lines))
+    os.replace(outbox + ".tmp", outbox)
+
+
 def simulate(a, port):
     last = level_range(a.levels)
     if not os.path.exists(a.game):
@@ -79,22 +102,41 @@ def simulate(a, port):
     def player(i):
         return os.path.join(root, f"player-{i:05d}")
 
-    def play(i):
+    days = max(1, a.days)
+    rules = random.Random(a.seed)
+    # Who comes back on which day: each player has a keenness; on day d after the first a player
+    # returns with probability keenness * 0.8^(d-1).
+    keen = [rules.uniform(0.2, 0.9) for _ in range(a.players)]
+    plays = [[d == 0 or rules.random() < keen[i] * 0.8 ** (d - 1) for d in range(days)] for i in range(a.players)]
+
+    def play(i, day=0):
+        online = days == 1
         cmd = [a.game, "--headless", "--analytics-consent", "yes", "--simulated-player", str(last),
-               "--seed", str(a.seed * 100000 + i), "--seconds", "3600", "--data-dir", player(i),
-               "--analytics-url", tool.ingest_url(port)]
+               "--seed", str((a.seed * 100000 + i) * 100 + day), "--seconds", "3600",
+               "--data-dir", player(i)] + (store if online else [])
+        outbox = os.path.join(player(i), "analytics.ndjson")
+        before = os.path.getsize(outbox) if os.path.exists(outbox) else 0
         r = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         if r.returncode != 0:
             raise RuntimeError(f"player {i}: exit {r.returncode}: {r.stderr[-500:]}")
+        if not online:
+            shift_days(outbox, before, days - 1 - day)
 
     def start_again(name):
-        # What a player's next start does first: send what the last one could not.
-        # The store keeps its address and certificate across restarts: the same options reach it.
-        subprocess.run([a.game, "--headless", "--seconds", "0.05", "--data-dir", os.path.join(root, name)] + store,
+        # What a player's next start does first: send what the last one could not. The store keeps
+        # its address and certificate across restarts: the same options reach it. The start plays
+        # no session of its own (a scene without the game), so the simulation's sessions stay
+        # what they were.
+        subprocess.run([a.game, "--headless", "--scene", "Demo", "--seconds", "0.05",
+                        "--data-dir", os.path.join(root, name)] + store,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     with ThreadPoolExecutor(max_workers=a.jobs) as pool:
-        list(pool.map(play, range(a.players)))
+        for day in range(days):
+            list(pool.map(lambda i: play(i, day), [i for i in range(a.players) if plays[i][day]]))
+    with open(os.path.join(root, "simulation.json"), "w") as f:
+        json.dump({"players": a.players, "days": days, "seed": a.seed, "levels": a.levels,
+                   "plays": [[int(x) for x in row] for row in plays]}, f)
     outboxes = outbox_lines(a.dir)
     written = sum(len(v) for v in outboxes.values())
     missing = {}
@@ -126,70 +168,158 @@ def query_rows(sql, port, q):
     return [line.split("\t") for line in out.splitlines() if line]
 
 
+EVENTS = "pelk.events FINAL"
+
+
+def pct(part, whole):
+    return "no data" if not whole else f"{100.0 * part / whole:.0f} %"
+
+
+def own_counts(d):
+    """The simulation's own counts, from the outboxes it kept: players, sessions and level starts."""
+    outboxes = os.path.join(players_dir(d), "")
+    installs, sessions, started = set(), set(), {}
+    for name in sorted(os.listdir(outboxes)) if os.path.isdir(outboxes) else []:
+        try:
+            with open(os.path.join(outboxes, name, "analytics.ndjson"), errors="replace") as f:
+                for line in f:
+                    try:
+                        j = json.loads(line)
+                    except ValueError:
+                        continue
+                    installs.add(j.get("install"))
+                    if j.get("event") == "session_start":
+                        sessions.add(j.get("session"))
+                    if j.get("event") == "level_started":
+                        started.setdefault(int(j["level"]), set()).add(j.get("install"))
+        except OSError:
+            pass
+    return {"players": len(installs), "sessions": len(sessions),
+            "started": {l: len(v) for l, v in started.items()}}
+
+
 def report(a, port, sql):
-    q_started = """SELECT toUInt32(level) AS l, uniqExact(session) FROM pelk.events FINAL
-        WHERE event = 'level_started' GROUP BY l ORDER BY l"""
-    q_won = """SELECT toUInt32(level) AS l, uniqExact(session) FROM pelk.events FINAL
-        WHERE event = 'level_finished' AND completed = 1 GROUP BY l ORDER BY l"""
-    # Failed tries of a level before a player's first win of it, over the players who won it.
-    q_tries = """SELECT l, avg(arrayCount((s, c, w) -> s < w AND c = 0, seqs, done, arrayResize([win], length(seqs), win))), count() FROM (
-        SELECT toUInt32(level) AS l, session, minIf(seq, completed = 1) AS win,
-               groupArray(seq) AS seqs, groupArray(completed) AS done
-        FROM pelk.events FINAL WHERE event = 'level_finished'
-        GROUP BY l, session HAVING countIf(completed = 1) > 0)
-        GROUP BY l ORDER BY l"""
-    q_totals = "SELECT count(), uniqExact(session), min(time), max(time) FROM pelk.events FINAL"
-    started = {int(l): int(n) for l, n in query_rows(sql, port, q_started)}
-    won = {int(l): int(n) for l, n in query_rows(sql, port, q_won)}
-    tries = {int(l): float(v) for l, v, _ in query_rows(sql, port, q_tries)}
-    events, sessions, first, last = query_rows(sql, port, q_totals)[0]
-    if not started:
+    rows = lambda q: query_rows(sql, port, q)
+    total = rows(f"SELECT count(), uniqExact(install), uniqExact(session), min(time), max(time) FROM {EVENTS} "
+                 "WHERE install != ''")
+    events, players, sessions, first, last = total[0]
+    if int(events) == 0:
         raise SystemExit("analytics: the store holds no reports yet (tools/analytics simulate)")
+    span = f"{first[:10]} to {last[:10]}"
+    lvl = "toUInt32OrZero(level)"
+    started = {int(l): int(n) for l, n in rows(
+        f"SELECT {lvl} AS l, uniqExact(install) FROM {EVENTS} WHERE event = 'level_started' AND l > 0 GROUP BY l")}
+    won = {int(l): int(n) for l, n in rows(
+        f"SELECT {lvl} AS l, uniqExact(install) FROM {EVENTS} WHERE event = 'level_finished' AND completed = 1 "
+        "AND l > 0 GROUP BY l")}
+    attempts = {int(l): float(v) for l, v in rows(
+        f"SELECT l, avg(c) FROM (SELECT {lvl} AS l, install, count() AS c FROM {EVENTS} "
+        "WHERE event = 'level_finished' AND l > 0 GROUP BY l, install) GROUP BY l")}
+    # A level's try lasts from its start to its end: the two are neighbours in a session's order.
+    seconds = {int(l): float(v) for l, v in rows(
+        f"""SELECT l, quantileExact(0.5)(d) FROM (
+            SELECT l, event, runningDifference(t) / 1000 AS d FROM (
+                SELECT {lvl} AS l, event, toUInt64(time) * 1000 + client_ms AS t FROM {EVENTS}
+                WHERE event IN ('level_started', 'level_finished') AND l > 0 ORDER BY session, seq))
+            WHERE event = 'level_finished' AND d > 0 AND d < 3600 GROUP BY l""")}
+    tries = {int(l): float(v) for l, v, _ in rows(
+        f"""SELECT l, avg(arrayCount((s, c, w) -> s < w AND c = 0, seqs, done, arrayResize([win], length(seqs), win))),
+            count() FROM (
+            SELECT {lvl} AS l, install, minIf(seq + toUInt64(time) * 1000000, completed = 1) AS win,
+                   groupArray(seq + toUInt64(time) * 1000000) AS seqs, groupArray(completed) AS done
+            FROM {EVENTS} WHERE event = 'level_finished' AND l > 0
+            GROUP BY l, install HAVING countIf(completed = 1) > 0) GROUP BY l""")}
+    cohorts = rows(
+        f"""SELECT first, count(), countIf(has(days, first + 1)), countIf(has(days, first + 7)) FROM (
+            SELECT install, min(toDate(time)) AS first, groupUniqArray(toDate(time)) AS days FROM {EVENTS}
+            WHERE event = 'session_start' AND install != '' GROUP BY install) GROUP BY first ORDER BY first""")
+    session = rows(f"""SELECT count(), avg(s), quantileExact(0.5)(s), quantileExact(0.9)(s) FROM (
+        SELECT visitParamExtractFloat(properties, 'seconds') AS s FROM {EVENTS} WHERE event = 'session_end')""")[0]
+    coins = rows(f"""SELECT toDate(time) AS d, sumIf(visitParamExtractInt(properties, 'coins'), event = 'coins_earned'),
+        sumIf(visitParamExtractInt(properties, 'coins'), event = 'prize_claimed'), countIf(event = 'prize_claimed')
+        FROM {EVENTS} WHERE event IN ('coins_earned', 'prize_claimed') GROUP BY d ORDER BY d""")
+    last_day = last[:10]
 
     out = os.path.abspath(a.out)
     pictures = os.path.join(os.path.dirname(out), "analytics")
     os.makedirs(pictures, exist_ok=True)
+    for old in os.listdir(pictures):
+        if old.startswith("level-") and old.endswith(".png"):
+            os.remove(os.path.join(pictures, old))
     gnuplot = shutil.which("gnuplot")
     if not gnuplot:
         raise SystemExit("analytics: gnuplot is not installed (apt-get install gnuplot-nox)")
-    # Levels of the range that no player reached keep their row (all zero).
     levels = sorted(set(started) | set(range(1, level_range(a.levels) + 1)))
-    rows = []
-    for l in levels:
-        s, w = started.get(l, 0), won.get(l, 0)
-        rate = 100.0 * w / s if s else 0.0
-        t = tries.get(l)
-        rows.append((l, s, w, rate, t))
-        plot_level(gnuplot, os.path.join(pictures, f"level-{l:02d}.png"), l, s, w, rate, t, max(started.values()))
-    plot_funnel(gnuplot, os.path.join(pictures, "funnel.png"), rows)
+    funnel = [(l, started.get(l, 0), won.get(l, 0)) for l in levels]
+    plot_funnel(gnuplot, os.path.join(pictures, "funnel.png"), funnel, span)
+    import datetime
+    day = lambda t: datetime.date.fromisoformat(t)
+    retention = []
+    for c, n, d1, d7 in cohorts:
+        n, d1, d7 = int(n), int(d1), int(d7)
+        age = (day(last_day) - day(c)).days
+        retention.append((c, n, d1 if age >= 1 else None, d7 if age >= 7 else None))
+    plot_retention(gnuplot, os.path.join(pictures, "retention.png"), retention, span)
+    plot_coins(gnuplot, os.path.join(pictures, "coins.png"), coins, span)
 
     rel = os.path.relpath(pictures, os.path.dirname(out))
-    md = ["# Level funnel: an example", "",
-          f"From the analytics store: {events} reports of {sessions} sessions ({first} to {last} UTC),",
-          f"written by `tools/analytics simulate --players {sessions} --levels 1-12` ({sessions} simulated players, each",
-          "its own session, pressing at a random place, dragging to a random aim and holding for a random",
-          "time; after a loss a player tries again until their patience, 2 to 8 tries a level, runs out)",
-          "and read by `tools/analytics report`. Counts read the table with `FINAL`.", "",
-          "- **started**: players who started the level at least once;",
-          "- **finished**: players who won it;",
-          "- **completion rate**: finished / started;",
-          "- **failed tries before the first win**: the average, over the players who won the level, of",
-          "  the tries they lost before winning it.", "",
-          f"![funnel]({rel}/funnel.png)", "",
-          "| level | started | finished | completion rate | failed tries before the first win |",
-          "|---:|---:|---:|---:|---:|"]
-    for l, s, w, rate, t in rows:
-        md.append(f"| {l} | {s} | {w} | {rate:.0f} % | {'' if t is None else f'{t:.2f}'} |")
-    unreached = [l for l, s, *_ in rows if s == 0]
-    if unreached:
-        md += ["", f"No player reached level{'s' if len(unreached) > 1 else ''} "
-               f"{', '.join(map(str, unreached))}: their plots are empty."]
+    md = ["# Analytics: an example report", "",
+          f"From the analytics store: {events} reports of {players} players (installs) in {sessions} sessions,",
+          f"{span} (UTC), read by `tools/analytics report`. Counts read the table with `FINAL`; every",
+          "figure says how many players it stands on, and a figure with no player behind it reads",
+          "\"no data\", never 0 %.", ""]
+    sim = os.path.join(players_dir(a.dir), "simulation.json")
+    if os.path.exists(sim):
+        with open(sim) as f:
+            s = json.load(f)
+        md += [f"The players are made up: `tools/analytics simulate --players {s['players']} --days {s['days']} "
+               f"--levels {s['levels']} --seed {s['seed']}`. Each plays headless from its saved level, pressing at a",
+               "random place, dragging to a random aim and holding for a random time, trying a lost level again",
+               "until its patience (2 to 8 tries) runs out. Every player plays on the first day; on each later",
+               "day a player comes back with its own keenness (0.2 to 0.9) times 0.8 per day since the first.",
+               "Headless players play far faster than real time, so their times (tries, sessions) are short.", ""]
+        mine = own_counts(a.dir)
+        theirs = {"players": int(players), "sessions": int(session[0]), "started": started}
+        same = mine == theirs
+        md += [f"Checked against the simulation's own outboxes: {mine['players']} players, {mine['sessions']} "
+               f"sessions and every level's starting players {'are the same in the store' if same else 'DIFFER from the store'}.", ""]
+        if not same:
+            print(f"analytics: the store differs from the simulation: {mine} against {theirs}", file=sys.stderr)
+    md += ["## Where players stop", "",
+           "- **players**: installs that started the level at least once (the sample);",
+           "- **finished**: installs that won it; **completion**: finished / players;",
+           "- **attempts**: tries of the level per player who started it;",
+           "- **time per try**: the median seconds from a try's start to its end;",
+           "- **failed tries before the first win**: the average over the players who won it.", "",
+           f"![Players per level, {span}]({rel}/funnel.png)", "",
+           "| level | players | finished | completion | attempts | time per try | failed tries before the first win |",
+           "|---:|---:|---:|---:|---:|---:|---:|"]
+    for l, n, w in funnel:
+        nd = "no data"
+        md.append(f"| {l} | {n} | {w if n else nd} | {pct(w, n)} | {f'{attempts[l]:.2f}' if l in attempts else nd} "
+                  f"| {f'{seconds[l]:.1f} s' if l in seconds else nd} | {f'{tries[l]:.2f}' if l in tries else nd} |")
+    md += ["", "## Do players come back", "",
+           "Players grouped by the day of their first session (the cohort); day-1 and day-7 retention are the",
+           "share of the cohort with a session one and seven days after its first. A cohort too young for a",
+           "day has no data for it.", "",
+           f"![Retention by cohort, {span}]({rel}/retention.png)", "",
+           "| cohort | players | day 1 | day 7 |", "|---|---:|---:|---:|"]
+    for c, n, d1, d7 in retention:
+        md.append(f"| {c} | {n} | {'no data' if d1 is None else pct(d1, n)} | {'no data' if d7 is None else pct(d7, n)} |")
+    n, mean, median, p90 = session
+    md += ["", "## Sessions", "",
+           f"{n} sessions ended, {float(n) / max(int(players), 1):.1f} a player: median length {float(median):.1f} s, "
+           f"mean {float(mean):.1f} s, 90 % under {float(p90):.1f} s.", "",
+           "## Coins earned against claimed", "",
+           "Coins that won levels added (earned) against the bonus coins of prizes taken (claimed).", "",
+           f"![Coins per day, {span}]({rel}/coins.png)", "",
+           "| day | earned | claimed | prizes |", "|---|---:|---:|---:|"]
+    for d, e, c, k in coins:
+        md.append(f"| {d} | {e} | {c} | {k} |")
     md.append("")
-    for l, *_ in rows:
-        md += [f"### Level {l}", "", f"![level {l}]({rel}/level-{l:02d}.png)", ""]
     with open(out, "w") as f:
         f.write("\n".join(md))
-    print(f"analytics: wrote {out} and {len(rows) + 1} plots in {pictures}")
+    print(f"analytics: wrote {out} and 3 charts in {pictures}")
 
 
 def run_gnuplot(gnuplot, script):
@@ -198,72 +328,76 @@ def run_gnuplot(gnuplot, script):
         raise SystemExit(f"analytics: gnuplot failed: {r.stderr}")
 
 
-def plot_level(gnuplot, path, level, started, won, rate, tries, most):
-    t = 0.0 if tries is None else tries
-    script = f"""set terminal pngcairo size 900,320 font "DejaVu Sans,10"
+def plot_funnel(gnuplot, path, rows, span):
+    data = "\n".join(f"{l} {n} {w} {100.0 * w / n if n else 0:.2f} {1 if n else 0}" for l, n, w in rows)
+    most = max([n for _, n, _ in rows] + [1])
+    script = f"""set terminal pngcairo size 900,420 font "DejaVu Sans,10"
 set output "{path}"
-set multiplot layout 1,3 title "Level {level}"
-set style fill solid 0.8 border -1
-set boxwidth 0.6
-set grid ytics
-unset key
-set title "players"
-set yrange [0:{most * 1.15:.1f}]
-set xtics ("started" 0, "finished" 1)
-plot "-" using 1:2 with boxes lc rgb "#4a7fb5", "-" using 1:2:(sprintf("%d", $2)) with labels offset 0,0.7
-0 {started}
-1 {won}
-e
-0 {started}
-1 {won}
-e
-set title "completion rate"
-set yrange [0:115]
-set ytics 0,25,100
-set format y "%g %%"
-set xtics ("finished / started" 0)
-set xrange [-1:1]
-plot "-" using 1:2 with boxes lc rgb "#5a9e52", "-" using 1:2:(sprintf("%.0f %%", $2)) with labels offset 0,0.7
-0 {rate:.2f}
-e
-0 {rate:.2f}
-e
-set title "failed tries before the first win"
-set format y "%g"
-set yrange [0:{max(t * 1.3, 1.0):.2f}]
-set ytics autofreq
-set xtics ("average" 0)
-{'set label "nobody won it" at 0,0.5 center' if tries is None else ''}
-plot "-" using 1:2 with boxes lc rgb "#c77c30", "-" using 1:2:({'""' if tries is None else 'sprintf("%.2f", $2)'}) with labels offset 0,0.7
-0 {t:.3f}
-e
-0 {t:.3f}
-e
-unset multiplot
-"""
-    run_gnuplot(gnuplot, script)
-
-
-def plot_funnel(gnuplot, path, rows):
-    data = "\n".join(f"{l} {s} {w} {rate:.2f}" for l, s, w, rate, _ in rows)
-    script = f"""set terminal pngcairo size 900,400 font "DejaVu Sans,10"
-set output "{path}"
-set title "Players per level"
+set title "Players per level, {span} (UTC)"
 set style data histograms
 set style histogram clustered gap 1
 set style fill solid 0.8 border -1
 set grid ytics
 set key top right
 set xlabel "level"
-set ylabel "players"
-set y2label "completion rate"
+set ylabel "players (installs)"
+set y2label "completion (finished / players)"
 set y2range [0:110]
 set y2tics 0,25,100
 set format y2 "%g %%"
-set yrange [0:{max(s for _, s, _, _, _ in rows) * 1.1:.1f}]
-plot "-" using 2:xtic(1) title "started" lc rgb "#4a7fb5", "-" using 3 title "finished" lc rgb "#5a9e52", "-" using ($0):4 axes x1y2 with linespoints lw 2 pt 7 lc rgb "#c77c30" title "completion rate"
+set yrange [0:{most * 1.15:.1f}]
+plot "-" using 2:xtic(1) title "players" lc rgb "#4a7fb5", "-" using 3 title "finished" lc rgb "#5a9e52", "-" using ($0):($5 > 0 ? $4 : 1/0) axes x1y2 with linespoints lw 2 pt 7 lc rgb "#c77c30" title "completion (no point: no data)"
 {data}
 e
+{data}
+e
+{data}
+e
+"""
+    run_gnuplot(gnuplot, script)
+
+
+def plot_retention(gnuplot, path, rows, span):
+    data = "\n".join(f"{c} {100.0 * d1 / n if d1 is not None else '?'} {100.0 * d7 / n if d7 is not None else '?'}"
+                     for c, n, d1, d7 in rows) or "none ? ?"
+    script = f"""set terminal pngcairo size 900,380 font "DejaVu Sans,10"
+set output "{path}"
+set title "Retention by install-day cohort, {span} (UTC)"
+set datafile missing "?"
+set style data histograms
+set style histogram clustered gap 1
+set style fill solid 0.8 border -1
+set grid ytics
+set key top right
+set xlabel "cohort (day of the first session)"
+set ylabel "players of the cohort back"
+set yrange [0:100]
+set format y "%g %%"
+set xtics rotate by -30
+plot "-" using 2:xtic(1) title "day 1" lc rgb "#4a7fb5", "-" using 3 title "day 7" lc rgb "#5a9e52"
+{data}
+e
+{data}
+e
+"""
+    run_gnuplot(gnuplot, script)
+
+
+def plot_coins(gnuplot, path, rows, span):
+    data = "\n".join(f"{d} {e} {c}" for d, e, c, _ in rows) or "none 0 0"
+    script = f"""set terminal pngcairo size 900,360 font "DejaVu Sans,10"
+set output "{path}"
+set title "Coins earned and claimed per day, {span} (UTC)"
+set style data histograms
+set style histogram clustered gap 1
+set style fill solid 0.8 border -1
+set grid ytics
+set key top right
+set xlabel "day"
+set ylabel "coins"
+set yrange [0:*]
+set xtics rotate by -30
+plot "-" using 2:xtic(1) title "earned (levels won)" lc rgb "#c7a030", "-" using 3 title "claimed (prizes)" lc rgb "#8a5ab5"
 {data}
 e
 {data}
