@@ -195,6 +195,9 @@ TEST_F(AssetTest, BadFilesFailWithTheFileAndThePath) {
          "has no Label"},
         {R"({"objects": [{"template": "Loop"}]})", "contains itself"},
         {R"({"objects": [{"layer": "Nowhere"}]})", "/objects/0/layer: no layer is named"},
+        {R"({"objects": [{}, {"layer": 32}]})", "/objects/1/layer: a layer is a number from 0 to 31"},
+        {R"({"objects": [{"layer": -1}]})", "/objects/0/layer: a layer is a number from 0 to 31"},
+        {R"({"objects": [{"layer": true}]})", "/objects/0/layer: expected a layer number or name"},
         {R"({"objects": [{"position": [0, 1, "x"]}]})", "/objects/0/position/2: expected a number"},
         {R"({"things": []})", "/things: unknown key"},
         // Enums hold their declared values only.

@@ -23,6 +23,21 @@ TEST_F(BodiesTest, ADroppedSphereComesToRestOnTheGround) {
     }
 }
 
+// A collider without a body, moved by code after it was built: the world takes its new place (the
+// ball on it falls) and a body dropped there rests on it.
+TEST_F(BodiesTest, AStaticColliderMovedByCodeIsWhereItWasMovedTo) {
+    SceneObject& shelf = Box({0, 0, 0}, {2, 0.2f, 2});
+    SceneObject& first = Ball({0, 1, 0});
+    Steps(100);
+    ASSERT_NEAR(first.transform().position().y, 0.6f, 0.02f);
+    shelf.transform().SetPosition({10, 0, 0});
+    shelf.transform().SetRotation(Quaternion::Euler(0, 45, 0));
+    SceneObject& second = Ball({10, 1, 0});
+    Steps(100);
+    EXPECT_LT(first.transform().position().y, -5.0f) << "the shelf left from under it";
+    EXPECT_NEAR(second.transform().position().y, 0.6f, 0.02f);
+}
+
 TEST_F(BodiesTest, PushModesChangeVelocityAsDocumented) {
     struct Case {
         ForceMode mode;
