@@ -7,13 +7,17 @@
 // (for the solver's contact; the move is not clamped by a second sweep), past the distance at which
 // they could pass through the thinnest of them. Bodies joined into one set (a ragdoll's parts,
 // `LinkBody`) do not collide with each other, as bodies joined through joints that keep them apart
-// do not in our layer.
+// do not in our layer. A sphere meets a box through Bullet's own sphere-box algorithm (which its
+// default configuration leaves out for its general convex test): the best stock configuration,
+// and the same contacts as our layer's sphere-box algorithm, point for point.
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "platform/physics/PhysicsTypes.h"
 
@@ -52,6 +56,7 @@ struct PlainDynamicsWorld final : btDiscreteDynamicsWorld {
 
 struct PlainWorld {
     btDefaultCollisionConfiguration config;
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -59,6 +64,9 @@ struct PlainWorld {
     NotBothStatic filter;
 
     PlainWorld() {
+        boxSphere.m_swapped = true;
+        dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         const Pelk::PhysicsSettings settings;
         gCalculateCombinedFrictionCallback = &AverageFriction;
@@ -69,6 +77,18 @@ struct PlainWorld {
         world.getSolverInfo().m_restitutionVelocityThreshold = settings.bounceThreshold;
     }
     void Step(float dt) { world.stepSimulation(dt, 0, dt); }
+
+    /// Contact points in the world's manifolds now (each one solver row and two friction rows), and
+    /// the pairs that hold at least one (our layer's sphere-box pairs keep one point each).
+    [[nodiscard]] std::pair<int, int> Contacts() {
+        int points = 0, pairs = 0;
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+            int n = dispatcher.getInternalManifoldPointer()[i]->getNumContacts();
+            points += n;
+            pairs += n > 0;
+        }
+        return {points, pairs};
+    }
 
     /// A static collider (a trigger volume with `trigger`). It sleeps, as Bullet puts a static rigid
     /// body to sleep when it is added (and as our layer does): the world then refreshes its bounds

@@ -10,9 +10,9 @@
 // half of (0.4 m + the thinnest obstacle) of motion with a swept sphere of 0.16 m against static
 // colliders only, once a step (before the solver; the move is not clamped again), one step of
 // exactly dt per call. Ours also keeps the copies in step (Projection's per-frame sync) and reports contacts;
-// its ball meets the boxes through the engine's own sphere-box contacts, where the plain side has
-// Bullet's default configuration (its general convex test): the same contacts, found more cheaply;
-// and its ball skips the solver's gyroscopic step, which is zero for a sphere.
+// both sides' ball meets the boxes through a sphere-box algorithm (ours, and Bullet's own on the
+// plain side): the same contacts, though Bullet's manifold keeps up to four points a pair where ours
+// keeps one; and our ball skips the solver's gyroscopic step, which is zero for a sphere.
 // Run: build/bench/bench_cannon_preview   (5 repetitions by default, interleaved; medians)
 
 #include <benchmark/benchmark.h>

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -101,6 +102,7 @@ struct PlainPreview {
     btSphereShape ball{0.25f};
     std::vector<btVector3> path = std::vector<btVector3>(kSteps);
     int frame = 0;
+    long contactPoints = 0, touchingPairs = 0;
 
     PlainPreview() {
         for (int i = 0; i < kObstacles; ++i) {
@@ -109,6 +111,9 @@ struct PlainPreview {
             auto obj = std::make_unique<btCollisionObject>();
             obj->setCollisionShape(shapes.back().get());
             obj->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(o.x, o.y, o.z)));
+            // The friction and bounciness our layer gives a collider.
+            obj->setFriction(0.6f);
+            obj->setRestitution(0.0f);
             plain.AddStatic(*obj, false);
             obstacles.push_back(std::move(obj));
         }
@@ -137,6 +142,9 @@ struct PlainPreview {
         for (int s = 0; s < kSteps; ++s) {
             plain.Step(kStep);
             path[static_cast<std::size_t>(s)] = body.getWorldTransform().getOrigin();
+            auto [points, pairs] = plain.Contacts();
+            contactPoints += points;
+            touchingPairs += pairs;
         }
         world.removeRigidBody(&body);
     }
@@ -174,6 +182,23 @@ void BM_PreviewPlain(benchmark::State& state) {
     state.counters["allocs_per_preview"] =
         static_cast<double>(PelkBench::Allocations() - before) / static_cast<double>(state.iterations());
     state.counters["final_z"] = p.path.back().z();
+    // The work that still differs: Bullet's sphere-box manifold keeps up to four points a pair, ours one.
+    const double steps = static_cast<double>(state.iterations() + 1) * kSteps;
+    state.counters["contact_points_per_step"] = static_cast<double>(p.contactPoints) / steps;
+    state.counters["touching_pairs_per_step"] = static_cast<double>(p.touchingPairs) / steps;
+    // Both sides fly the same path from the same start.
+    OurPreview ours;
+    PlainPreview plain;
+    ours.Run();
+    plain.Run();
+    float worst = 0.0f;
+    for (int i = 0; i < kSteps; ++i) {
+        const btVector3& a = plain.path[static_cast<std::size_t>(i)];
+        const Pelk::Vector3& b = ours.path[static_cast<std::size_t>(i)];
+        worst = std::max(worst,
+                         std::max({std::fabs(a.x() - b.x), std::fabs(a.y() - b.y), std::fabs(a.z() - b.z)}));
+    }
+    state.counters["path_gap_to_ours_m"] = worst;
 }
 
 BENCHMARK(BM_PreviewOurs)->Unit(benchmark::kMicrosecond);

@@ -21,10 +21,10 @@ Both sides of every physics comparison run the same work in the same process, in
 | friction, bounciness | 0.6 and 0, combined as the average of the two colliders | the same values and the same combine callbacks |
 | damping | linear 0, angular 0.05 | the same |
 | continuous collision | a body sweeps once a step, before the solver, when it moves more than half of (its smallest extent + the thinnest static collider or kinematic body of its world), at most its own extent over a ground plane; swept sphere 0.4 of its extent; against static colliders and kinematic bodies only | the same thresholds from the same thinnest collider, one sweep a step, and the same sweep groups (a pair filter decides the pairs, so the groups serve the sweeps alone) |
-| contacts | a sphere meets a box through our own contact algorithm (`BulletSphereBox.cpp`: the box's nearest point to the sphere's centre, the same rounded box as Bullet's test), registered with the dispatcher of every world, main and preview; other pairs as Bullet's default configuration | Bullet's default collision configuration: a sphere meets a box through its general convex test (GJK, EPA once they overlap) |
+| contacts | a sphere meets a box through our own contact algorithm (`BulletSphereBox.cpp`: the box's nearest point to the sphere's centre, the same rounded box as Bullet's test), registered with the dispatcher of every world, main and preview; the pair keeps this step's one point; other pairs as Bullet's default configuration | Bullet's own sphere-box algorithm (`btSphereBoxCollisionAlgorithm`, registered with the dispatcher: the default configuration leaves it out for its general convex test), the same points; other pairs as Bullet's default configuration. Still more work: Bullet's manifold refreshes and keeps up to four points a pair, so in the synthetic preview the plain solver works 1.36 contact points a step against 0.43 touching pairs (3.2 × the rows; `contact_points_per_step`, `touching_pairs_per_step` of `bench_physics_preview`, whose paths then differ by up to 7 mm); in the cannon preview the paths are the same to the bit |
 | gyroscopic step | skipped for a body turning alike about every axis (a sphere, a cube: the term is zero for it); other bodies take Bullet's implicit step | Bullet's default: every body takes the implicit step |
 | pairs | our pair filter: the layer matrix, no trigger-trigger or static-static pairs, none between bodies joined through joints that keep their bodies apart (a ragdoll's parts) | a pair filter with no static-static pairs and none between a ragdoll's parts |
-| preview | 20 boxes (10 moved by code each preview), a 0.25 m sphere of 1 kg launched by an impulse, 100 steps, its position read after each; the sphere's body is reused; a preview's world (`SetCollidersMovedBetweenRuns`: moved colliders stay in the broadphase's still tree) | the same scene; the sphere's body is made and added each preview |
+| preview | 20 boxes (10 moved by code each preview), a 0.25 m sphere of 1 kg launched by an impulse, 100 steps, its position read after each; the sphere's body is reused; a preview's world (`SetCollidersMovedBetweenRuns`: moved colliders stay in the broadphase's still tree) | the same scene, the boxes with friction 0.6 and bounciness 0 as ours; the sphere's body is made and added each preview |
 | cannon preview | the "Cannon" scene's `Projection`: 9 boxes copied from the scene (3 moved each frame by the scene's rules), the ghost ball (r 0.2 m, 1.6 kg) launched from the muzzle by the cannon's impulse, 100 steps, the line's points written after each; copies synced, poses written to transforms, contact events gathered | the same boxes, poses, ball and launch; moved boxes refreshed with `updateSingleAabb`; the ball added and removed each preview |
 | ragdolls | 11 bodies and 10 joints each (`tests/support/RagdollRig.h`), a ground plane and 5 trigger volumes per 20 ragdolls, 250 steps; components, transform sync and trigger events included | the same bodies, shapes, masses, joints and limits; every pose read and trigger entries found each step |
 """
@@ -37,17 +37,16 @@ BOUNDS = """\
   floor, and it is above 0.10 ms on this machine.
 - **Cannon preview ≤ 1.0 × plain Bullet and < 0.15 ms.** Instructions over the same 200 frames
   (`valgrind --tool=callgrind --toggle-collect='*Preview::Run*' build-release/bench/bench_cannon_preview
-  --frames ours|plain 200`): ours 0.71 M a frame, plain Bullet 1.04 M (0.68 ×). Plain Bullet doing
-  this work cannot go below about 0.16 ms here, so ours does the contact work better than stock
-  Bullet does: its ball meets the boxes through the engine's own sphere-box contact (the box's
-  nearest point to the ball's centre, under a hundred instructions, where Bullet's default
-  configuration runs its general convex test, GJK/EPA, some 7,000 a call; the "contacts" row
-  above), and the pair keeps that one point instead of refreshing older ones; a body turning alike about every axis skips the solver's gyroscopic step (zero for it); a
-  moved leaf finds its pairs in a small still tree leaf by leaf; a body too slow to sweep is not
-  predicted twice; moved copies stay in the broadphase's still tree and a lone ghost's island is
-  made without the union-find. Per step Bullet's part of ours is some 6.1 k instructions against
-  plain Bullet's 10.4 k, and our layer's own work (the ghost's pose written to its transform with
-  the sanity checks, the copies' transforms compared, the contact events) about 0.8 k.
+  --frames ours|plain 200`): ours 0.71 M a frame, plain Bullet with its own sphere-box algorithm
+  0.77 M (0.93 ×; with its default configuration's general convex test, GJK/EPA, it was 1.04 M and
+  0.68 ×). Both sides find the same contacts and fly the same path to the bit; what ours still
+  saves is that the pair keeps this step's one point instead of refreshing older ones, that a body
+  turning alike about every axis skips the solver's gyroscopic step (zero for it), that a moved
+  leaf finds its pairs in a small still tree leaf by leaf, that a body too slow to sweep is not
+  predicted twice, that moved copies stay in the broadphase's still tree and that a lone ghost's
+  island is made without the union-find; our layer's own work (the ghost's pose written to its
+  transform with the sanity checks, the copies' transforms compared, the contact events) is about
+  0.8 k instructions a step.
 - **Head-to-head ragdoll ratios.** At 320 ragdolls both sides spent a fifth of their time in
   Bullet's island callback, which scans the joint list from each island's first joint to the end
   (`perf record -g build-release/bench/bench_physics_ragdolls --benchmark_filter=Plain/320`:
@@ -333,7 +332,9 @@ def write_report(fig, units, opts, elapsed, root):
         "",
         "Written by `tools/bench` (release build, `build-release/`); run it again to refresh this page.",
         f"Last run: {datetime.date.today().isoformat()}, commit {commit}, {opts.rounds} interleaved rounds "
-        f"({elapsed:.0f} s of runs), {os.cpu_count()} cores ({cpu}), {platform.platform()}.",
+        f"({elapsed:.0f} s of runs), {os.cpu_count()} cores ({cpu}), {platform.platform()}" +
+        (f", load average {opts.load[0]:.0f} at the start and {opts.load[1]:.0f} at the end."
+         if getattr(opts, "load", None) else "."),
         "Each figure is the median of the rounds, with the lowest and highest round beside it. A ratio is",
         "taken inside each run (both sides in one process) and the median of those is given.",
         "The machine is shared: the spread shows how much the load moved the figures.",
