@@ -63,6 +63,9 @@ class Window {
     void PollEvents(std::vector<InputEvent>& out, double now);
     /// The user closed the window (or the system asked the app to quit).
     [[nodiscard]] bool quitRequested() const { return _quit; }
+    /// Looks for a quit request among the device's pending events without taking any of them
+    /// (they wait for the next tick's input), so a quit is seen on every drawn frame, ticks or not.
+    [[nodiscard]] bool PeekQuit();
     /// False while minimised, hidden or in the background.
     [[nodiscard]] bool visible() const { return _visible; }
 

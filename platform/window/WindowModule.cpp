@@ -54,6 +54,11 @@ void WindowModule::OnInputSampled() {
     if (_window->quitRequested()) _engine.Quit();
 }
 
+void WindowModule::OnDraw() {
+    // Frames far shorter than a tick are drawn without one: the quit must not wait for it.
+    if (_window->PeekQuit()) _engine.Quit();
+}
+
 void InstallWindow(Engine& engine) {
     // Headless engines make no SDL video call at all.
     if (engine.options().headless || WindowModule::Of(engine)) return;

@@ -42,6 +42,7 @@ class WindowModule final : public EngineModule {
 
     /// Passes a closed window on as Engine::Quit.
     void OnInputSampled() override;
+    void OnDraw() override;
 
   private:
     Engine& _engine;

@@ -210,6 +210,14 @@ void Window::OnWindowEvent(const NativeEvent& event) {
     }
 }
 
+bool Window::PeekQuit() {
+    if (_quit) return true;
+    SDL_PumpEvents();
+    SDL_Event e;
+    if (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) _quit = true;
+    return _quit;
+}
+
 void Window::PollEvents(std::vector<InputEvent>& out, double now) {
     PointerSpace space(_native->window);
     auto push = [&](InputEvent::Kind kind, Vector2 p, int key = 0) {

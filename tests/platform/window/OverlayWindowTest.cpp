@@ -98,6 +98,20 @@ TEST_F(OverlayWindowTest, F1ShowsAndHidesTheOverlayAndNeverReachesTheGame) {
     EXPECT_FALSE(render->debugOverlay()->visible());
 }
 
+TEST_F(OverlayWindowTest, AQuitIsSeenOnADrawnFrameThatRunsNoTick) {
+    ASSERT_NE(render, nullptr);
+    // The display's first millisecond begins a tick; the next one falls inside it and is drawn
+    // without a tick of its own.
+    engine.Advance(0.001f);
+    const std::int64_t ticks = engine.frameCount();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    engine.Advance(0.001f);
+    EXPECT_EQ(engine.frameCount(), ticks);
+    EXPECT_TRUE(engine.quitRequested());
+}
+
 TEST_F(OverlayWindowTest, APressOnTheOverlayIsKeptFromTheGameAndOneBesideItIsNot) {
     ASSERT_NE(render, nullptr);
     render->ShowDebugOverlay(true);
