@@ -8,33 +8,18 @@
 #include "game/course/GateValueCycle.h"
 #include "game/course/Trampoline.h"
 #include "game/course/WindZone.h"
-#include "tests/game/launch/CharacterFixture.h"
+#include "tests/game/course/CourseFixture.h"
 
 namespace GameTesting {
 namespace {
 
-class CoursePiecesTest : public CharacterTest {
+class CoursePiecesTest : public CourseTest {
   protected:
     /// A character let go at `at`: its ragdoll falls from there.
     CharController& Drop(Vector3 at) {
         CharController& c = SpawnChar(at);
         c.Init({});
         return c;
-    }
-    Gate& MakeGate(Gate::opType type, int value) {
-        SceneObject& holder = scene().CreateObject("GateHolder");
-        SceneObject& obj = scene().CreateObject("Gate");
-        obj.transform().SetParent(&holder.transform());
-        obj.AddComponent<BoxCollider>().isTrigger = true;
-        auto& label = obj.AddComponent<TextLabel>();
-        auto& gate = obj.AddComponent<Gate>();
-        gate.type = type;
-        gate.value = value;
-        gate.text = &label;
-        return gate;
-    }
-    static Collider& Part(CharController& c, const char* path = "mixamorig:Hips") {
-        return *c.ragdollChar->transform().Find(path)->object().GetComponent<Collider>();
     }
     void StepTo(double seconds) {
         while (engine.time() < seconds - 1e-6) Steps(1);
