@@ -69,6 +69,8 @@ void BM_FrameWhileUploading(benchmark::State& state) {
     std::string dir = ::mkdtemp(name);
     std::string outbox = dir + "/analytics.ndjson";
     auto reports = AnalyticsOutbox::ToFile(outbox);
+    // A player who shares: the reports reach the file.
+    reports->SetConsent(AnalyticsConsent::Granted);
     for (int i = 0; i < 3000; ++i) reports->LevelStarted("1");
 
     RegisterGameComponents();

@@ -50,8 +50,9 @@ def missing_lines(sql, port, outboxes):
     for at in range(0, len(sessions), 500):
         listed = ", ".join(f"'{s}'" for s in sessions[at:at + 500] if s.isalnum())
         if listed:
-            held.update(sql(port, f"SELECT DISTINCT event_id FROM pelk.events WHERE session IN ({listed}) "
-                                  "FORMAT TabSeparated").split())
+            # In the body: a URL this long would be refused.
+            held.update(sql(port, "", body=f"SELECT DISTINCT event_id FROM pelk.events WHERE session IN ({listed}) "
+                                          "FORMAT TabSeparated").split())
     missing = {}
     for name, ids in outboxes.items():
         n = sum(1 for i in ids if i not in held)
@@ -104,10 +105,13 @@ def simulate(a, port):
 
     days = max(1, a.days)
     rules = random.Random(a.seed)
-    # Who comes back on which day: each player has a keenness; on day d after the first a player
-    # returns with probability keenness * 0.8^(d-1).
+    # Who plays on which day: a player installs on a random day (the first for the first half of
+    # the players, any day for the others) and has a keenness; on day d after its first it comes
+    # back with probability keenness * 0.8^(d - first - 1).
     keen = [rules.uniform(0.2, 0.9) for _ in range(a.players)]
-    plays = [[d == 0 or rules.random() < keen[i] * 0.8 ** (d - 1) for d in range(days)] for i in range(a.players)]
+    first = [0 if i < a.players // 2 else rules.randrange(days) for i in range(a.players)]
+    plays = [[d == first[i] or (d > first[i] and rules.random() < keen[i] * 0.8 ** (d - first[i] - 1))
+              for d in range(days)] for i in range(a.players)]
 
     def play(i, day=0):
         online = days == 1
@@ -275,8 +279,9 @@ def report(a, port, sql):
         md += [f"The players are made up: `tools/analytics simulate --players {s['players']} --days {s['days']} "
                f"--levels {s['levels']} --seed {s['seed']}`. Each plays headless from its saved level, pressing at a",
                "random place, dragging to a random aim and holding for a random time, trying a lost level again",
-               "until its patience (2 to 8 tries) runs out. Every player plays on the first day; on each later",
-               "day a player comes back with its own keenness (0.2 to 0.9) times 0.8 per day since the first.",
+               "until its patience (2 to 8 tries) runs out. Half the players install on the first day, the",
+               "others on a random day; on each later day a player comes back with its own keenness (0.2 to",
+               "0.9) times 0.8 per day since its first.",
                "Headless players play far faster than real time, so their times (tries, sessions) are short.", ""]
         mine = own_counts(a.dir)
         theirs = {"players": int(players), "sessions": int(session[0]), "started": started}
