@@ -333,20 +333,25 @@ def run_gnuplot(gnuplot, script):
         raise SystemExit(f"analytics: gnuplot failed: {r.stderr}")
 
 
-def plot_funnel(gnuplot, path, rows, span):
-    data = "\n".join(f"{l} {n} {w} {100.0 * w / n if n else 0:.2f} {1 if n else 0}" for l, n, w in rows)
-    most = max([n for _, n, _ in rows] + [1])
-    script = f"""set terminal pngcairo size 900,420 font "DejaVu Sans,10"
+def bar_chart(path, height, title, xlabel, ylabel):
+    """The head of a gnuplot script for clustered bars, as every chart of the page draws them."""
+    return f"""set terminal pngcairo size 900,{height} font "DejaVu Sans,10"
 set output "{path}"
-set title "Players per level, {span} (UTC)"
+set title "{title}"
 set style data histograms
 set style histogram clustered gap 1
 set style fill solid 0.8 border -1
 set grid ytics
 set key top right
-set xlabel "level"
-set ylabel "players (installs)"
-set y2label "completion (finished / players)"
+set xlabel "{xlabel}"
+set ylabel "{ylabel}"
+"""
+
+
+def plot_funnel(gnuplot, path, rows, span):
+    data = "\n".join(f"{l} {n} {w} {100.0 * w / n if n else 0:.2f} {1 if n else 0}" for l, n, w in rows)
+    most = max([n for _, n, _ in rows] + [1])
+    script = bar_chart(path, 420, f"Players per level, {span} (UTC)", "level", "players (installs)") + f"""set y2label "completion (finished / players)"
 set y2range [0:110]
 set y2tics 0,25,100
 set format y2 "%g %%"
@@ -365,17 +370,8 @@ e
 def plot_retention(gnuplot, path, rows, span):
     data = "\n".join(f"{c} {100.0 * d1 / n if d1 is not None else '?'} {100.0 * d7 / n if d7 is not None else '?'}"
                      for c, n, d1, d7 in rows) or "none ? ?"
-    script = f"""set terminal pngcairo size 900,380 font "DejaVu Sans,10"
-set output "{path}"
-set title "Retention by install-day cohort, {span} (UTC)"
-set datafile missing "?"
-set style data histograms
-set style histogram clustered gap 1
-set style fill solid 0.8 border -1
-set grid ytics
-set key top right
-set xlabel "cohort (day of the first session)"
-set ylabel "players of the cohort back"
+    script = bar_chart(path, 380, f"Retention by install-day cohort, {span} (UTC)",
+                       "cohort (day of the first session)", "players of the cohort back") + f"""set datafile missing "?"
 set yrange [0:100]
 set format y "%g %%"
 set xtics rotate by -30
@@ -390,17 +386,7 @@ e
 
 def plot_coins(gnuplot, path, rows, span):
     data = "\n".join(f"{d} {e} {c}" for d, e, c, _ in rows) or "none 0 0"
-    script = f"""set terminal pngcairo size 900,360 font "DejaVu Sans,10"
-set output "{path}"
-set title "Coins earned and claimed per day, {span} (UTC)"
-set style data histograms
-set style histogram clustered gap 1
-set style fill solid 0.8 border -1
-set grid ytics
-set key top right
-set xlabel "day"
-set ylabel "coins"
-set yrange [0:*]
+    script = bar_chart(path, 360, f"Coins earned and claimed per day, {span} (UTC)", "day", "coins") + f"""set yrange [0:*]
 set xtics rotate by -30
 plot "-" using 2:xtic(1) title "earned (levels won)" lc rgb "#c7a030", "-" using 3 title "claimed (prizes)" lc rgb "#8a5ab5"
 {data}
