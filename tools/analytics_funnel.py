@@ -281,7 +281,8 @@ def report(a, port, sql):
                "random place, dragging to a random aim and holding for a random time, trying a lost level again",
                "until its patience (2 to 8 tries) runs out. Half the players install on the first day, the",
                "others on a random day; on each later day a player comes back with its own keenness (0.2 to",
-               "0.9) times 0.8 per day since its first.",
+               "0.9) times 0.8 per day since its first: by that rule 55 % of a cohort are back on day 1 and",
+               "0.55 x 0.8^6 = 14 % on day 7, which the retention below should show.",
                "Headless players play far faster than real time, so their times (tries, sessions) are short.", ""]
         mine = own_counts(a.dir)
         theirs = {"players": int(players), "sessions": int(session[0]), "started": started}
