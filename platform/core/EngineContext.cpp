@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/core/Assert.h"
+
 namespace Pelk {
 
 void EngineContext::NoEngine() {
@@ -24,6 +26,7 @@ void EngineContext::Pop(EngineContext& context) {
             c->_previous = context._previous;
             return;
         }
+    PELK_ASSERT(false, "an engine context popped that was never pushed");
 }
 
 }  // namespace Pelk

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Assert.h"
 #include "platform/core/EngineContext.h"
 #include "platform/core/Faults.h"
 #include "platform/core/FrameTask.h"
@@ -66,6 +67,15 @@ void Lifetime::RunFrameEvent(ComponentEvent event) {
     std::vector<Component*>& list = ListOf(event);
     // Components started during the walk join at the end and wait for the next frame.
     const std::size_t n = list.size();
+    const bool outer = !_walking;
+    _walking = true;
+    struct EndWalk {
+        bool& walking;
+        bool outer;
+        ~EndWalk() {
+            if (outer) walking = false;
+        }
+    } endWalk{_walking, outer};
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = list[i];
         if (!c || c->destroyPending() || !c->isActiveAndEnabled()) continue;
@@ -164,6 +174,9 @@ void Lifetime::Destroy(Component& c) {
 }
 
 void Lifetime::DestroyImmediate(SceneObject& obj) {
+    // Freeing now would close up the list being walked under the walk.
+    PELK_ASSERT(!_walking, "DestroyImmediate during a walk of frame events: use Destroy");
+    if (_walking) return Destroy(obj);
     Destroy(obj);
     DestroyNow(obj);
     _pendingDestroys.erase(std::remove_if(_pendingDestroys.begin(), _pendingDestroys.end(),
@@ -200,11 +213,13 @@ void Lifetime::DestroyNow(SceneObject& obj) {
     // Free it: children are owned by their parent, roots by their scene.
     if (SceneObject* p = obj._parent) {
         auto& list = p->_children;
-        list.erase(std::remove_if(list.begin(), list.end(), [&](auto& o) { return o.get() == &obj; }),
-                   list.end());
+        [[maybe_unused]] const std::size_t freed =
+            std::erase_if(list, [&](auto& o) { return o.get() == &obj; });
+        PELK_ASSERT(freed == 1, "an object missing from its parent's children");
     } else if (Scene* s = obj._scene) {
         // The scene hands the object back and it is freed here.
-        s->Release(obj).reset();
+        [[maybe_unused]] std::unique_ptr<SceneObject> freed = s->Release(obj);
+        PELK_ASSERT(freed != nullptr, "a root object missing from its scene's roots");
     }
 }
 
@@ -218,7 +233,8 @@ void Lifetime::DestroyComponentNow(Component& c) {
     c.MarkDead();
     CompactLists();
     auto& list = c._object->_components;
-    list.erase(std::remove_if(list.begin(), list.end(), [&](auto& o) { return o.get() == &c; }), list.end());
+    [[maybe_unused]] const std::size_t freed = std::erase_if(list, [&](auto& o) { return o.get() == &c; });
+    PELK_ASSERT(freed == 1, "a component missing from its object's components");
 }
 
 void Lifetime::RunDestroys() {

@@ -29,7 +29,8 @@ class Lifetime {
     /// Marks an object tree to go at the end of the frame, or `delay` seconds of game time later.
     void Destroy(SceneObject& obj, float delay = 0.0f);
     void Destroy(Component& c);
-    /// Destroys now (outside frame walks only).
+    /// Destroys now. During a walk of frame events the frame lists are locked: the object goes at
+    /// the end of the frame instead (and a validate build stops).
     void DestroyImmediate(SceneObject& obj);
     /// Destroys every object of a scene now (the scene is about to go).
     void DestroyAll(Scene& scene);
@@ -69,6 +70,8 @@ class Lifetime {
     std::vector<Component*> _frameList;
     std::vector<Component*> _lateList;
     std::vector<Component*> _physicsList;
+    /// Set while RunFrameEvent walks a list.
+    bool _walking = false;
     std::vector<Ref<Component>> _startQueue;
     // Storage for RunStarts' batch, kept between frames.
     std::vector<Ref<Component>> _startBatch;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Faults.h"
 #include "platform/core/Log.h"
@@ -139,7 +140,8 @@ void PhysicsWorld::Withdraw(Collider& c) {
 }
 
 void PhysicsWorld::Withdraw(Joint& j) {
-    _world->DestroyJoint(j._joint);
+    // A joint goes with either of its bodies: the body may have gone first.
+    if (_world->Exists(j._joint)) _world->DestroyJoint(j._joint);
     j._joint = {};
     Erase(_joints, &j);
     j._world = nullptr;
@@ -499,6 +501,14 @@ void PhysicsWorld::Dispatch() {
 }
 
 void PhysicsWorld::Step(float dt) {
+    // A step inside a step would send the outer one's events again and rebuild what they name.
+    PELK_ASSERT(!_locked, "a physics world stepped from inside its own step");
+    if (_locked) return;
+    _locked = true;
+    struct Unlock {
+        bool& locked;
+        ~Unlock() { locked = false; }
+    } unlock{_locked};
     Flush();
     PushMoves();
     // Pushes from code since the last step, then the step's own results.

@@ -34,8 +34,11 @@ class PhysicsWorld final : public ScenePhysics {
 
     /// One step of `dt` seconds: moves made by code reach the world, the world advances, bodies
     /// write their poses to their transforms (parents first), then contact and trigger events go
-    /// out to the components.
+    /// out to the components. The world is locked while it steps: a Step from one of its own
+    /// contact handlers is refused (and stops a validate build).
     void Step(float dt);
+    /// True while Step runs, its contact and trigger events included.
+    [[nodiscard]] bool locked() const { return _locked; }
     [[nodiscard]] std::int64_t stepCount() const;
     /// A body whose pose or speed turns non-finite, that lies beyond this distance from the origin
     /// on any axis, or moves faster than this a second, is put back to its last sane pose and
@@ -118,6 +121,7 @@ class PhysicsWorld final : public ScenePhysics {
     std::vector<Joint*> _joints;
     /// Whether SyncPoses wrote each body this step (a child below a moved parent moved too).
     std::vector<unsigned char> _written;
+    bool _locked = false;
     bool _bodiesDirty = false;
     bool _jointsDirty = false;
     std::int64_t _resets = 0;

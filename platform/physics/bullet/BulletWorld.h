@@ -40,7 +40,9 @@ class BulletWorld final : public PhysicsBackend {
 
     ActorId CreateActor(const ActorDesc& desc) override;
     void DestroyActor(ActorId id) override;
-    [[nodiscard]] bool Exists(ActorId id) const override { return Find(id) != nullptr; }
+    [[nodiscard]] bool Exists(ActorId id) const override {
+        return _actors.Lookup(id.index, id.generation) != nullptr;
+    }
     [[nodiscard]] int actorCount() const override { return _actors.live(); }
     [[nodiscard]] void* user(ActorId id) const override;
     [[nodiscard]] ActorKind kind(ActorId id) const override;
@@ -72,7 +74,7 @@ class BulletWorld final : public PhysicsBackend {
     JointId CreateJoint(const JointDesc& desc) override;
     void DestroyJoint(JointId id) override;
     [[nodiscard]] bool Exists(JointId id) const override {
-        return _joints.Find(id.index, id.generation) != nullptr;
+        return _joints.Lookup(id.index, id.generation) != nullptr;
     }
     [[nodiscard]] int jointCount() const override { return _joints.live(); }
     bool GetJointAnchors(JointId id, Vector3& onA, Vector3& onB) const override;

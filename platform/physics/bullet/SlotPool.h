@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Assert.h"
+
 namespace Pelk {
 
 /// Slots handed out by index and generation, for the backend's actors and joints. A released slot
@@ -30,13 +32,21 @@ class SlotPool {
         return s;
     }
     void Release(Slot& s) {
+        PELK_ASSERT(s.used, "a physics slot released twice");
         s.used = false;
         if (++s.generation == 0) s.generation = 1;
         _free.push_back(s.index);
         --_live;
     }
-    /// The live slot an id names, or nullptr for an invalid or stale id.
+    /// The live slot an id names, or nullptr for no id (generation 0) or a stale one. A stale id
+    /// handed to an operation is a fault of whoever kept it: a validate build stops there.
     [[nodiscard]] Slot* Find(std::uint32_t index, std::uint32_t generation) const {
+        Slot* s = Lookup(index, generation);
+        PELK_ASSERT(s || generation == 0, "a stale physics id: its actor or joint is gone");
+        return s;
+    }
+    /// As Find, for a question whose answer may be "gone" (Exists).
+    [[nodiscard]] Slot* Lookup(std::uint32_t index, std::uint32_t generation) const {
         if (generation == 0 || index >= _slots.size()) return nullptr;
         Slot* s = _slots[index].get();
         return s->used && s->generation == generation ? s : nullptr;
