@@ -114,5 +114,5 @@ TEST_P(AimedLevelTest, PlainHoldMissesIt) {
     EXPECT_EQ(s.result, "fail");
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, AimedLevelTest, ::testing::Range(4, 26),
+INSTANTIATE_TEST_SUITE_P(Levels, AimedLevelTest, ::testing::Range(4, 31),
                          [](const auto& test) { return "Level" + std::to_string(test.param); });
