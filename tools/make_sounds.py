@@ -196,13 +196,27 @@ def swing():
     return finish(s, -22.0, top_hz=3000.0)
 
 
-def throw():
-    """The arm striking and throwing: a soft wooden knock, a low thump and a short rush of air."""
+def throw_take(seed, knock_hz, rush_sweep):
+    """The arm striking and throwing: a wooden knock with a bright crack on top, a low thump and a
+    rush of air that carries on a phone's small speaker (most of its energy above 1 kHz)."""
     s = samples(0.32)
-    add_tone(s, 0.0, 95.0, 0.22, 1.0, attack=0.004, decay=0.05, harmonics=SOFT, glide=-0.7)
-    add_tone(s, 0.0, 520.0, 0.05, 0.25, attack=0.002, decay=0.01, harmonics=SOFT)
-    add_noise(s, 0.015, 0.3, 0.5, 202, attack=0.03, decay=0.07, brightness=0.08, sweep=-0.05)
-    return finish(s, -20.0, top_hz=3500.0)
+    add_tone(s, 0.0, 110.0, 0.16, 0.45, attack=0.004, decay=0.04, harmonics=SOFT, glide=-0.7)
+    add_tone(s, 0.0, knock_hz, 0.06, 0.5, attack=0.001, decay=0.012, harmonics=PLUCK)
+    add_noise(s, 0.0, 0.03, 0.5, seed, attack=0.001, decay=0.006, brightness=0.7)
+    add_noise(s, 0.012, 0.3, 0.9, seed + 1, attack=0.03, decay=0.07, brightness=0.45, sweep=rush_sweep)
+    return finish(s, -19.0, top_hz=7000.0)
+
+
+def throw():
+    return throw_take(202, 1150.0, 0.1)
+
+
+def throw_2():
+    return throw_take(212, 1350.0, 0.16)
+
+
+def throw_3():
+    return throw_take(222, 980.0, 0.05)
 
 
 def gate_add():
@@ -223,22 +237,25 @@ def gate_multiply():
 
 
 def thud():
-    """A body part hitting something: a dull low knock with a short burst of dark noise."""
+    """A body part hitting something: a bright slap over a soft low knock, so a phone's speaker
+    carries it, with a short burst of noise."""
     s = samples(0.22)
-    add_tone(s, 0.0, 120.0, 0.22, 1.0, attack=0.003, decay=0.05, harmonics=SOFT, glide=-0.5)
-    add_noise(s, 0.0, 0.08, 0.9, 303, attack=0.002, decay=0.018, brightness=0.08)
-    return finish(s, -19.0, top_hz=2500.0)
+    add_tone(s, 0.0, 150.0, 0.12, 0.25, attack=0.003, decay=0.03, harmonics=SOFT, glide=-0.5)
+    add_tone(s, 0.0, 1500.0, 0.06, 0.6, attack=0.001, decay=0.012, harmonics=PLUCK)
+    add_noise(s, 0.0, 0.08, 1.0, 303, attack=0.001, decay=0.016, brightness=0.75)
+    return finish(s, -19.0, top_hz=7000.0)
 
 
 def crate_break():
-    """A crate breaking: a crack, then a few wooden clatters."""
+    """A crate breaking: a bright crack, then a few wooden clatters, high enough to carry on a
+    phone's speaker."""
     s = samples(0.5)
-    add_noise(s, 0.0, 0.12, 1.0, 404, attack=0.002, decay=0.03, brightness=0.35)
-    add_tone(s, 0.0, 180.0, 0.2, 0.8, attack=0.002, decay=0.045, harmonics=PLUCK, glide=-0.4)
-    for k, (at, f) in enumerate(((0.09, 420.0), (0.17, 360.0), (0.26, 480.0), (0.36, 390.0))):
-        add_tone(s, at, f, 0.08, 0.45 - 0.07 * k, attack=0.002, decay=0.015, harmonics=PLUCK)
-        add_noise(s, at, 0.05, 0.4 - 0.07 * k, 410 + k, attack=0.002, decay=0.012, brightness=0.3)
-    return finish(room(s, 0.25, seconds=0.3), -17.0, top_hz=5000.0)
+    add_noise(s, 0.0, 0.12, 1.0, 404, attack=0.001, decay=0.03, brightness=0.7)
+    add_tone(s, 0.0, 240.0, 0.2, 0.35, attack=0.002, decay=0.04, harmonics=PLUCK, glide=-0.4)
+    for k, (at, f) in enumerate(((0.09, 1260.0), (0.17, 1080.0), (0.26, 1440.0), (0.36, 1170.0))):
+        add_tone(s, at, f, 0.08, 0.45 - 0.07 * k, attack=0.001, decay=0.015, harmonics=PLUCK)
+        add_noise(s, at, 0.05, 0.4 - 0.07 * k, 410 + k, attack=0.001, decay=0.012, brightness=0.6)
+    return finish(room(s, 0.25, seconds=0.3), -17.0, top_hz=7000.0)
 
 
 def finish_zone():
@@ -259,21 +276,23 @@ def success():
         # A slight detune between the chord's voices makes it shimmer instead of sitting still.
         add_tone(s, 0.36, note(semis) * (1.0 + 0.0015 * (k - 2)), 1.14, 0.4, attack=0.015, decay=0.4,
                  harmonics=BELL)
-    add_tone(s, 0.36, note(-9), 1.0, 0.5, attack=0.01, decay=0.3, harmonics=WARM)
+    add_tone(s, 0.36, note(-9), 1.0, 0.25, attack=0.01, decay=0.3, harmonics=WARM)
     for k, semis in enumerate((27, 31, 34)):
         add_tone(s, 0.42 + 0.06 * k, note(semis), 0.3, 0.12, attack=0.003, decay=0.08)
     return finish(room(s, 0.6, seconds=1.0), -13.0, top_hz=7000.0)
 
 
 def fail():
-    """The level lost: three falling notes that sag in pitch, dark and soft, like a sigh."""
+    """The level lost: three falling notes that sag in pitch, like a sigh, pitched and voiced (a
+    reedy edge over a soft low line) to carry on a phone's small speaker."""
     s = samples(1.25)
-    for k, semis in enumerate((-12, -13, -14)):
-        add_tone(s, 0.2 * k, note(semis), 0.3, 0.8, attack=0.012, decay=0.12, harmonics=WARM,
+    for k, semis in enumerate((15, 14, 13)):
+        add_tone(s, 0.2 * k, note(semis), 0.3, 0.8, attack=0.008, decay=0.12, harmonics=PLUCK,
                  glide=-0.04)
-    add_tone(s, 0.6, note(-15), 0.65, 0.9, attack=0.015, decay=0.28, harmonics=WARM, glide=-0.25)
-    add_tone(s, 0.6, note(-27), 0.65, 0.4, attack=0.02, decay=0.3, harmonics=SOFT, glide=-0.25)
-    return finish(room(s, 0.35, seconds=0.7), -14.0, top_hz=2500.0)
+    add_tone(s, 0.6, note(12), 0.65, 0.9, attack=0.012, decay=0.28, harmonics=PLUCK, glide=-0.25)
+    add_tone(s, 0.6, note(24), 0.5, 0.3, attack=0.012, decay=0.2, glide=-0.25)
+    add_tone(s, 0.6, note(0), 0.65, 0.2, attack=0.02, decay=0.3, harmonics=SOFT, glide=-0.25)
+    return finish(room(s, 0.35, seconds=0.7), -14.0, top_hz=7000.0)
 
 
 def tick():
@@ -301,17 +320,42 @@ def coin():
 
 
 def bumper():
-    """A character bouncing off a bumper: a round, springy boing that bends up, with a soft knock."""
+    """A character bouncing off a bumper: a bright, springy boing that bends up, with a snap on top,
+    louder than the gates' chimes so it is not lost under them."""
     s = samples(0.36)
-    add_tone(s, 0.0, 210.0, 0.36, 1.0, attack=0.003, decay=0.11, harmonics=WARM, glide=0.9)
-    add_tone(s, 0.0, 420.0 * 1.01, 0.2, 0.3, attack=0.003, decay=0.05, glide=0.9)
-    add_noise(s, 0.0, 0.03, 0.4, 606, attack=0.001, decay=0.008, brightness=0.15)
-    return finish(room(s, 0.3, seconds=0.4), -18.0, top_hz=4000.0)
+    add_tone(s, 0.0, 660.0, 0.36, 1.0, attack=0.002, decay=0.1, harmonics=PLUCK, glide=0.9)
+    add_tone(s, 0.0, 1320.0 * 1.01, 0.22, 0.6, attack=0.002, decay=0.06, glide=0.9)
+    add_tone(s, 0.0, 220.0, 0.2, 0.12, attack=0.002, decay=0.05, harmonics=SOFT, glide=0.9)
+    add_noise(s, 0.0, 0.03, 0.7, 606, attack=0.001, decay=0.008, brightness=0.6)
+    return finish(room(s, 0.25, seconds=0.35), -12.0, top_hz=7000.0)
+
+
+def prize_fill():
+    """One step of the prize filling: a short bright pluck, played ever higher as the fill rises."""
+    s = samples(0.16)
+    add_tone(s, 0.0, note(15), 0.16, 1.0, attack=0.002, decay=0.04, harmonics=PLUCK)
+    add_tone(s, 0.0, note(27), 0.1, 0.25, attack=0.002, decay=0.025)
+    return finish(s, -19.0, top_hz=7500.0)
+
+
+def prize_full():
+    """The prize full: a bright fanfare sting, two chords up a fourth with a sparkle."""
+    s = samples(0.9)
+    for semis in (3, 7, 10):
+        add_tone(s, 0.0, note(semis + 12), 0.25, 0.55, attack=0.003, decay=0.08, harmonics=PLUCK)
+    for k, semis in enumerate((8, 12, 15, 20)):
+        add_tone(s, 0.14, note(semis + 12) * (1.0 + 0.001 * k), 0.76, 0.5, attack=0.004, decay=0.25,
+                 harmonics=BELL)
+    for k, semis in enumerate((32, 36, 39)):
+        add_tone(s, 0.2 + 0.05 * k, note(semis), 0.25, 0.15, attack=0.002, decay=0.06)
+    return finish(room(s, 0.5, seconds=0.7), -13.0, top_hz=7500.0)
 
 
 CLIPS = {
     "swing": swing,
     "throw": throw,
+    "throw_2": throw_2,
+    "throw_3": throw_3,
     "gate_add": gate_add,
     "gate_multiply": gate_multiply,
     "thud": thud,
@@ -323,6 +367,8 @@ CLIPS = {
     "click": click,
     "coin": coin,
     "bumper": bumper,
+    "prize_fill": prize_fill,
+    "prize_full": prize_full,
 }
 
 

@@ -33,5 +33,5 @@ void Breakable::OnContact(const Contact& contact) {
     for (Rigidbody* body : bodies)
         body->AddExplosionPush(speed * _collisionMultiplier, centre, 2.0f, 0.0f, ForceMode::Force);
     object().SetActive(false);
-    GameFeel::OnCrateBroken();
+    GameFeel::OnCrateBroken(t.position());
 }

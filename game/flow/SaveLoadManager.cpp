@@ -54,6 +54,18 @@ void SaveLoadManager::ChangeSoundStatus() {
     SetSoundStatus(!HasSound());
 }
 
+bool SaveLoadManager::HasShake() {
+    return Prefs::GetInt(KEY_SHAKE, 1) == 1;
+}
+
+void SaveLoadManager::SetShakeStatus(bool isEnabled) {
+    Prefs::SetInt(KEY_SHAKE, isEnabled ? 1 : 0);
+}
+
+void SaveLoadManager::ChangeShakeStatus() {
+    SetShakeStatus(!HasShake());
+}
+
 bool SaveLoadManager::HasPrizeTaken(int id) {
     return Prefs::GetInt(std::string(KEY_PRIZES) + std::to_string(id), 0) == 1;
 }

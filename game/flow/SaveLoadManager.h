@@ -14,6 +14,8 @@ class SaveLoadManager : public Pelk::Component {
     static constexpr const char* KEY_PRIZES = "priozes_";
     /// The sound switch, beside the vibration one: 1 on (also when absent), anything else off.
     static constexpr const char* KEY_SOUND = "sound";
+    /// The screen shake switch: 1 on (also when absent), anything else off.
+    static constexpr const char* KEY_SHAKE = "shake";
 
     /// The saved level: the number of completed levels, 0 on a fresh install. Shown as this + 1.
     [[nodiscard]] static int GetLevel();
@@ -32,6 +34,11 @@ class SaveLoadManager : public Pelk::Component {
     /// Stores the sound switch (1 or 0).
     static void SetSoundStatus(bool isEnabled);
     static void ChangeSoundStatus();
+    /// True when the stored screen shake switch is 1 (on when absent).
+    [[nodiscard]] static bool HasShake();
+    /// Stores the screen shake switch (1 or 0).
+    static void SetShakeStatus(bool isEnabled);
+    static void ChangeShakeStatus();
     /// True when the prize at list index `id` has been taken.
     [[nodiscard]] static bool HasPrizeTaken(int id);
     static void SetPrizeTaken(int id);

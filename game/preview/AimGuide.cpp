@@ -45,6 +45,7 @@ void AimGuide::Reflect(FieldVisitor& v) {
     v("dashes", dashes);
     v("width", width);
     v("color", color);
+    v("darkColor", darkColor);
     v("settleSteps", settleSteps);
 }
 
@@ -176,8 +177,10 @@ void AimGuide::Draw() {
         line->SetPositionCount(2);
         line->SetPosition(0, at(from));
         line->SetPosition(1, at(to));
-        float fade = 1.0f - static_cast<float>(k) / static_cast<float>(n);
-        Color c = color;
+        // Fading a little toward the landing, and every other dash dark: the arc reads over snow,
+        // sky and grass alike.
+        float fade = 1.0f - 0.5f * static_cast<float>(k) / static_cast<float>(n);
+        Color c = k % 2 ? darkColor : color;
         c.a *= fade;
         line->SetColor(c);
         line->SetWidth(width * (0.6f + 0.4f * fade));

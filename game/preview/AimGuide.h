@@ -19,21 +19,22 @@ class Transform;
 class CharController;
 class ProjectionLine;
 
-/// While the player holds and drags, shows the first part of the path that the next character's
-/// hips would fly: a short dotted arc that fades out, simulated by a ProjectionLine among copies of
-/// the level's obstacles with the push the launcher would give. The project switch "aimGuide"
-/// turns it off.
+/// While the player holds and drags, shows the path that the next character's hips would fly, for
+/// its first second or so (to about where it comes down): a dotted arc of light and dark dashes, simulated by
+/// a ProjectionLine among copies of the level's obstacles with the push the launcher would give. The project
+/// switch "aimGuide" turns it off.
 class AimGuide : public Pelk::Component {
     PELK_COMPONENT(AimGuide)
   public:
     ~AimGuide() override;
 
     /// Seconds of flight shown.
-    float seconds = 0.3f;
-    /// Dashes the arc is drawn with.
-    int dashes = 6;
-    float width = 0.13f;
+    float seconds = 1.1f;
+    /// Dashes the arc is drawn with: light and dark in turn.
+    int dashes = 11;
+    float width = 0.16f;
     Pelk::Color color{1.0f, 1.0f, 1.0f, 0.95f};
+    Pelk::Color darkColor{0.08f, 0.12f, 0.3f, 0.9f};
     /// Physics steps a launched ragdoll lies before its push (the launcher's 0.1 s).
     int settleSteps = 5;
 

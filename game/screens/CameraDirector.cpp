@@ -9,6 +9,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelHandler.h"
+#include "game/flow/SaveLoadManager.h"
 #include "game/launch/CharController.h"
 #include "game/screens/GameFeel.h"
 #include "game/screens/UIManager.h"
@@ -40,6 +41,8 @@ void CameraDirector::Reflect(FieldVisitor& v) {
     v("failBand", failBand);
     v("landingGhost", landingGhost);
     v("landingNear", landingNear);
+    v("shakeMetres", shakeMetres);
+    v("shakeDecay", shakeDecay);
     v("characterFade", characterFade);
     v("characterGone", characterGone);
     v("characterFadeTime", characterFadeTime);
@@ -47,7 +50,14 @@ void CameraDirector::Reflect(FieldVisitor& v) {
     v("gateGone", gateGone);
 }
 
+void CameraDirector::Shake(float strength) {
+    CameraDirector* director = I.Get();
+    if (!director || !SaveLoadManager::HasShake()) return;
+    director->_shake = std::clamp(std::max(director->_shake, strength), 0.0f, 1.0f);
+}
+
 void CameraDirector::OnStart() {
+    I = this;
     if (cameraTransform) {
         _wantedPosition = cameraTransform->position();
         _wantedRotation = cameraTransform->rotation();
@@ -469,11 +479,22 @@ void CameraDirector::OnFrame() {
     const float smoothing = Failing() && GameFeel::I->slowMotion() ? failSmoothTime : smoothTime;
     const float k =
         !_placed || smoothing <= 0.0f ? 1.0f : 1.0f - std::exp(-Time::unscaledDeltaTime() / smoothing);
+    if (!_placed) _at = cameraTransform->position();
     _placed = true;
-    const Vector3 at = cameraTransform->position();
-    cameraTransform->SetPositionAndRotation(
-        at + (_wantedPosition - at) * k, Quaternion::Slerp(cameraTransform->rotation(), _wantedRotation, k));
-    FadeGatesNear(cameraTransform->position());
+    _at = _at + (_wantedPosition - _at) * k;
+    const Quaternion rotation = Quaternion::Slerp(cameraTransform->rotation(), _wantedRotation, k);
+    // The shake: a quick jolt across the view that dies away on real time (the slow beat too).
+    Vector3 jolt;
+    if (_shake > 0.0f) {
+        const float dt = Time::unscaledDeltaTime();
+        _shakeClock += dt;
+        const float a = _shake * _shake * shakeMetres;
+        jolt = rotation *
+               Vector3(a * std::sin(_shakeClock * 53.0f), a * std::sin(_shakeClock * 41.0f + 1.3f), 0.0f);
+        _shake = std::max(0.0f, _shake - shakeDecay * dt);
+    }
+    cameraTransform->SetPositionAndRotation(_at + jolt, rotation);
+    FadeGatesNear(_at);
 }
 
 void CameraDirector::OnLateFrame() {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/StateTable.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
@@ -66,6 +67,19 @@ class CameraDirector : public Pelk::Component {
     /// The landings' view begins as a flight comes this near the finish's middle (metres, along
     /// the ground).
     float landingNear = 10.0f;
+    /// Screen shake: the largest sideways and upward jolt (metres) and how quickly a shake dies
+    /// away (its strength lost a second).
+    float shakeMetres = 0.22f;
+    float shakeDecay = 2.5f;
+
+    /// The director of the scene's main camera, or none.
+    static inline Pelk::EngineRef<CameraDirector> I;
+    /// A short shake of the camera (a crate breaking, a bumper hit, the failing contact): strength
+    /// 0 to 1 (a shake under way keeps the stronger); nothing while the player has turned shaking
+    /// off.
+    static void Shake(float strength);
+    /// The shake's strength now (0 at rest).
+    [[nodiscard]] float shake() const { return _shake; }
     /// A character (waiting, or thrown and still near the pad) in view fades out as the camera
     /// comes within `characterGone` metres of it, and back in once the camera is `characterFade`
     /// away, each over `characterFadeTime` seconds.
@@ -166,5 +180,9 @@ class CameraDirector : public Pelk::Component {
     bool _landing = false;
     bool _placed = false;
     Pelk::Vector3 _wantedPosition;
+    /// Where the camera is, before its shake.
+    Pelk::Vector3 _at;
+    float _shake = 0.0f;
+    float _shakeClock = 0.0f;
     Pelk::Quaternion _wantedRotation;
 };

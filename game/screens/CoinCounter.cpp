@@ -52,6 +52,15 @@ FrameTask CoinCounter::CountTo(int to, float delay, float seconds) {
     }
 }
 
+FrameTask CoinCounter::CoinSounds(float flight) {
+    SoundBoard::Play(SoundBoard::Sound::Coin, 0.7f);
+    co_await WaitSeconds{flight};
+    for (int k = 0; k < 6; ++k) {
+        SoundBoard::Play(SoundBoard::Sound::Coin, 0.55f, 1.0f + 0.05f * static_cast<float>(k));
+        co_await WaitSeconds{0.06f};
+    }
+}
+
 void CoinCounter::OnLevelWon(int score) {
     CoinCounter* counter = I.Get();
     if (!counter) return;
@@ -67,8 +76,9 @@ int CoinCounter::ClaimBonus() {
 void CoinCounter::OnClaim() {
     CoinCounter* counter = I.Get();
     if (!counter) return;
-    SoundBoard::Play(SoundBoard::Sound::Coin);
     const float flight = 0.55f;
+    // A coin sound for each coin as it lands, each a little higher.
+    counter->StartTask(counter->CoinSounds(flight));
     if (counter->flyingCoin && counter->successBalance) {
         Vector3 to = counter->successBalance->transform().position();
         Vector3 from = counter->flyFrom ? counter->flyFrom->position() : to;

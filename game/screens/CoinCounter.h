@@ -46,6 +46,8 @@ class CoinCounter : public Pelk::Component {
     void Reflect(Pelk::FieldVisitor& v) override;
 
   private:
+    /// The claim's coin sounds: one as they set off, then one for each as it lands.
+    Pelk::FrameTask CoinSounds(float flight);
     Pelk::FrameTask CountTo(int to, float delay, float seconds);
     void Show(int value);
 

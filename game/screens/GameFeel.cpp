@@ -1,13 +1,12 @@
 #include "game/screens/GameFeel.h"
-#include "game/course/FinishTrigger.h"
-#include "game/screens/LevelTheme.h"
-#include "game/screens/UIManager.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "game/course/FinishTrigger.h"
 #include "game/course/Gate.h"
+#include "game/course/MCollisionHandler.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelHandler.h"
@@ -15,12 +14,16 @@
 #include "game/flow/Vibrator.h"
 #include "game/launch/CharController.h"
 #include "game/launch/GetParent.h"
+#include "game/screens/CameraDirector.h"
 #include "game/screens/Confetti.h"
+#include "game/screens/LevelTheme.h"
 #include "game/screens/SoundBoard.h"
+#include "game/screens/UIManager.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Objects.h"
 #include "platform/loop/Time.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Contact.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -58,6 +61,8 @@ void GameFeel::Reflect(FieldVisitor& v) {
     v("popupSize", popupSize);
     v("popupSeconds", popupSeconds);
     v("landedTotalSize", landedTotalSize);
+    v("crateDust", crateDust);
+    v("crateChips", crateChips);
     v("loudImpact", loudImpact);
     v("rowLeft", rowLeft);
     v("failRing", failRing);
@@ -88,7 +93,7 @@ void GameFeel::OnSwing() {
 }
 
 void GameFeel::OnLaunch(CharController&) {
-    SoundBoard::Play(Sound::Launch);
+    SoundBoard::PlayLaunch();
 }
 
 void GameFeel::OnGatePassed(const Gate& gate, const CharController& c) {
@@ -103,6 +108,8 @@ void GameFeel::OnPartHit(const Contact& contact) {
     GameFeel* feel = I.Get();
     if (!feel) return;
     float speed = contact.relativeVelocity.magnitude();
+    // A bumper (it bounces with its sound and burst) jolts the view.
+    if (contact.collider && contact.collider->GetComponent<MCollisionHandler>()) CameraDirector::Shake(0.4f);
     float loud = std::max(1.0f, feel->loudImpact);
     float volume = (speed / loud - 0.2f) / 0.8f;
     if (volume <= 0.0f) return;
@@ -124,8 +131,12 @@ void GameFeel::OnFinished(const CharController& c) {
     }
 }
 
-void GameFeel::OnCrateBroken() {
+void GameFeel::OnCrateBroken(Vector3 at) {
     SoundBoard::Play(Sound::CrateBreak);
+    CameraDirector::Shake(0.55f);
+    if (GameFeel* feel = I.Get())
+        for (const Ref<SceneObject>& burst : {feel->crateDust, feel->crateChips})
+            if (const SceneObject* b = burst.Get()) Instantiate(*b, at, Quaternion::identity());
 }
 
 void GameFeel::ShowLandedTotal() {
@@ -169,6 +180,7 @@ void GameFeel::OnFail() {
 void GameFeel::OnFailingContact(SceneObject& body) {
     GameFeel* feel = I.Get();
     if (!feel) return;
+    CameraDirector::Shake(0.8f);
     feel->_slowLeft = std::max(0.0f, feel->slowMotionSeconds);
     if (feel->_slowLeft > 0.0f) Time::SetTimeScale(feel->slowMotionScale);
     if (auto* link = body.GetComponent<GetParent>(); link && link->parent) feel->Mark(*link->parent);

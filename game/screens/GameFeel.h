@@ -8,6 +8,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/StateTable.h"
 #include "platform/math/Color.h"
+#include "platform/math/Vector3.h"
 
 namespace Pelk {
 struct Contact;
@@ -44,6 +45,9 @@ class GameFeel : public Pelk::Component {
     float popupSeconds = 0.55f;
     /// Pixels on a 1920-pixel-high screen of the landed total over the finish.
     float landedTotalSize = 120.0f;
+    /// The bursts a breaking crate throws out (templates made once per break).
+    Pelk::Ref<Pelk::SceneObject> crateDust;
+    Pelk::Ref<Pelk::SceneObject> crateChips;
     /// Impact speed (m/s) that plays a thud at full volume; slower hits are quieter, below a fifth
     /// of it silent.
     float loudImpact = 12.0f;
@@ -59,7 +63,8 @@ class GameFeel : public Pelk::Component {
     static void OnGatePassed(const Gate& gate, const CharController& c);
     static void OnPartHit(const Pelk::Contact& contact);
     static void OnFinished(const CharController& c);
-    static void OnCrateBroken();
+    /// A crate broke at `at`: its sound, a shake, dust and chips (particles only: no bodies).
+    static void OnCrateBroken(Pelk::Vector3 at);
     static void OnSuccess();
     /// The fail sting and haptic.
     static void OnFail();

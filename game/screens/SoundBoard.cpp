@@ -22,6 +22,10 @@ void SoundBoard::Reflect(Pelk::FieldVisitor& v) {
     v("tick", tick);
     v("click", click);
     v("coin", coin);
+    v("launch2", launch2);
+    v("launch3", launch3);
+    v("prizeFill", prizeFill);
+    v("prizeFull", prizeFull);
 }
 
 void SoundBoard::OnCreate() {
@@ -80,6 +84,10 @@ const AssetRef<AudioClip>& SoundBoard::Clip(Sound sound) const {
             return tick;
         case Sound::Click:
             return click;
+        case Sound::PrizeFill:
+            return prizeFill;
+        case Sound::PrizeFull:
+            return prizeFull;
         case Sound::Coin:
             break;
     }
@@ -99,4 +107,16 @@ void SoundBoard::Play(Sound sound, float volume, float pitch) {
     // landing in one frame) adds up in phase: four such thuds sound as one four times as loud and
     // push the mix into its limiter. A repeat no louder than the young voice adds nothing.
     board->_source->PlayOneShot(clip.asset, std::min(volume, 1.0f), pitch, VoiceLimit(sound), kSameMoment);
+}
+
+void SoundBoard::PlayLaunch() {
+    SoundBoard* board = I.Get();
+    if (!board) return;
+    static constexpr float kPitches[] = {1.0f, 0.93f, 1.06f, 0.97f, 1.1f, 0.9f, 1.03f};
+    const int n = board->_launches++;
+    const float pitch = kPitches[n % 7];
+    const AssetRef<AudioClip>* takes[] = {&board->launch, &board->launch2, &board->launch3};
+    const AssetRef<AudioClip>& clip = *takes[n % 3];
+    if (!board->_enabled || !board->_source || !board->object().activeInHierarchy() || !clip) return;
+    board->_source->PlayOneShot(clip.asset, 1.0f, pitch, VoiceLimit(Sound::Launch), kSameMoment);
 }

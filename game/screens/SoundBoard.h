@@ -28,6 +28,8 @@ class SoundBoard : public Pelk::Component {
         Tick,
         Click,
         Coin,
+        PrizeFill,
+        PrizeFull,
     };
 
     /// The board of the scene; none where the scene has no sounds.
@@ -45,10 +47,18 @@ class SoundBoard : public Pelk::Component {
     Pelk::AssetRef<Pelk::AudioClip> tick;
     Pelk::AssetRef<Pelk::AudioClip> click;
     Pelk::AssetRef<Pelk::AudioClip> coin;
+    /// More takes of the launch, played in turn with it.
+    Pelk::AssetRef<Pelk::AudioClip> launch2;
+    Pelk::AssetRef<Pelk::AudioClip> launch3;
+    Pelk::AssetRef<Pelk::AudioClip> prizeFill;
+    Pelk::AssetRef<Pelk::AudioClip> prizeFull;
 
     /// Plays `sound` on the scene's board at a volume (0 to 1) and playback speed; nothing when
     /// there is no board, no clip for it or the switch is off.
     static void Play(Sound sound, float volume = 1.0f, float pitch = 1.0f);
+    /// The next launch: the takes in turn, each at a pitch of its own from a short fixed table (no
+    /// random draws: the game's numbers stay as they are).
+    static void PlayLaunch();
     /// Reads the stored switch again (after it was changed).
     static void Refresh();
     /// A sound started again this soon (seconds) at the same pitch, no louder, adds no voice.
@@ -68,4 +78,5 @@ class SoundBoard : public Pelk::Component {
 
     Pelk::Ref<Pelk::AudioSource> _source;
     bool _enabled = true;
+    int _launches = 0;
 };

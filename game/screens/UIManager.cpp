@@ -201,6 +201,7 @@ void UIManager::OnPrizeShow(float percentage, PrizeCanvas& prizeCanvas) {
                     return;
                 }
                 ShowButton(btn.getPrize, true);
+                SoundBoard::Play(SoundBoard::Sound::PrizeFull);
                 canvas->img_sunShine->object().SetActive(true);
                 canvas->img_prizeBg->SetEnabled(false);
                 Pelk::Transform& pop = canvas->img_prizeVisible->transform();
@@ -224,8 +225,13 @@ Pelk::Tween UIManager::AnimatePrize(float percentage, PrizeCanvas& prizeCanvas) 
     return Tweens::Float(*this, fillAmount, percentage, 2.0f * percentage,
                          [this](float f) { fillAmount = f; })
         .SetEase(Pelk::Ease::Linear)
-        .OnUpdate([this, canvas] {
+        .OnUpdate([this, canvas, step = 0]() mutable {
             if (!canvas) return;
+            // A pluck each twentieth of the fill, higher as it rises.
+            if (const int now = static_cast<int>(fillAmount * 20.0f); now > step) {
+                step = now;
+                SoundBoard::Play(SoundBoard::Sound::PrizeFill, 0.6f, 0.8f + 0.8f * fillAmount);
+            }
             canvas->txt_percentage->SetText("%" +
                                             Pelk::Culture::Current().FormatNumber(fillAmount * 100.0f, "00"));
             canvas->img_prizeVisible->SetFillAmount(fillAmount);

@@ -48,6 +48,7 @@ std::uint64_t AudioMixer::Play(std::uint32_t source, std::shared_ptr<const Audio
         auto count = static_cast<int>(std::count_if(_voices.begin(), _voices.end(), same));
         for (auto it = _voices.begin(); count >= desc.maxVoicesOfClip && it != _voices.end();) {
             if (same(*it)) {
+                FadeOut(std::move(*it));
                 it = _voices.erase(it);
                 --count;
             } else {
@@ -60,13 +61,25 @@ std::uint64_t AudioMixer::Play(std::uint32_t source, std::shared_ptr<const Audio
     return id;
 }
 
+void AudioMixer::FadeOut(Voice&& v) {
+    static_assert(kFadeFrames == AudioClip::kSampleRate * 6 / 1000, "6 ms at the clips' rate");
+    if (!_audible) return;
+    v.fadeLeft = kFadeFrames;
+    _fading.push_back(std::move(v));
+}
+
 void AudioMixer::Stop(std::uint32_t source, bool oneShotsToo) {
     std::lock_guard lock(_mutex);
-    std::erase_if(_voices, [&](const Voice& v) { return v.source == source && (oneShotsToo || !v.oneShot); });
+    std::erase_if(_voices, [&](Voice& v) {
+        const bool stop = v.source == source && (oneShotsToo || !v.oneShot);
+        if (stop) FadeOut(std::move(v));
+        return stop;
+    });
 }
 
 void AudioMixer::StopAll() {
     std::lock_guard lock(_mutex);
+    for (Voice& v : _voices) FadeOut(std::move(v));
     _voices.clear();
 }
 
@@ -131,6 +144,33 @@ void AudioMixer::Step(float* out, int frames) {
         }
     }
     std::erase_if(_voices, [](const Voice& v) { return v.frame >= static_cast<double>(v.clip->frames()); });
+    // The voices stopped early ramp down to silence over their last few milliseconds.
+    for (Voice& v : _fading) {
+        const AudioClip& clip = *v.clip;
+        const std::size_t length = clip.frames();
+        const auto end = static_cast<double>(length);
+        const std::size_t ch = static_cast<std::size_t>(clip.channels);
+        if (!out) {
+            v.fadeLeft = std::max(0, v.fadeLeft - frames);
+            continue;
+        }
+        const float* s = clip.Samples().data();
+        for (int k = 0; k < frames && v.fadeLeft > 0 && v.frame < end; ++k, --v.fadeLeft) {
+            auto at = static_cast<std::size_t>(v.frame);
+            std::size_t next = std::min(at + 1, length - 1);
+            auto f = static_cast<float>(v.frame - static_cast<double>(at));
+            const float gain = v.volume * static_cast<float>(v.fadeLeft) / static_cast<float>(kFadeFrames);
+            float left = s[at * ch] + (s[next * ch] - s[at * ch]) * f;
+            float right = ch == 1 ? left : s[at * ch + 1] + (s[next * ch + 1] - s[at * ch + 1]) * f;
+            out[2 * k] += left * gain;
+            out[2 * k + 1] += right * gain;
+            v.frame += static_cast<double>(v.pitch);
+            if (v.frame >= end && v.loop) v.frame -= end;
+        }
+    }
+    std::erase_if(_fading, [](const Voice& v) {
+        return v.fadeLeft <= 0 || v.frame >= static_cast<double>(v.clip->frames());
+    });
 }
 
 AudioMixer::VoiceState AudioMixer::StateOf(const Voice& v) {

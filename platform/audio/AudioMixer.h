@@ -47,6 +47,9 @@ class AudioMixer {
         float sameMomentSeconds = 0.0f;
     };
 
+    /// A voice stopped or replaced before its end goes on for this many sample frames (6 ms),
+    /// fading to silence, so it never ends with a step (a click).
+    static constexpr int kFadeFrames = 48000 * 6 / 1000;
     /// The limiter's ceiling: no mixed sample is louder.
     static constexpr float kCeiling = 0.95f;
 
@@ -87,13 +90,19 @@ class AudioMixer {
         float pitch;
         bool loop;
         bool oneShot;
+        /// Sample frames of its fade-out left (fading voices only).
+        int fadeLeft = 0;
     };
+    /// Moves a voice to the fading ones (the caller holds the lock).
+    void FadeOut(Voice&& v);
     void Step(float* out, int frames);
     void Limit(float* out, int frames);
     static VoiceState StateOf(const Voice& v);
 
     mutable std::mutex _mutex;
     std::vector<Voice> _voices;
+    /// Voices stopped or replaced, still fading out: no longer the sources' voices.
+    std::vector<Voice> _fading;
     std::uint64_t _nextId = 1;
     float _gain = 1.0f;
     int _hold = 0;

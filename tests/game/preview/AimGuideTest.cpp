@@ -6,6 +6,7 @@
 #include "game/launch/CharController.h"
 #include "game/launch/TouchHandler.h"
 #include "game/preview/AimGuide.h"
+#include "platform/loop/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/LineRenderer.h"
 #include "tests/game/play/PlayFixture.h"
@@ -59,10 +60,13 @@ TEST_P(EachAimTest, TheArcIsWhereTheNextCharactersHipsFly) {
         auto& recorder = watch.AddComponent<FlightRecorder>();
         recorder.guide = &guide();
         EXPECT_FALSE(guide().shown());
-        RunUntil([&] { return recorder.hips.size() > 60; }, 6.0f);
+        // About a second of flight: to about where it comes down.
+        const auto steps = static_cast<std::size_t>(std::lround(guide().seconds / Time::fixedDeltaTime()));
+        EXPECT_GE(guide().seconds, 1.0f);
+        RunUntil([&] { return recorder.hips.size() > steps + 40; }, 8.0f);
         ASSERT_TRUE(recorder.sawGuide);
         const std::vector<Vector3>& arc = recorder.shownPath;
-        ASSERT_EQ(arc.size(), 15u);
+        ASSERT_EQ(arc.size(), steps);
         // The push is the first step that moves the hips fast; the arc starts after it.
         std::size_t pushed = 1;
         while (pushed < recorder.hips.size() &&
@@ -90,13 +94,17 @@ TEST_F(AimGuideTest, ItShowsOnlyWhileTheRowIsHeldAndTheProjectSwitchTurnsItOff) 
     PlayInput("level1");
     RunUntil([&] { return guide().shown(); }, 3.0f);
     ASSERT_TRUE(guide().shown());
-    ASSERT_EQ(guide().dashLines().size(), 6u);
-    // Dotted and fading: each dash fainter than the one before, with gaps between them.
+    ASSERT_EQ(guide().dashLines().size(), 11u);
+    // Dotted, light and dark in turn (it reads over snow and grass alike), fading toward the
+    // landing, with gaps between the dashes.
     for (std::size_t k = 1; k < guide().dashLines().size(); ++k) {
         const LineRenderer& a = *guide().dashLines()[k - 1];
         const LineRenderer& b = *guide().dashLines()[k];
-        EXPECT_LT(b.startColor.a, a.startColor.a);
         EXPECT_GT(Vector3::Distance(a.GetPosition(1), b.GetPosition(0)), 0.05f);
+        EXPECT_NE(b.startColor.r > 0.5f, a.startColor.r > 0.5f) << "light and dark in turn";
+        if (k >= 2) {
+            EXPECT_LT(b.startColor.a, guide().dashLines()[k - 2]->startColor.a);
+        }
     }
     // Once the drag has ended, an unchanged aim reuses the last simulation.
     RunUntil([&] { return engine.time() > 1.3; }, 3.0f);

@@ -459,6 +459,30 @@ TEST_F(GameFeelTest, TheCameraKeepsTheRowInViewThenFramesTheFinishForTheLandings
     EXPECT_TRUE(inView(finish->transform().position())) << "the pile stays in view for the panel";
 }
 
+TEST_F(GameFeelTest, AShakeJoltsTheCameraAndDiesAwayUnlessTheSwitchIsOff) {
+    LoadGame();
+    RunFor(0.5f);
+    CameraDirector& director = *All<CameraDirector>().front();
+    const Vector3 still = Camera::main()->transform().position();
+    EXPECT_TRUE(SaveLoadManager::HasShake()) << "on when never set";
+    CameraDirector::Shake(1.0f);
+    float moved = 0.0f;
+    for (int i = 0; i < 10; ++i) {
+        Frames(1);
+        moved = std::max(moved, Vector3::Distance(Camera::main()->transform().position(), still));
+    }
+    EXPECT_GT(moved, 0.05f) << "it jolts";
+    RunFor(1.0f);
+    EXPECT_EQ(director.shake(), 0.0f) << "and dies away within a second";
+    EXPECT_LT(Vector3::Distance(Camera::main()->transform().position(), still), 1e-3f);
+    // Turned off: stored under its own key, and nothing shakes.
+    SaveLoadManager::SetShakeStatus(false);
+    EXPECT_EQ(Prefs::GetInt(SaveLoadManager::KEY_SHAKE, 1), 0);
+    EXPECT_STREQ(SaveLoadManager::KEY_SHAKE, "shake");
+    CameraDirector::Shake(1.0f);
+    EXPECT_EQ(director.shake(), 0.0f);
+}
+
 TEST_F(GameFeelTest, AGateBetweenTheCameraAndTheFinishGivesWayAtTheLandings) {
     for (int i = 0; i < 14; ++i) SaveLoadManager::IncreaseLevel();  // level 15: gates held high
     LoadGame();

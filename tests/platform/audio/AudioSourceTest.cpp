@@ -290,6 +290,38 @@ TEST(AudioMixer, AVoiceLimitPerClipKeepsTheLatestHitsOfAStorm) {
     EXPECT_EQ(kept, std::vector<std::uint64_t>(ids.end() - 4, ids.end()));
 }
 
+// A voice cut short (replaced by a newer one of its clip, or stopped) ramps down to silence over a
+// few milliseconds instead of ending with a step, which a speaker plays as a click.
+TEST(AudioMixer, AVoiceReplacedOrStoppedFadesOutWithoutAStep) {
+    for (bool replaced : {true, false}) {
+        AudioMixer mixer;
+        mixer.SetAudible(true);
+        // Silent for its first 2000 frames, then a steady 0.5: the newer voice adds nothing yet.
+        auto clip = std::make_shared<AudioClip>();
+        clip->samples.assign(2000, 0.0f);
+        clip->samples.resize(48000, 0.5f);
+        AudioMixer::PlayDesc desc;
+        desc.oneShot = true;
+        desc.maxVoicesOfClip = 1;
+        mixer.Play(3, clip, desc);
+        std::vector<float> out(2 * 3000);
+        mixer.Mix(out.data(), 3000);
+        ASSERT_NEAR(out[2 * 2999], 0.5f, 1e-4f);
+        if (replaced)
+            mixer.Play(3, clip, desc);
+        else
+            mixer.Stop(3, true);
+        std::vector<float> after(2 * 1000);
+        mixer.Mix(after.data(), 1000);
+        float step = std::fabs(after[0] - out[2 * 2999]);
+        for (int i = 1; i < 1000; ++i) step = std::max(step, std::fabs(after[2 * i] - after[2 * (i - 1)]));
+        EXPECT_LT(step, 0.05f) << (replaced ? "replaced" : "stopped");
+        EXPECT_GT(after[2 * 10], 0.3f) << "still sounding just after";
+        EXPECT_EQ(after[2 * (AudioMixer::kFadeFrames + 2)], 0.0f) << "silent within its fade";
+        EXPECT_GE(AudioMixer::kFadeFrames, AudioClip::kSampleRate * 5 / 1000) << "at least 5 ms";
+    }
+}
+
 TEST(AudioMixer, PitchPlaysFasterAndHigher) {
     AudioMixer mixer;
     auto ramp = std::make_shared<AudioClip>();
