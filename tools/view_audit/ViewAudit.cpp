@@ -632,7 +632,11 @@ std::string Cell(const Worst& w, const std::string& thumbsDir, const std::string
 }  // namespace
 
 int main(int argc, char** argv) {
-    int from = 1, to = 15, drawEvery = 1;
+    // Every level with a recording, unless --levels says otherwise.
+    int from = 1, to = 0, drawEvery = 1;
+    while (std::filesystem::exists(std::string(PELK_ASSETS_DIR) + "/inputs/level" + std::to_string(to + 1) +
+                                   ".rec"))
+        ++to;
     std::vector<Size> sizes{{540, 960}, {1080, 2400}};
     std::string page, thumbs;
     bool check = false;
