@@ -2,22 +2,24 @@
 # Takes the game's screenshots under docs/ from a build in build/ (or the folder given as $1): the
 # screenshot tests of tests/game/screens play each moment in a real window under Xvfb, with fixed
 # frames, and write their pictures here (main menu at 9:16, 20:9 and 3:4, level 8 in flight, the
-# fail moment, the success panel with a full prize); then new levels in flight and the Sprites viewer.
+# fail moment and the fail panel at three aspects, the success panel with a full prize); then the
+# landings of levels 1, 5, 11 and 15, thrown characters and the Sprites viewer.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 tests="${1:-build}/tests/test_game_screens"
 PELK_DOCS_SHOTS="$PWD/docs" PELK_EXPECT_VIDEO_DRIVER=x11 SDL_AUDIODRIVER=dummy \
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$tests" --gtest_filter='*Screenshot*:*MainMenuShot*'
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$tests" --gtest_filter='*Screenshot*:*MainMenuShot*:*FailPanelShot*'
 
-# New levels in flight (a breaking crate, a windmill, a windmill and a paddle), each a recorded
-# win replayed in a window, and the Sprites viewer.
+# The landings (the finish from above its front, the gates before it out of the way), each a
+# recorded win replayed in a window, and the Sprites viewer.
 game="${1:-build}/app/pelk-launch"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 shot() { xvfb-run -a -s "-screen 0 1280x1024x24" "$game" --data-dir "$data/$1" "${@:2}"; }
-shot crates --replay assets/inputs/level4.rec --screenshot docs/level4-crates.png --at 3.6
-shot windmill --replay assets/inputs/level6.rec --screenshot docs/level6-windmill.png --at 2.9
-shot finale --replay assets/inputs/level15.rec --screenshot docs/level15-spinners.png --at 3.5
+shot landing1 --replay assets/inputs/level1.rec --screenshot docs/landing-level1.png --at 3.4
+shot landing5 --replay assets/inputs/level5.rec --screenshot docs/landing-level5.png --at 5.9
+shot landing11 --replay assets/inputs/level11.rec --screenshot docs/landing-level11.png --at 6.4
+shot landing15 --replay assets/inputs/level15.rec --screenshot docs/landing-level15.png --at 7.9
 # Thrown characters tumbling and flailing on their way.
 shot flail1 --replay assets/inputs/level1.rec --screenshot docs/flail-level1.png --at 1.8
 shot flail13 --replay assets/inputs/level13.rec --screenshot docs/flail-level13.png --at 2.4

@@ -32,7 +32,7 @@ class AimGuide : public Pelk::Component {
     float seconds = 1.1f;
     /// Dashes the arc is drawn with: light and dark in turn.
     int dashes = 11;
-    float width = 0.16f;
+    float width = 0.26f;
     Pelk::Color color{1.0f, 1.0f, 1.0f, 0.95f};
     Pelk::Color darkColor{0.08f, 0.12f, 0.3f, 0.9f};
     /// Physics steps a launched ragdoll lies before its push (the launcher's 0.1 s).

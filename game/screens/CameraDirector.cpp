@@ -11,6 +11,7 @@
 #include "game/flow/LevelHandler.h"
 #include "game/flow/SaveLoadManager.h"
 #include "game/launch/CharController.h"
+#include "game/preview/AimGuide.h"
 #include "game/screens/GameFeel.h"
 #include "game/screens/UIManager.h"
 #include "platform/core/Scene.h"
@@ -194,6 +195,8 @@ void CameraDirector::Gather(Level& level) {
                 _floor.push_back(zone.TransformPoint(Vector3(-0.4f + 0.2f * static_cast<float>(i), -0.45f,
                                                              -0.4f + 0.2f * static_cast<float>(j))));
     }
+    SceneObject* guide = object().scene() ? object().scene()->Find("Aim Guide") : nullptr;
+    _aimGuide = guide ? guide->GetComponent<AimGuide>() : nullptr;
     SceneObject* pad = object().scene() ? object().scene()->Find("Launch Pad") : nullptr;
     _pad = pad ? &pad->transform() : nullptr;
     _landing = false;
@@ -307,6 +310,9 @@ void CameraDirector::Want(Level* level) {
             row();
             launcher();
             flying();
+            // While the player aims, where the throw will go shows too.
+            if (const AimGuide* guide = _aimGuide.Get(); guide && guide->shown())
+                for (std::size_t i = 0; i < guide->path().size(); i += 6) _points.push_back(guide->path()[i]);
             rotation = Angles(rowAngles);
         }
     }

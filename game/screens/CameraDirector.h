@@ -16,6 +16,7 @@ namespace Pelk {
 class MeshRenderer;
 class Transform;
 }  // namespace Pelk
+class AimGuide;
 class CharController;
 class FinishTrigger;
 class Gate;
@@ -25,8 +26,9 @@ class Level;
 /// framing what matters then, seen from that moment's angle, and eases the camera there.
 ///  - The main menu: the waiting row, the launcher and the finish, between the title and the play
 ///    button.
-///  - While the row waits (aiming and the burst): the row, the launcher and the characters in
-///    flight, so the crowd stays on screen while the throws lead the view up the course.
+///  - While the row waits (aiming and the burst): the row, the launcher, the aim guide's arc and
+///    the characters in flight, so the crowd stays on screen while the throws lead the view up the
+///    course.
 ///  - The landings (from the first arrival, or once the row is empty): the finish from high above
 ///    its front, with the characters still on their way; a gate or obstacle that would stand
 ///    between the camera and the finish's floor gives way (fades out), and so does one the camera
@@ -172,6 +174,7 @@ class CameraDirector : public Pelk::Component {
     std::vector<Pelk::Ref<CharController>> _characters;
     Pelk::Ref<FinishTrigger> _finish;
     Pelk::Ref<Pelk::Transform> _pad;
+    Pelk::Ref<AimGuide> _aimGuide;
     std::vector<GateLooks> _gates;
     std::vector<CharacterLooks> _characterLooks;
     Pelk::Ref<Level> _charactersOf;
