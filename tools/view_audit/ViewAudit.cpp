@@ -29,6 +29,7 @@
 #include "game/flow/LevelHandler.h"
 #include "game/flow/SaveLoadManager.h"
 #include "game/launch/CharController.h"
+#include "game/screens/CameraDirector.h"
 #include "game/screens/GameFeel.h"
 #include "game/screens/UIManager.h"
 #include "platform/Install.h"
@@ -187,35 +188,6 @@ class ResizedInput final : public InputSource {
     bool _tapping = false;
     Vector2 _tapAt;
 };
-
-struct Segment {
-    Vector3 from, to;
-};
-
-/// True when the segment passes through the drawn box of a renderer (its mesh's bounds in its
-/// object's space) before reaching its end.
-bool Crosses(const MeshRenderer& r, const Segment& s) {
-    const Mesh* mesh = r.drawnMesh();
-    if (!mesh) return false;
-    const Transform& t = r.transform();
-    const Vector3 a = t.InverseTransformPoint(s.from), b = t.InverseTransformPoint(s.to);
-    const Vector3 lo = mesh->boundsMin(), hi = mesh->boundsMax();
-    float t0 = 0.0f, t1 = 0.97f;  // short of the end: the point itself lies on a surface
-    const float from[3] = {a.x, a.y, a.z}, d[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
-    const float mn[3] = {lo.x, lo.y, lo.z}, mx[3] = {hi.x, hi.y, hi.z};
-    for (int i = 0; i < 3; ++i) {
-        if (std::fabs(d[i]) < 1e-9f) {
-            if (from[i] < mn[i] || from[i] > mx[i]) return false;
-            continue;
-        }
-        float n = (mn[i] - from[i]) / d[i], f = (mx[i] - from[i]) / d[i];
-        if (n > f) std::swap(n, f);
-        t0 = std::max(t0, n);
-        t1 = std::min(t1, f);
-        if (t0 > t1) return false;
-    }
-    return true;
-}
 
 bool Under(const SceneObject* o, const SceneObject* root) {
     for (const Transform* t = &o->transform(); t; t = t->parent())
@@ -505,7 +477,7 @@ class Audit {
                     if (!r || !r->enabled() || !r->object().activeInHierarchy() ||
                         r->drawnMaterial().color.a < kHidingAlpha)
                         continue;
-                    if (Crosses(*r, {eye, p})) {
+                    if (CameraDirector::Crosses(*r, eye, p)) {
                         if (std::getenv("VIEW_AUDIT_HIDERS"))
                             std::fprintf(
                                 stderr, "hidden by %s (%s) alpha %.2f\n", r->object().name.c_str(),
