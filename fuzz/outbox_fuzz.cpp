@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::string path = std::string(seed) + "/" + Pelk::AnalyticsOutbox::kFileName;
         for (int session = 0; session < 2; ++session) {
             auto outbox = Pelk::AnalyticsOutbox::ToFile(path);
+            outbox->SetConsent(Pelk::AnalyticsConsent::Granted);
             outbox->LevelStarted("1");
             outbox->LevelFinished(session == 0, 12.5f, "1", {{"coins", std::int64_t{3}}, {"k", 0.5}});
         }
@@ -50,7 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << text;
     }
-    Pelk::AnalyticsOutbox::ToFile(path, [](std::string_view) {})->LevelStarted("7");
+    // An outbox writes nothing before the player says yes.
+    auto outbox = Pelk::AnalyticsOutbox::ToFile(path, [](std::string_view) {});
+    outbox->SetConsent(Pelk::AnalyticsConsent::Granted);
+    outbox->LevelStarted("7");
+    outbox.reset();
     std::ifstream in(path, std::ios::binary);
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (all.size() < 2 || all.back() != '\n') std::abort();
