@@ -77,110 +77,130 @@ void ProjectSettings::SetLayersCollide(int a, int b, bool collide) {
     }
 }
 
-ProjectSettings ProjectSettings::Load(const std::string& path) {
-    json doc = ParseAssetJson(ReadAssetFile(path, path), path);
-    auto fail = [&](const std::string& at, const std::string& what) -> void {
+namespace {
+
+// Reads project.json's values, each refusal naming the file and the place in it.
+struct SettingsReader {
+    const std::string& path;
+    ProjectSettings& s;
+
+    [[noreturn]] void Fail(const std::string& at, const std::string& what) const {
         throw AssetError(path + ": " + at + ": " + what);
-    };
-    if (!doc.is_object()) fail("/", "expected an object");
-    ProjectSettings s;
+    }
     // A number as the float it is kept in, within [lo, hi].
-    auto number = [&](const json& j, const std::string& at, double lo, double hi) {
-        if (!j.is_number()) fail(at, "expected a number");
+    float Number(const json& j, const std::string& at, double lo, double hi) const {
+        if (!j.is_number()) Fail(at, "expected a number");
         auto f = static_cast<float>(j.get<double>());
         if (!std::isfinite(f) || f < lo || f > hi) {
             char range[96];
             std::snprintf(range, sizeof range, "expected a number from %g to %g", lo, hi);
-            fail(at, range);
+            Fail(at, range);
         }
         return f;
-    };
-    auto whole = [&](const json& j, const std::string& at, std::int64_t lo, std::int64_t hi) {
+    }
+    int Whole(const json& j, const std::string& at, std::int64_t lo, std::int64_t hi) const {
         bool ok = j.is_number_integer() && !(j.is_number_unsigned() && j.get<std::uint64_t>() > 1u << 31);
         if (ok) ok = j.get<std::int64_t>() >= lo && j.get<std::int64_t>() <= hi;
-        if (!ok) fail(at, "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+        if (!ok) Fail(at, "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
         return static_cast<int>(j.get<std::int64_t>());
-    };
-    auto layerOf = [&](const json& j, const std::string& at) {
-        if (j.is_number_integer()) return whole(j, at, 0, 31);
-        if (!j.is_string()) fail(at, "expected a layer number or name");
+    }
+    int LayerOf(const json& j, const std::string& at) const {
+        if (j.is_number_integer()) return Whole(j, at, 0, 31);
+        if (!j.is_string()) Fail(at, "expected a layer number or name");
         int v = s.NameToLayer(j.get<std::string>());
-        if (v < 0) fail(at, "no layer is named \"" + j.get<std::string>() + "\"");
+        if (v < 0) Fail(at, "no layer is named \"" + j.get<std::string>() + "\"");
         return v;
-    };
-    // Layer names first: the collision pairs may name them.
-    std::vector<std::pair<std::string, json>> items;
-    if (doc.contains("layers")) items.emplace_back("layers", doc["layers"]);
-    for (auto& [key, value] : doc.items())
-        if (key != "layers") items.emplace_back(key, value);
-    for (auto& [key, value] : items) {
+    }
+    // {"3": "Finished", ...}: names by number; the built-in names stay unless replaced.
+    void LayerNames(const json& value, const std::string& at) const {
+        if (!value.is_object()) Fail(at, "expected an object of layer names by number");
+        for (auto& [num, name] : value.items()) {
+            int n = -1;
+            try {
+                std::size_t used = 0;
+                n = std::stoi(num, &used);
+                if (used != num.size()) n = -1;
+            } catch (const std::exception&) {
+            }
+            if (n < 0 || n > 31) Fail(at + "/" + num, "layer numbers are 0 to 31");
+            if (!name.is_string()) Fail(at + "/" + num, "expected a name");
+            s.layers[static_cast<std::size_t>(n)] = name.get<std::string>();
+        }
+    }
+    // Pairs of layers (numbers or names) that never touch: [["Finished", "Ground"], [13, 15]].
+    void IgnoredPairs(const json& value, const std::string& at) const {
+        if (!value.is_array()) Fail(at, "expected an array of layer pairs");
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            const json& pair = value[i];
+            std::string pat = at + "/" + std::to_string(i);
+            if (!pair.is_array() || pair.size() != 2) Fail(pat, "expected a pair of layers");
+            s.SetLayersCollide(LayerOf(pair[0], pat + "/0"), LayerOf(pair[1], pat + "/1"), false);
+        }
+    }
+    // {"aimGuide": false}: the game's own on/off settings.
+    void Switches(const json& value, const std::string& at) const {
+        if (!value.is_object()) Fail(at, "expected an object of switches by name");
+        for (auto& [name, on] : value.items()) {
+            if (!on.is_boolean()) Fail(at + "/" + name, "expected a boolean");
+            s.switches[name] = on.get<bool>();
+        }
+    }
+    void Setting(const std::string& key, const json& value) const {
         std::string at = "/" + key;
         if (key == "layers") {
-            // {"3": "Finished", ...}: names by number; the built-in names stay unless replaced.
-            if (!value.is_object()) fail(at, "expected an object of layer names by number");
-            for (auto& [num, name] : value.items()) {
-                int n = -1;
-                try {
-                    std::size_t used = 0;
-                    n = std::stoi(num, &used);
-                    if (used != num.size()) n = -1;
-                } catch (const std::exception&) {
-                }
-                if (n < 0 || n > 31) fail(at + "/" + num, "layer numbers are 0 to 31");
-                if (!name.is_string()) fail(at + "/" + num, "expected a name");
-                s.layers[static_cast<std::size_t>(n)] = name.get<std::string>();
-            }
+            LayerNames(value, at);
         } else if (key == "tags") {
-            if (!value.is_array()) fail(at, "expected an array of names");
+            if (!value.is_array()) Fail(at, "expected an array of names");
             for (auto& t : value) {
-                if (!t.is_string()) fail(at, "expected an array of names");
+                if (!t.is_string()) Fail(at, "expected an array of names");
                 s.tags.push_back(t.get<std::string>());
             }
         } else if (key == "fixedTimestep") {
-            s.fixedTimestep = number(value, at, kMinFixedTimestep, kMaxFixedTimestep);
+            s.fixedTimestep = Number(value, at, kMinFixedTimestep, kMaxFixedTimestep);
         } else if (key == "tickTimestep") {
-            s.tickTimestep = number(value, at, kMinFixedTimestep, kMaxFixedTimestep);
+            s.tickTimestep = Number(value, at, kMinFixedTimestep, kMaxFixedTimestep);
         } else if (key == "maximumDeltaTime") {
-            s.maximumDeltaTime = number(value, at, kMinFixedTimestep, kMaxDeltaTime);
+            s.maximumDeltaTime = Number(value, at, kMinFixedTimestep, kMaxDeltaTime);
         } else if (key == "gravity") {
-            if (!value.is_array() || value.size() != 3) fail(at, "expected [x, y, z]");
-            s.gravity = {number(value[0], at + "/0", -kMaxGravity, kMaxGravity),
-                         number(value[1], at + "/1", -kMaxGravity, kMaxGravity),
-                         number(value[2], at + "/2", -kMaxGravity, kMaxGravity)};
+            if (!value.is_array() || value.size() != 3) Fail(at, "expected [x, y, z]");
+            s.gravity = {Number(value[0], at + "/0", -kMaxGravity, kMaxGravity),
+                         Number(value[1], at + "/1", -kMaxGravity, kMaxGravity),
+                         Number(value[2], at + "/2", -kMaxGravity, kMaxGravity)};
         } else if (key == "queriesHitTriggers") {
-            if (!value.is_boolean()) fail(at, "expected a boolean");
+            if (!value.is_boolean()) Fail(at, "expected a boolean");
             s.queriesHitTriggers = value.get<bool>();
         } else if (key == "solverIterations") {
-            s.solverIterations = whole(value, at, 1, 255);
+            s.solverIterations = Whole(value, at, 1, 255);
         } else if (key == "bounceThreshold") {
-            s.bounceThreshold = number(value, at, 0.0, kMaxGravity);
+            s.bounceThreshold = Number(value, at, 0.0, kMaxGravity);
         } else if (key == "referenceResolution") {
-            if (!value.is_array() || value.size() != 2) fail(at, "expected [width, height] in whole pixels");
-            s.referenceWidth = whole(value[0], at + "/0", 1, 65535);
-            s.referenceHeight = whole(value[1], at + "/1", 1, 65535);
+            if (!value.is_array() || value.size() != 2) Fail(at, "expected [width, height] in whole pixels");
+            s.referenceWidth = Whole(value[0], at + "/0", 1, 65535);
+            s.referenceHeight = Whole(value[1], at + "/1", 1, 65535);
         } else if (key == "analyticsUrl") {
-            if (!value.is_string()) fail(at, "expected a URL");
+            if (!value.is_string()) Fail(at, "expected a URL");
             s.analyticsUrl = value.get<std::string>();
         } else if (key == "ignoreCollisions") {
-            // Pairs of layers (numbers or names) that never touch: [["Finished", "Ground"], [13, 15]].
-            if (!value.is_array()) fail(at, "expected an array of layer pairs");
-            for (std::size_t i = 0; i < value.size(); ++i) {
-                const json& pair = value[i];
-                std::string pat = at + "/" + std::to_string(i);
-                if (!pair.is_array() || pair.size() != 2) fail(pat, "expected a pair of layers");
-                s.SetLayersCollide(layerOf(pair[0], pat + "/0"), layerOf(pair[1], pat + "/1"), false);
-            }
+            IgnoredPairs(value, at);
         } else if (key == "switches") {
-            // {"aimGuide": false}: the game's own on/off settings.
-            if (!value.is_object()) fail(at, "expected an object of switches by name");
-            for (auto& [name, on] : value.items()) {
-                if (!on.is_boolean()) fail(at + "/" + name, "expected a boolean");
-                s.switches[name] = on.get<bool>();
-            }
+            Switches(value, at);
         } else {
-            fail(at, "unknown setting");
+            Fail(at, "unknown setting");
         }
     }
+};
+
+}  // namespace
+
+ProjectSettings ProjectSettings::Load(const std::string& path) {
+    json doc = ParseAssetJson(ReadAssetFile(path, path), path);
+    ProjectSettings s;
+    SettingsReader reader{path, s};
+    if (!doc.is_object()) reader.Fail("/", "expected an object");
+    // Layer names first: the collision pairs may name them.
+    if (doc.contains("layers")) reader.Setting("layers", doc["layers"]);
+    for (auto& [key, value] : doc.items())
+        if (key != "layers") reader.Setting(key, value);
     return s;
 }
 
