@@ -57,6 +57,7 @@ class Rigidbody;
 
 // Drawing and UI.
 class Camera;
+struct CameraView;
 class Canvas;
 struct DrawList;
 class FontMetrics;

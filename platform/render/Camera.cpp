@@ -5,6 +5,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
+#include "platform/ui/UiDrawList.h"
 
 namespace Pelk {
 
@@ -38,6 +39,17 @@ Camera* Camera::main() {
             return c;
     }
     return nullptr;
+}
+
+CameraView Camera::labelView() const {
+    CameraView view;
+    view.position = transform().position();
+    view.rotation = transform().rotation();
+    view.fieldOfView = fieldOfView;
+    view.nearClip = nearClipPlane;
+    view.screenWidth = pixelWidth();
+    view.screenHeight = pixelHeight();
+    return view;
 }
 
 int Camera::pixelWidth() const {

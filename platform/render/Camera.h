@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/TickPose.h"
+#include "platform/fwd.h"
 #include "platform/math/Color.h"
 #include "platform/math/Ray.h"
 #include "platform/render/Matrix4x4.h"
@@ -30,6 +31,9 @@ class Camera : public Component {
     /// The main camera: the first enabled camera, on an active object tagged "MainCamera", in the
     /// current engine's active scene or among the objects that survive loads; nullptr when none.
     [[nodiscard]] static Camera* main();
+
+    /// What the UI needs of this camera, as it stands now, to place 3D labels on the screen.
+    [[nodiscard]] CameraView labelView() const;
 
     /// Width over height of the screen.
     [[nodiscard]] float aspect() const;

@@ -257,14 +257,7 @@ class Audit {
 
   private:
     const UiDrawList& BuildUi() {
-        CameraView cv;
-        const Camera& camera = *Camera::main();
-        cv.position = camera.transform().position();
-        cv.rotation = camera.transform().rotation();
-        cv.fieldOfView = camera.fieldOfView;
-        cv.nearClip = camera.nearClipPlane;
-        cv.screenWidth = _engine->screenWidth();
-        cv.screenHeight = _engine->screenHeight();
+        const CameraView cv = Camera::main()->labelView();
         return UiModule::Of(*_engine).BuildDrawList(&cv);
     }
 

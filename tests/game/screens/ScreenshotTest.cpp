@@ -92,14 +92,7 @@ class GameScreenshot : public ::testing::Test {
     }
     /// The UI's list for the main camera as the frame would draw it (labels placed and spread).
     const UiDrawList& BuildUi() {
-        CameraView cv;
-        const Camera& camera = *Camera::main();
-        cv.position = camera.transform().position();
-        cv.rotation = camera.transform().rotation();
-        cv.fieldOfView = camera.fieldOfView;
-        cv.nearClip = camera.nearClipPlane;
-        cv.screenWidth = engine->screenWidth();
-        cv.screenHeight = engine->screenHeight();
+        const CameraView cv = Camera::main()->labelView();
         return UiModule::Of(*engine).BuildDrawList(&cv);
     }
     void StartAt(int shownLevel) {
