@@ -51,12 +51,15 @@ DebugOverlay* WindowModule::debugOverlay() const {
 }
 
 void WindowModule::OnInputSampled() {
+    _sampledSinceDraw = true;
     if (_window->quitRequested()) _engine.Quit();
 }
 
 void WindowModule::OnDraw() {
-    // Frames far shorter than a tick are drawn without one: the quit must not wait for it.
-    if (_window->PeekQuit()) _engine.Quit();
+    // Frames far shorter than a tick are drawn without one: the quit must not wait for it. A
+    // frame whose tick has just read the events needs no second look.
+    if (!_sampledSinceDraw && _window->PeekQuit()) _engine.Quit();
+    _sampledSinceDraw = false;
 }
 
 void InstallWindow(Engine& engine) {

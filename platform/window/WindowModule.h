@@ -50,6 +50,8 @@ class WindowModule final : public EngineModule {
     // The engine's input owns it.
     DeviceInput* _device = nullptr;
     std::unique_ptr<OverlayWindow> _overlay;
+    // A tick read the device's events since the last draw, its quit among them.
+    bool _sampledSinceDraw = false;
 };
 
 }  // namespace Pelk
