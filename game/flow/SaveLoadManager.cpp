@@ -8,6 +8,24 @@
 
 using Pelk::Prefs;
 
+namespace {
+
+// A switch: 1 on (also when absent), anything else off.
+bool IsOn(const char* key) {
+    return Prefs::GetInt(key, 1) == 1;
+}
+
+void SetOn(const char* key, bool on) {
+    Prefs::SetInt(key, on ? 1 : 0);
+}
+
+// Read and written in one transaction, as every read-modify-write here.
+void Flip(const char* key) {
+    Prefs::Update(key, 1, [](int stored) { return stored == 1 ? 0 : 1; });
+}
+
+}  // namespace
+
 int SaveLoadManager::GetLevel() {
     return Prefs::GetInt(KEY_LEVEL, 0);
 }
@@ -27,43 +45,43 @@ void SaveLoadManager::AddCoin(int add) {
 }
 
 bool SaveLoadManager::HasVibration() {
-    return Prefs::GetInt(KEY_VIBRATION, 1) == 1;
+    return IsOn(KEY_VIBRATION);
 }
 
 void SaveLoadManager::SetVibrationStatus(bool isEnabled) {
-    Prefs::SetInt(KEY_VIBRATION, isEnabled ? 1 : 0);
+    SetOn(KEY_VIBRATION, isEnabled);
     // The icons live on the scene's screen; the keep-alive haptics wrapper may write the switch
     // while no screen exists.
     if (UIManager* ui = UIManager::I.Get()) ui->UpdateHapticStatus();
 }
 
 void SaveLoadManager::ChangeVibrationStatus() {
-    Prefs::Update(KEY_VIBRATION, 1, [](int stored) { return stored == 1 ? 0 : 1; });
+    Flip(KEY_VIBRATION);
     if (UIManager* ui = UIManager::I.Get()) ui->UpdateHapticStatus();
 }
 
 bool SaveLoadManager::HasSound() {
-    return Prefs::GetInt(KEY_SOUND, 1) == 1;
+    return IsOn(KEY_SOUND);
 }
 
 void SaveLoadManager::SetSoundStatus(bool isEnabled) {
-    Prefs::SetInt(KEY_SOUND, isEnabled ? 1 : 0);
+    SetOn(KEY_SOUND, isEnabled);
 }
 
 void SaveLoadManager::ChangeSoundStatus() {
-    SetSoundStatus(!HasSound());
+    Flip(KEY_SOUND);
 }
 
 bool SaveLoadManager::HasShake() {
-    return Prefs::GetInt(KEY_SHAKE, 1) == 1;
+    return IsOn(KEY_SHAKE);
 }
 
 void SaveLoadManager::SetShakeStatus(bool isEnabled) {
-    Prefs::SetInt(KEY_SHAKE, isEnabled ? 1 : 0);
+    SetOn(KEY_SHAKE, isEnabled);
 }
 
 void SaveLoadManager::ChangeShakeStatus() {
-    SetShakeStatus(!HasShake());
+    Flip(KEY_SHAKE);
 }
 
 bool SaveLoadManager::HasPrizeTaken(int id) {
