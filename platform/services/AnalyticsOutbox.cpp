@@ -37,6 +37,19 @@ bool IsId(const std::string& s) {
     return s.size() == 32 && s.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
+// The install id's file, beside the outbox at `outbox`.
+std::filesystem::path InstallFileOf(const std::string& outbox) {
+    return std::filesystem::path(outbox).parent_path() / AnalyticsOutbox::kInstallFileName;
+}
+
+// The id in `file`; empty when there is none or it is not an id.
+std::string StoredInstall(const std::filesystem::path& file) {
+    std::string id;
+    std::ifstream in(file);
+    std::getline(in, id);
+    return IsId(id) ? id : std::string();
+}
+
 std::int64_t SteadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -125,10 +138,7 @@ void AnalyticsOutbox::SetConsent(AnalyticsConsent consent) {
 void AnalyticsOutbox::DeleteStatistics() {
     // The request names the install the store has; one that never sent anything has none.
     std::string install = _install;
-    if (install.empty() && !_path.empty()) {
-        std::ifstream in(std::filesystem::path(_path).parent_path() / kInstallFileName);
-        std::getline(in, install);
-    }
+    if (install.empty() && !_path.empty()) install = StoredInstall(InstallFileOf(_path));
     SetConsent(AnalyticsConsent::Refused);
     _reports.clear();
     if (!IsId(install)) return;
@@ -139,8 +149,7 @@ void AnalyticsOutbox::DeleteStatistics() {
     // The next yes starts a new install: nothing links it to the deleted one.
     _install.clear();
     std::error_code ec;
-    if (!_path.empty())
-        std::filesystem::remove(std::filesystem::path(_path).parent_path() / kInstallFileName, ec);
+    if (!_path.empty()) std::filesystem::remove(InstallFileOf(_path), ec);
 }
 
 void AnalyticsOutbox::SessionStarted() {
@@ -169,12 +178,9 @@ const std::string& AnalyticsOutbox::Install() {
         _install = NewSessionId();
         return _install;
     }
-    std::filesystem::path file = std::filesystem::path(_path).parent_path() / kInstallFileName;
-    {
-        std::ifstream in(file);
-        std::getline(in, _install);
-    }
-    if (!IsId(_install)) {
+    std::filesystem::path file = InstallFileOf(_path);
+    _install = StoredInstall(file);
+    if (_install.empty()) {
         _install = NewSessionId();
         std::error_code ec;
         if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
