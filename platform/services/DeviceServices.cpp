@@ -11,6 +11,16 @@
 
 namespace Pelk {
 
+namespace {
+
+// The answer stored under Analytics::kConsentKey: 1 yes, another value no, absent not asked.
+AnalyticsConsent StoredConsent(const PrefsStore& prefs) {
+    if (!prefs.HasKey(Analytics::kConsentKey)) return AnalyticsConsent::NotAsked;
+    return prefs.GetInt(Analytics::kConsentKey) == 1 ? AnalyticsConsent::Granted : AnalyticsConsent::Refused;
+}
+
+}  // namespace
+
 DeviceServices::DeviceServices(Engine& engine) {
     const EngineOptions& o = engine.options();
     Log& log = engine.log();
@@ -32,9 +42,8 @@ DeviceServices::DeviceServices(Engine& engine) {
 
     if (o.analyticsConsent == "yes" || o.analyticsConsent == "no")
         _prefs->SetInt(Analytics::kConsentKey, o.analyticsConsent == "yes" ? 1 : 0);
-    if (_prefs->HasKey(Analytics::kConsentKey))
-        _analytics->SetConsent(_prefs->GetInt(Analytics::kConsentKey) == 1 ? AnalyticsConsent::Granted
-                                                                           : AnalyticsConsent::Refused);
+    if (AnalyticsConsent stored = StoredConsent(*_prefs); stored != AnalyticsConsent::NotAsked)
+        _analytics->SetConsent(stored);
 
     _previousCulture = Culture::Current();
     std::string name = o.locale.empty() ? Culture::FromEnvironment() : o.locale;
@@ -116,9 +125,7 @@ void Analytics::NoteLevelOutcome(std::int64_t score, std::string_view outcome) {
     DeviceServices::Current().analytics().NoteLevelOutcome(score, outcome);
 }
 AnalyticsConsent Analytics::Consent() {
-    PrefsStore& prefs = DeviceServices::Current().prefs();
-    if (!prefs.HasKey(kConsentKey)) return AnalyticsConsent::NotAsked;
-    return prefs.GetInt(kConsentKey) == 1 ? AnalyticsConsent::Granted : AnalyticsConsent::Refused;
+    return StoredConsent(DeviceServices::Current().prefs());
 }
 void Analytics::SetConsent(bool granted) {
     DeviceServices& s = DeviceServices::Current();
