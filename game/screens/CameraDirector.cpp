@@ -255,9 +255,9 @@ void CameraDirector::Want(Level* level) {
         const Transform& zone = _finish->transform();
         for (float x : {-0.5f, 0.5f})
             for (float z : {-0.5f, 0.5f}) {
-                _points.push_back(zone.TransformPoint(Vector3(x, -0.45f, z)));
-                if (above > 0.0f)
-                    _points.push_back(zone.TransformPoint(Vector3(x, -0.45f, z)) + Vector3(0, above, 0));
+                const Vector3 corner = zone.TransformPoint(Vector3(x, -0.45f, z));
+                _points.push_back(corner);
+                if (above > 0.0f) _points.push_back(corner + Vector3(0, above, 0));
             }
     };
 
