@@ -153,6 +153,11 @@ Quaternion Angles(Vector2 pitchYaw) {
     return Quaternion::Euler(pitchYaw.x, pitchYaw.y, 0.0f);
 }
 
+// Thrown once its ragdoll form shows.
+bool Thrown(const CharController& c) {
+    return c.ragdollChar && c.ragdollChar->activeSelf() && c.ragdollHip;
+}
+
 }  // namespace
 
 void CameraDirector::Gather(Level& level) {
@@ -208,7 +213,7 @@ bool CameraDirector::Nearing(const Level&) const {
     const Vector3 goal = _finish->transform().position();
     for (const Ref<CharController>& ref : _characters) {
         const CharController* c = ref.Get();
-        if (!c || !c->ragdollChar || !c->ragdollChar->activeSelf() || !c->ragdollHip) continue;
+        if (!c || !Thrown(*c)) continue;
         Vector3 d = c->ragdollHip->transform().position() - goal;
         d.y = 0.0f;
         if (d.magnitude() < landingNear) return true;
@@ -243,7 +248,7 @@ void CameraDirector::Want(Level* level) {
         const Vector3 pad = _pad ? _pad->position() : Vector3();
         for (const Ref<CharController>& ref : _characters) {
             const CharController* c = ref.Get();
-            if (!c || !c->ragdollChar || !c->ragdollChar->activeSelf() || !c->ragdollHip) continue;
+            if (!c || !Thrown(*c)) continue;
             if (ui && !ui->FindAndAddList(c)) continue;  // already in the finish
             const Vector3 hip = c->ragdollHip->transform().position();
             // One flying off the course is let go.
@@ -389,8 +394,7 @@ void CameraDirector::FadeCharactersNear(Vector3 camera) {
     for (CharacterLooks& l : _characterLooks) {
         const CharController* c = l.character.Get();
         if (!c) continue;
-        // Thrown once its ragdoll form shows.
-        const bool thrown = c->ragdollChar && c->ragdollChar->activeSelf() && c->ragdollHip;
+        const bool thrown = Thrown(*c);
         bool wanted = true;
         bool snap = false;
         if (c != failing) {
