@@ -30,10 +30,6 @@ void FadeLabel(UiDrawItem& label, float keep) {
     label.backing.a *= keep;
 }
 
-}  // namespace
-
-namespace {
-
 // Labels are laid out for a 1920-pixel-high screen when they keep a constant size.
 constexpr float kLabelReferenceHeight = 1920.0f;
 // A label the camera comes very close to (a gate's sign it flies past) fades out as its letters
