@@ -15,6 +15,16 @@ constexpr float kRelease = 1.0f / (0.1f * static_cast<float>(AudioClip::kSampleR
 // After turning down it holds its gain for 20 ms, longer than a cycle of any low note, so a steady
 // loud tone is turned down once instead of having each peak flattened.
 constexpr int kHold = AudioClip::kSampleRate / 50;
+
+// The stereo sample at `frame` of `length` frames of `ch` channels: linear interpolation between
+// the two nearest sample frames (the last one holds); a mono one is heard on both sides.
+void SampleAt(const float* s, std::size_t length, std::size_t ch, double frame, float& left, float& right) {
+    auto at = static_cast<std::size_t>(frame);
+    std::size_t next = std::min(at + 1, length - 1);
+    auto f = static_cast<float>(frame - static_cast<double>(at));
+    left = s[at * ch] + (s[next * ch] - s[at * ch]) * f;
+    right = ch == 1 ? left : s[at * ch + 1] + (s[next * ch + 1] - s[at * ch + 1]) * f;
+}
 }  // namespace
 
 std::uint64_t AudioMixer::Play(std::uint32_t source, std::shared_ptr<const AudioClip> clip, float volume,
@@ -131,12 +141,8 @@ void AudioMixer::Step(float* out, int frames) {
         }
         const float* s = clip.Samples().data();
         for (int k = 0; k < frames && v.frame < end; ++k) {
-            // Linear interpolation between the two nearest sample frames (the last one holds).
-            auto at = static_cast<std::size_t>(v.frame);
-            std::size_t next = std::min(at + 1, length - 1);
-            auto f = static_cast<float>(v.frame - static_cast<double>(at));
-            float left = s[at * ch] + (s[next * ch] - s[at * ch]) * f;
-            float right = ch == 1 ? left : s[at * ch + 1] + (s[next * ch + 1] - s[at * ch + 1]) * f;
+            float left = 0.0f, right = 0.0f;
+            SampleAt(s, length, ch, v.frame, left, right);
             out[2 * k] += left * v.volume;
             out[2 * k + 1] += right * v.volume;
             v.frame += static_cast<double>(v.pitch);
@@ -156,12 +162,9 @@ void AudioMixer::Step(float* out, int frames) {
         }
         const float* s = clip.Samples().data();
         for (int k = 0; k < frames && v.fadeLeft > 0 && v.frame < end; ++k, --v.fadeLeft) {
-            auto at = static_cast<std::size_t>(v.frame);
-            std::size_t next = std::min(at + 1, length - 1);
-            auto f = static_cast<float>(v.frame - static_cast<double>(at));
             const float gain = v.volume * static_cast<float>(v.fadeLeft) / static_cast<float>(kFadeFrames);
-            float left = s[at * ch] + (s[next * ch] - s[at * ch]) * f;
-            float right = ch == 1 ? left : s[at * ch + 1] + (s[next * ch + 1] - s[at * ch + 1]) * f;
+            float left = 0.0f, right = 0.0f;
+            SampleAt(s, length, ch, v.frame, left, right);
             out[2 * k] += left * gain;
             out[2 * k + 1] += right * gain;
             v.frame += static_cast<double>(v.pitch);
