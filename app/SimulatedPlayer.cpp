@@ -12,7 +12,7 @@ using namespace Pelk;
 
 SimulatedPlayer::SimulatedPlayer(Engine& engine, int lastLevel, unsigned seed)
     : _engine(engine), _lastLevel(lastLevel), _random(seed) {
-    _patience = std::uniform_int_distribution<int>(2, 8)(_random);
+    _patience = Patience();
 }
 
 void SimulatedPlayer::Push(InputEvent::Kind kind, float x) {
@@ -69,7 +69,7 @@ void SimulatedPlayer::OnFrameEnd() {
                 bool leave = SaveLoadManager::GetLevel() + 1 >= _lastLevel;
                 if (Autoplay::PressNextLevel()) {
                     _tries = 0;
-                    _patience = std::uniform_int_distribution<int>(2, 8)(_random);
+                    _patience = Patience();
                     _stage = leave ? Stage::Done : Stage::Menu;
                 }
                 return;

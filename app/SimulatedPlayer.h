@@ -1,7 +1,6 @@
 #pragma once
 
-#include <random>
-
+#include "platform/core/Random.h"
 #include "platform/fwd.h"
 #include "platform/input/Input.h"
 #include "platform/loop/EngineModule.h"
@@ -19,11 +18,16 @@ class SimulatedPlayer final : public Pelk::EngineModule {
   private:
     enum class Stage { Menu, Waiting, Holding, Outcome, Done };
     void Push(Pelk::InputEvent::Kind kind, float x);
-    float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(_random); }
+    float Uniform(float lo, float hi) { return _random.Range(lo, hi); }
+    /// Tries before the player gives up on a level, 2 to 8.
+    int Patience() { return _random.Range(2, 9); }
 
     Pelk::Engine& _engine;
     int _lastLevel;
-    std::mt19937 _random;
+    // Its own generator, drawn as the engine draws (never by the standard library's
+    // distributions), so that a seed plays the same with every standard library; the game's
+    // own draws stay as they would be without the player.
+    Pelk::Random _random;
     Stage _stage = Stage::Menu;
     double _until = 0.0;
     float _x = 0.0f;
