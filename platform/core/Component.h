@@ -27,10 +27,13 @@ enum class ComponentEvent : std::uint32_t {
 /// What the engine knows of a component type: its name in asset files, how to make one, and the
 /// life events it implements.
 struct ComponentType {
+    /// The name asset files give the type (its `kTypeName`), unique among registered types.
     std::string name;
+    /// Makes a new component of the type, not yet attached to any object.
     std::function<std::unique_ptr<Component>()> create;
     /// The ComponentEvent bits of the events it implements.
     std::uint32_t events = 0;
+    /// Whether the type overrides the hook of event `e`.
     [[nodiscard]] bool Implements(ComponentEvent e) const {
         return (events & static_cast<std::uint32_t>(e)) != 0;
     }
@@ -66,24 +69,36 @@ class Component : public Object {
   public:
     ~Component() override;
 
+    /// The registered type of this component (written by PELK_COMPONENT).
     [[nodiscard]] virtual const ComponentType& componentType() const = 0;
 
+    ///@{
+    /// The object that owns the component, and its transform; valid once it is added to one.
     [[nodiscard]] SceneObject& object() const { return *_object; }
     [[nodiscard]] Transform& transform() const;
+    ///@}
+    /// The object's name.
     [[nodiscard]] const std::string& name() const;
+    /// Whether the object's tag is `tag`.
     [[nodiscard]] bool CompareTag(std::string_view tag) const;
 
+    /// Its own switch, apart from its object's activity; a new component is enabled.
     [[nodiscard]] bool enabled() const { return _enabled; }
+    /// Turns the component on or off; OnEnable or OnDisable run at once when its object is live and
+    /// active.
     void SetEnabled(bool enabled);
     /// Enabled, and its object active in the hierarchy of a live scene.
     [[nodiscard]] bool isActiveAndEnabled() const;
 
+    ///@{
+    /// The first T found, or nullptr, searched as SceneObject's functions of the same names do.
     template <class T>
     [[nodiscard]] T* GetComponent() const;
     template <class T>
     [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     [[nodiscard]] T* GetComponentInParent() const;
+    ///@}
 
     /// Starts a frame task hosted by this component: its first step runs inside this call, and it
     /// ends (freed) when this component's object is destroyed or deactivated.
@@ -94,20 +109,35 @@ class Component : public Object {
     /// Lists the stored fields, in declaration order.
     virtual void Reflect(FieldVisitor&) {}
 
-    // Life events. Created: when the object first becomes live and active. Started: once, before
-    // the first frame step. Frame, late frame and physics step: each one while active and enabled.
+    /// @name Life events
+    /// Hooks the engine calls on the main thread; a type overrides those it needs, and the frame
+    /// loop walks only the components whose type implements the frame, late frame, physics step,
+    /// contact and trigger hooks.
+    ///@{
+
+    /// Once, when its object first becomes live and active.
     virtual void OnCreate() {}
+    /// Each time it becomes active and enabled (after OnCreate the first time).
     virtual void OnEnable() {}
+    /// Each time it stops being active and enabled, and before it is destroyed.
     virtual void OnDisable() {}
+    /// Once, before its first frame step.
     virtual void OnStart() {}
+    /// Each frame while active and enabled, after the frame's physics steps and pending starts.
     virtual void OnFrame() {}
+    /// Each frame while active and enabled, after frame tasks and tweens have run.
     virtual void OnLateFrame() {}
+    /// Each fixed step (Engine::fixedDeltaTime) while active and enabled, before the world steps.
     virtual void OnPhysicsStep() {}
+    /// A collider of its object began touching another, during the physics step that found it.
     virtual void OnContact(const Contact&) {}
+    /// Another collider (the argument) entered one of its object's triggers.
     virtual void OnTriggerEntered(Collider&) {}
+    /// Once, when it or its object is destroyed (at the end of the frame of the Destroy call).
     virtual void OnDestroyed() {}
     /// The object moved to another scene (for example, its bodies change physics worlds).
     virtual void OnSceneChanged() {}
+    ///@}
 
   protected:
     Component() = default;

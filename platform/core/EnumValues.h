@@ -8,8 +8,11 @@ namespace Pelk {
 /// (a hidden friend for an enum inside a class, a plain function beside one in a namespace).
 template <class E>
 struct EnumValues {
+    ///@{
+    /// The lowest and the highest declared value.
     E first;
     E last;
+    ///@}
 };
 
 }  // namespace Pelk

@@ -18,7 +18,11 @@ namespace Pelk {
 /// references to temporaries that are long gone.
 class [[nodiscard]] FrameTask {
   public:
+    /// The coroutine's state, as C++ asks of a coroutine type: it keeps the task that awaits this
+    /// one and what the body threw. Game code never names it.
     struct promise_type {
+        /// @cond coroutine_machinery
+
         std::coroutine_handle<> continuation;
         std::exception_ptr error;
 
@@ -37,11 +41,17 @@ class [[nodiscard]] FrameTask {
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
+        /// @endcond
     };
+    /// The coroutine frame a task owns.
     using Handle = std::coroutine_handle<promise_type>;
 
+    /// A task that does nothing (already done).
     FrameTask() = default;
+    /// Takes ownership of a coroutine frame (made by the compiler from a coroutine's body).
     explicit FrameTask(Handle h) : _h(h) {}
+    ///@{
+    /// Moves the coroutine frame over; the source no longer owns one and reads as done.
     FrameTask(FrameTask&& o) noexcept : _h(std::exchange(o._h, {})) {}
     FrameTask& operator=(FrameTask&& o) noexcept {
         if (this != &o) {
@@ -50,14 +60,21 @@ class [[nodiscard]] FrameTask {
         }
         return *this;
     }
+    ///@}
+    /// Frees the coroutine frame if it still owns one.
     ~FrameTask() {
         if (_h) _h.destroy();
     }
 
+    /// Whether the body has run to its end (or there is none).
     [[nodiscard]] bool done() const { return !_h || _h.done(); }
+    /// Hands the coroutine frame to the caller, who frees it from then on (the scheduler does).
     Handle Release() { return std::exchange(_h, {}); }
 
-    // Awaiting a task runs it as a step of the awaiting one.
+    /// @name Awaited by another task
+    /// `co_await task` runs it as a step of the awaiting task and rethrows what it threw.
+    ///@{
+    /// @cond coroutine_machinery
     bool await_ready() const noexcept { return !_h || _h.done(); }
     std::coroutine_handle<> await_suspend(std::coroutine_handle<> parent) noexcept {
         _h.promise().continuation = parent;
@@ -66,6 +83,8 @@ class [[nodiscard]] FrameTask {
     void await_resume() {
         if (_h && _h.promise().error) std::rethrow_exception(_h.promise().error);
     }
+    /// @endcond
+    ///@}
 
   private:
     Handle _h;
@@ -74,25 +93,33 @@ class [[nodiscard]] FrameTask {
 /// Resumes on the first frame at which `seconds` of game time have passed since the wait began
 /// (never in the frame it began, even for 0).
 struct WaitSeconds {
+    /// Seconds of game time to wait; 0 or less waits for the next frame.
     float seconds = 0.0f;
+    /// @cond coroutine_machinery
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h);
     void await_resume() const noexcept {}
+    /// @endcond
 };
 
 /// Resumes on the next frame.
 struct NextFrame {
+    /// @cond coroutine_machinery
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h);
     void await_resume() const noexcept {}
+    /// @endcond
 };
 
 /// Resumes on the first later frame at which the condition holds.
 struct WaitUntil {
+    /// Asked once a frame, after the frame events, until it returns true.
     std::function<bool()> condition;
+    /// @cond coroutine_machinery
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h);
     void await_resume() const noexcept {}
+    /// @endcond
 };
 
 /// Runs the frame tasks of one engine, in the order they were started.
@@ -110,13 +137,18 @@ class TaskScheduler {
     void StopAll(const Component& host);
     /// Resumes the tasks whose waits are over. `now` is the frame's game time.
     void Resume(double now, std::int64_t frame);
+    /// Ends every task without resuming it (engine teardown, tests).
     void Clear();
+    /// Tasks started and not yet ended.
     [[nodiscard]] std::size_t count() const;
 
-    // Used by the awaitables above: record what the running task waits for.
+    ///@{
+    /// Records what the running task waits for; called by the awaitables above, from inside a
+    /// task's step only.
     void SuspendForSeconds(std::coroutine_handle<> h, float seconds);
     void SuspendForFrame(std::coroutine_handle<> h);
     void SuspendUntil(std::coroutine_handle<> h, std::function<bool()> condition);
+    ///@}
 
   private:
     enum class WaitKind { None, Seconds, Frame, Condition };

@@ -15,6 +15,7 @@ namespace Pelk {
 /// components that take frame events, and destroys carried out at the end of the frame.
 class Lifetime {
   public:
+    /// Ends hosted tasks through `tasks` and times delayed destroys by `clock`; both outlive it.
     Lifetime(TaskScheduler& tasks, const FrameClock& clock);
     Lifetime(const Lifetime&) = delete;
     Lifetime& operator=(const Lifetime&) = delete;
@@ -28,6 +29,7 @@ class Lifetime {
                        const Vector3* position, const Quaternion* rotation);
     /// Marks an object tree to go at the end of the frame, or `delay` seconds of game time later.
     void Destroy(SceneObject& obj, float delay = 0.0f);
+    /// Marks one component to go at the end of the frame; its object stays.
     void Destroy(Component& c);
     /// Destroys now. During a walk of frame events the frame lists are locked: the object goes at
     /// the end of the frame instead (and a validate build stops).
@@ -43,8 +45,13 @@ class Lifetime {
     /// enabled) before any starts.
     void ActivateRoots(Scene& scene);
 
+    /// A component became active and enabled: runs its creation and enable events and queues its
+    /// start (SceneObject and Component call it as they switch on).
     void NotifyActivated(Component& c);
+    /// A component stopped being active and enabled: runs its disable event, and ends its tasks
+    /// when its object went inactive.
     void NotifyDeactivated(Component& c);
+    /// Queues a component's start for the next RunStarts, once.
     void QueueStart(Component& c);
 
     /// Runs the pending starts; starts may create objects whose components start in the same pass.

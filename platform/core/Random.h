@@ -8,7 +8,9 @@ namespace Pelk {
 /// A seedable source of uniform random numbers (the same seed gives the same sequence).
 class Random {
   public:
+    /// A source whose sequence is that of `seed`.
     explicit Random(std::uint64_t seed = 0) : _gen(seed) {}
+    /// Starts the sequence of `seed` again.
     void Seed(std::uint64_t seed) { _gen.seed(seed); }
     /// A whole number in [min, max); min itself when the range is empty.
     int Range(int min, int max);
@@ -17,9 +19,11 @@ class Random {
     /// A float in [0, 1].
     float Value() { return Range(0.0f, 1.0f); }
 
-    /// The engine's source, as game code calls it.
+    ///@{
+    /// Range drawn from the current engine's source, as game code calls it.
     static int RangeInt(int min, int max);
     static float RangeFloat(float min, float max);
+    ///@}
     /// The engine's source itself. A copy of it draws the numbers the engine will draw next.
     static Random& Current();
 

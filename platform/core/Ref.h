@@ -24,19 +24,26 @@ template <class T>
 class Ref {
   public:
     Ref() = default;
+    /// A reference that is not set.
     Ref(std::nullptr_t) {}
+    /// A reference to `p` (unset for nullptr); it shares the object's life block, so it reads as
+    /// unset once the object is destroyed.
     Ref(T* p) {
         if (p) {
             _ptr = p;
             _life = detail::LifeOf(p);
         }
     }
+    /// A reference to `p`.
     Ref(T& p) : Ref(&p) {}
+    /// A reference to the same target as `o`, of a base type.
     template <class U>
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : Ref(o.Get()) {}
 
     /// The target, or nullptr when none is set or it has been destroyed.
     [[nodiscard]] T* Get() const { return _life && _life->alive ? _ptr : nullptr; }
+    ///@{
+    /// The target; throws MissingReferenceError when none is set or it has been destroyed.
     T* operator->() const { return &operator*(); }
     T& operator*() const {
         T* p = Get();
@@ -45,10 +52,16 @@ class Ref {
                                              : "this reference has not been set");
         return *p;
     }
+    ///@}
+    /// Whether the target is set and alive.
     explicit operator bool() const { return Get() != nullptr; }
+    ///@{
+    /// Compares the live targets: a reference to a destroyed object equals nullptr.
     bool operator==(const Ref& o) const { return Get() == o.Get(); }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
     bool operator==(const T* p) const { return Get() == p; }
+    ///@}
+    /// Unsets the reference.
     void Reset() {
         _ptr = nullptr;
         _life.reset();

@@ -28,6 +28,7 @@ class RefField {
     virtual bool BindTo(SceneObject* obj) = 0;
     /// Points the reference at an engine object previously returned by target() of a same-typed field.
     virtual void SetTarget(Object* o) = 0;
+    /// The C++ name of the referenced type, for messages and the inspector.
     [[nodiscard]] virtual const char* typeName() const = 0;
 };
 
@@ -35,19 +36,28 @@ class RefField {
 /// T provides `static std::shared_ptr<T> LoadAsset(const std::string& path)`.
 template <class T>
 struct AssetRef {
+    /// The path below assets/ as the asset file writes it; empty for none.
     std::string path;
+    /// The loaded asset, shared with every other reference to the same path; null until loaded.
     std::shared_ptr<T> asset;
 
+    ///@{
+    /// The loaded asset, or nullptr.
     T* operator->() const { return asset.get(); }
     T* Get() const { return asset.get(); }
+    ///@}
+    /// Whether the asset is loaded.
     explicit operator bool() const { return asset != nullptr; }
 };
 
 /// The range a stored number must lie in, ends included: `v("mass", mass, FieldBounds{1e-4, 1e4})`.
 /// Asset files outside it are refused; a vector's every component is held to it.
 struct FieldBounds {
+    ///@{
+    /// The lowest and the highest value allowed.
     double lo;
     double hi;
+    ///@}
 };
 
 template <class T>
@@ -61,6 +71,9 @@ class FieldVisitor {
   public:
     virtual ~FieldVisitor() = default;
 
+    ///@{
+    /// A stored value of one of the basic types, by its key in the asset file (null inside a list);
+    /// a loader writes `v`, a writer or the inspector reads it.
     virtual void Field(const char* name, bool& v) = 0;
     virtual void Field(const char* name, int& v) = 0;
     virtual void Field(const char* name, std::int64_t& v) = 0;
@@ -70,16 +83,21 @@ class FieldVisitor {
     virtual void Field(const char* name, Vector2& v) = 0;
     virtual void Field(const char* name, Vector3& v) = 0;
     virtual void Field(const char* name, Vector3Int& v) = 0;
+    ///@}
     /// Rotations are written as Euler angles in asset files.
     virtual void Field(const char* name, Quaternion& v) = 0;
+    /// A colour: "#rrggbb", "#rrggbbaa" or [r, g, b(, a)] from 0 to 1 in asset files.
     virtual void Field(const char* name, Color& v) = 0;
+    /// A reference to another engine object: {"ref": id} or {"template": name} in asset files.
     virtual void Field(const char* name, RefField& v) = 0;
     /// A list: returns the size the list must have (the loader's or the source's); elements are
     /// then visited with a null name.
     virtual std::size_t BeginList(const char* name, std::size_t currentSize) = 0;
+    /// The end of the list that the last BeginList began.
     virtual void EndList() = 0;
     /// A nested record (a plain struct with a Reflect member).
     virtual void BeginRecord(const char* name) = 0;
+    /// The end of the record that the last BeginRecord began.
     virtual void EndRecord() = 0;
     /// The next field (a list or record with everything in it) is for showing only: tools such as
     /// the inspector do not edit it. Loading and copying are not affected.
@@ -93,6 +111,9 @@ class FieldVisitor {
     /// a value outside it.
     virtual void Within(double /*value*/, FieldBounds /*bounds*/) {}
 
+    /// Any stored field, as a component's Reflect lists it: `v("speed", speed)`. Enums, unsigned
+    /// numbers, Ref, AssetRef, vectors and records with a Reflect member are turned into the calls
+    /// above; the rest go to Field as they are.
     template <class T>
     void operator()(const char* name, T& value);
     /// A number, or a vector of them, that must lie within `bounds`.

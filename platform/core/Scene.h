@@ -32,7 +32,9 @@ class Scene {
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
+    /// The scene's name: its file's name for a loaded scene.
     [[nodiscard]] const std::string& name() const { return _name; }
+    /// The objects at the top of its hierarchy, which the scene owns.
     [[nodiscard]] const std::vector<std::unique_ptr<SceneObject>>& roots() const { return _roots; }
     /// Live scenes dispatch life events; a scene still being built (or a template store) does not.
     [[nodiscard]] bool live() const { return _live; }
@@ -47,7 +49,9 @@ class Scene {
     /// The engine that runs this scene, or nullptr for a scene that is only built.
     [[nodiscard]] EngineContext* context() const { return _context; }
 
+    /// Its physics world, or nullptr.
     [[nodiscard]] ScenePhysics* physics() const { return _physics.get(); }
+    /// Gives the scene a physics world, which it owns from then on (the physics module does).
     void SetPhysics(std::unique_ptr<ScenePhysics> p) { _physics = std::move(p); }
     /// True for the scene whose physics world the frame loop steps.
     [[nodiscard]] bool steppedByLoop() const { return _steppedByLoop; }

@@ -17,24 +17,37 @@ namespace Pelk {
 /// components. It owns its children and its components; a scene owns its root objects.
 class SceneObject final : public Object {
   public:
+    /// A new object outside every scene, active itself, with a transform at the origin.
     explicit SceneObject(std::string name = "Object");
     ~SceneObject() override;
 
+    /// Its name, for finding it and in messages; need not be unique.
     std::string name;
+    /// One of the project's tags, which game code compares against.
     std::string tag = "Untagged";
     /// Physics layer, 0 to 31; a change takes effect at the next physics step.
     [[nodiscard]] int layer() const { return _layer; }
+    /// Sets the physics layer; throws std::out_of_range outside 0 to 31.
     void SetLayer(int layer);
+    /// Never moves: physics does not follow its transform's changes ("static" in asset files).
     bool isStatic = false;
 
+    ///@{
+    /// Its place in the hierarchy and the world, owned by the object.
     [[nodiscard]] Transform& transform() { return _transform; }
     [[nodiscard]] const Transform& transform() const { return _transform; }
+    ///@}
+    /// The scene it belongs to (its root's scene), or nullptr for a template or a loose object.
     [[nodiscard]] Scene* scene() const { return _scene; }
 
+    /// Its own active flag, whatever its parents'.
     [[nodiscard]] bool activeSelf() const { return _activeSelf; }
     /// Active itself, every parent active, and in a live scene (templates never are).
     [[nodiscard]] bool activeInHierarchy() const { return _activeInHierarchy; }
+    /// Switches the object on or off; the enable or disable events of its subtree run now when that
+    /// changes activeInHierarchy.
     void SetActive(bool active);
+    /// Whether its tag is `t`.
     [[nodiscard]] bool CompareTag(std::string_view t) const { return tag == t; }
 
     /// Adds a component of type T; if the object is live and active, its creation event runs here.
@@ -48,12 +61,14 @@ class SceneObject final : public Object {
     /// Adds a component made from a registered type (used by the asset loader).
     Component& AddComponent(const ComponentType& type);
 
+    /// The first component that is a T (destroyed ones skipped), or nullptr.
     template <class T>
     [[nodiscard]] T* GetComponent() const {
         for (auto& c : _components)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) return t;
         return nullptr;
     }
+    /// Appends every component of this object that is a T to `out`.
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (auto& c : _components)
@@ -79,12 +94,14 @@ class SceneObject final : public Object {
         for (auto& child : _children)
             if (includeInactive || child->activeSelf()) child->GetComponentsInChildren(out, includeInactive);
     }
+    /// As above, in a new list.
     template <class T>
     [[nodiscard]] std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         GetComponentsInChildren(out, includeInactive);
         return out;
     }
+    /// The first T on this object or the nearest parent that has one, active or not, or nullptr.
     template <class T>
     [[nodiscard]] T* GetComponentInParent() const {
         for (const SceneObject* o = this; o; o = o->parentObject())
@@ -92,8 +109,11 @@ class SceneObject final : public Object {
         return nullptr;
     }
 
+    /// Its components in the order added, owned by it.
     [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    /// Its children in sibling order, owned by it.
     [[nodiscard]] const std::vector<std::unique_ptr<SceneObject>>& children() const { return _children; }
+    /// The object it is a child of, or nullptr for a root.
     [[nodiscard]] SceneObject* parentObject() const { return _parent; }
 
   private:

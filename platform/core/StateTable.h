@@ -64,9 +64,14 @@ class EngineValue {
     /// The value in the engine of `table`, current or not.
     [[nodiscard]] T& In(StateTable& table) const { return table.Get<T, Key>(); }
 
+    ///@{
+    /// The value in the current engine, as get() gives it.
     operator T&() const { return get(); }
     T& operator*() const { return get(); }
     T* operator->() const { return &get(); }
+    ///@}
+    ///@{
+    /// Sets the value in the current engine (from another proxy's value in the current engine).
     EngineValue& operator=(const T& value) {
         get() = value;
         return *this;
@@ -75,6 +80,7 @@ class EngineValue {
         get() = other.get();
         return *this;
     }
+    ///@}
 };
 
 /// A `Ref<T>` that reads like a static member but is kept by each engine: the one instance of T
@@ -92,9 +98,14 @@ class EngineRef {
     [[nodiscard]] T* Get() const { return ref().Get(); }
     /// Throws MissingReferenceError when there is no instance.
     T* operator->() const { return ref().operator->(); }
+    /// The instance; throws MissingReferenceError when there is none.
     T& operator*() const { return *ref(); }
+    /// Whether the current engine has a live instance.
     explicit operator bool() const { return Get() != nullptr; }
+    /// Whether the current engine's instance is `p`.
     bool operator==(const T* p) const { return Get() == p; }
+    ///@{
+    /// Sets the current engine's instance (nullptr clears it).
     EngineRef& operator=(T* p) {
         ref() = p;
         return *this;
@@ -103,6 +114,7 @@ class EngineRef {
         ref() = other.ref();
         return *this;
     }
+    ///@}
 };
 
 }  // namespace Pelk

@@ -10,8 +10,11 @@ namespace Pelk {
 
 /// A world pose to draw something at: position, rotation and scale.
 struct Pose {
+    /// World position, in metres.
     Vector3 position;
+    /// World rotation.
     Quaternion rotation = Quaternion::identity();
+    /// Scale along its own axes.
     Vector3 scale = Vector3::one();
 };
 
@@ -48,6 +51,7 @@ class TickPose {
     /// As Between, the position alone.
     [[nodiscard]] Vector3 PositionBetween(const Transform& t, const TickMoment& at) const;
 
+    /// The tick whose starting pose is kept (Take's `tick`).
     [[nodiscard]] std::int64_t tick() const { return _tick; }
 
   private:
