@@ -20,27 +20,34 @@ def players_dir(d):
     return os.path.join(os.path.abspath(d), "players")
 
 
-def outbox_lines(d):
-    """The event ids of every report line in the simulated players' outboxes, by player folder."""
-    out = {}
+def outbox_reports(d):
+    """The reports of each simulated player's outbox, as (player folder, reports) in the folders'
+    order; lines that do not parse are left out. Both the store's check and the report's own
+    counts read the outboxes through this one walk."""
     root = players_dir(d)
     if not os.path.isdir(root):
-        return out
+        return
     for name in sorted(os.listdir(root)):
-        path = os.path.join(root, name, "analytics.ndjson")
-        ids = []
         try:
-            with open(path, errors="replace") as f:
-                for line in f:
-                    try:
-                        j = json.loads(line)
-                        ids.append(f"{j['session']}-{j['seq']}")
-                    except (ValueError, KeyError, TypeError):
-                        pass
+            with open(os.path.join(root, name, "analytics.ndjson"), errors="replace") as f:
+                lines = f.readlines()
         except OSError:
             continue
-        out[name] = ids
-    return out
+        reports = []
+        for line in lines:
+            try:
+                j = json.loads(line)
+            except ValueError:
+                continue
+            if isinstance(j, dict):
+                reports.append(j)
+        yield name, reports
+
+
+def outbox_lines(d):
+    """The event ids of every report line in the simulated players' outboxes, by player folder."""
+    return {name: [f"{j['session']}-{j['seq']}" for j in reports if "session" in j and "seq" in j]
+            for name, reports in outbox_reports(d)}
 
 
 def missing_lines(sql, port, outboxes):
@@ -143,12 +150,12 @@ def simulate(a, port):
                    "plays": [[int(x) for x in row] for row in plays]}, f)
     outboxes = outbox_lines(a.dir)
     written = sum(len(v) for v in outboxes.values())
-    missing = {}
+    missing, unanswered = {}, None
     for attempt in range(a.restarts + 1):
         try:
-            missing = missing_lines(tool.sql, tool.server_port(a.dir), outboxes)
-        except tool.Failure:
-            missing = {name: len(ids) for name, ids in outboxes.items() if ids}
+            missing, unanswered = missing_lines(tool.sql, tool.server_port(a.dir), outboxes), None
+        except tool.Failure as e:
+            missing, unanswered = {name: len(ids) for name, ids in outboxes.items() if ids}, e
         if not missing:
             break
         if attempt == a.restarts:
@@ -158,6 +165,10 @@ def simulate(a, port):
             list(pool.map(start_again, sorted(missing)))
         outboxes = outbox_lines(a.dir)
         written = sum(len(v) for v in outboxes.values())
+    if missing and unanswered:
+        print(f"analytics: {a.players} players wrote {written} reports; the store does not answer, so none of "
+              f"them is known to be held ({unanswered}); their outboxes are kept in {root}", file=sys.stderr)
+        return 1
     if missing:
         print(f"analytics: {a.players} players wrote {written} reports; {sum(missing.values())} of them "
               f"({len(missing)} players) are missing from the store; their outboxes are kept in {root}",
@@ -181,23 +192,13 @@ def pct(part, whole):
 
 def own_counts(d):
     """The simulation's own counts, from the outboxes it kept: players, sessions and level starts."""
-    outboxes = os.path.join(players_dir(d), "")
     installs, sessions, started = set(), set(), {}
-    for name in sorted(os.listdir(outboxes)) if os.path.isdir(outboxes) else []:
-        try:
-            with open(os.path.join(outboxes, name, "analytics.ndjson"), errors="replace") as f:
-                for line in f:
-                    try:
-                        j = json.loads(line)
-                    except ValueError:
-                        continue
-                    installs.add(j.get("install"))
-                    if j.get("event") == "session_start":
-                        sessions.add(j.get("session"))
-                    if j.get("event") == "level_started":
-                        started.setdefault(int(j["level"]), set()).add(j.get("install"))
-        except OSError:
-            pass
+    for j in (j for _, reports in outbox_reports(d) for j in reports):
+        installs.add(j.get("install"))
+        if j.get("event") == "session_start":
+            sessions.add(j.get("session"))
+        if j.get("event") == "level_started":
+            started.setdefault(int(j["level"]), set()).add(j.get("install"))
     return {"players": len(installs), "sessions": len(sessions),
             "started": {l: len(v) for l, v in started.items()}}
 
