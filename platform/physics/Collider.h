@@ -15,9 +15,11 @@ class Collider : public PhysicsMember {
   public:
     ~Collider() override;
 
+    /// A trigger reports what enters it (OnTriggerEntered) and pushes nothing.
     bool isTrigger = false;
     /// The shape's centre in the object's frame.
     Vector3 center;
+    /// Friction coefficient of its surface, 0 (ice) upwards.
     float friction = 0.6f;
     /// 0 (no bounce) to 1.
     float bounciness = 0.0f;
@@ -26,10 +28,12 @@ class Collider : public PhysicsMember {
     [[nodiscard]] Rigidbody* attachedRigidbody() const;
     /// Call after changing a shape field at run time: the collider is rebuilt before the next step.
     void Refresh();
+    /// Sets isTrigger and rebuilds the collider before the next step.
     void SetTrigger(bool trigger) {
         isTrigger = trigger;
         Refresh();
     }
+    /// Sets center and rebuilds the collider before the next step.
     void SetCenter(Vector3 c) {
         center = c;
         Refresh();
@@ -67,7 +71,9 @@ class Collider : public PhysicsMember {
 class BoxCollider final : public Collider {
     PELK_COMPONENT(BoxCollider)
   public:
+    /// Full extents along the object's x, y and z, in its own units (metres before scale).
     Vector3 size{1, 1, 1};
+    /// Sets size and rebuilds the collider before the next step.
     void SetSize(Vector3 s) {
         size = s;
         Refresh();
@@ -79,10 +85,13 @@ class BoxCollider final : public Collider {
     void Validate() const override;
 };
 
+/// A sphere of `radius` around the centre.
 class SphereCollider final : public Collider {
     PELK_COMPONENT(SphereCollider)
   public:
+    /// Radius in the object's own units; the largest axis of its scale applies.
     float radius = 0.5f;
+    /// Sets radius and rebuilds the collider before the next step.
     void SetRadius(float r) {
         radius = r;
         Refresh();
@@ -98,9 +107,13 @@ class SphereCollider final : public Collider {
 class CapsuleCollider final : public Collider {
     PELK_COMPONENT(CapsuleCollider)
   public:
+    ///@{
+    /// Radius, full height (both caps included) and axis (0 = x, 1 = y, 2 = z), in the object's
+    /// own units; changes reach the world after Refresh().
     float radius = 0.5f;
     float height = 2.0f;
     int direction = 1;
+    ///@}
     void Reflect(FieldVisitor& v) override;
 
   protected:

@@ -11,6 +11,7 @@ namespace Pelk {
 /// InstallPhysics adds it.
 class PhysicsModule final : public EngineModule {
   public:
+    /// The module of `engine`, which owns it.
     explicit PhysicsModule(Engine& engine) : _engine(engine) {}
 
     void OnSceneCreated(Scene& scene, bool wantsPhysics) override;

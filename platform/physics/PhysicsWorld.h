@@ -22,8 +22,11 @@ class PhysicsWorld final : public ScenePhysics {
   public:
     /// Layer 2 is left out of ray casts unless a mask names it.
     static constexpr std::uint32_t kIgnoreRaycastLayer = 1u << 2;
+    /// The standard ray cast mask: every layer except layer 2.
     static constexpr std::uint32_t kDefaultRaycastLayers = ~kIgnoreRaycastLayer;
 
+    /// A world of these settings on the engine's backend; refused input is logged to `log` when
+    /// given.
     explicit PhysicsWorld(const PhysicsSettings& settings = {}, Log* log = nullptr);
     ~PhysicsWorld() override;
 
@@ -39,6 +42,7 @@ class PhysicsWorld final : public ScenePhysics {
     void Step(float dt);
     /// True while Step runs, its contact and trigger events included.
     [[nodiscard]] bool locked() const { return _locked; }
+    /// Steps taken since the world was made.
     [[nodiscard]] std::int64_t stepCount() const;
     /// A body whose pose or speed turns non-finite, that lies beyond this distance from the origin
     /// on any axis, or moves faster than this a second, is put back to its last sane pose and
@@ -49,9 +53,14 @@ class PhysicsWorld final : public ScenePhysics {
     /// Bodies, static colliders and trigger volumes in the world.
     [[nodiscard]] int actorCount() const;
 
+    ///@{
+    /// The gravity of every body that uses it, in m/s².
     [[nodiscard]] Vector3 gravity() const;
     void SetGravity(Vector3 g);
+    ///@}
+    /// The settings in force, with the changes made since.
     [[nodiscard]] const PhysicsSettings& settings() const;
+    /// Whether ray casts hit trigger volumes from now on.
     void SetQueriesHitTriggers(bool hit);
     /// For a world whose colliders code moves between runs of many steps rather than at every step
     /// (see PhysicsBackend::SetCollidersMovedBetweenRuns).
@@ -68,8 +77,11 @@ class PhysicsWorld final : public ScenePhysics {
     /// The simulation underneath, for the physics components.
     [[nodiscard]] PhysicsBackend& backend() { return *_world; }
 
-    // Called by the physics components as they come and go. Building waits for the next step or
-    // query, so every field set after AddComponent is seen.
+    /// @name Called by the physics components as they come and go
+    ///@{
+
+    /// A member joins or leaves the world, or an object's members changed (MarkDirty). Building
+    /// waits for the next step or query, so every field set after AddComponent is seen.
     void Enlist(Rigidbody& rb);
     void Enlist(Collider& c);
     void Enlist(Joint& j);
@@ -77,6 +89,7 @@ class PhysicsWorld final : public ScenePhysics {
     void Withdraw(Collider& c);
     void Withdraw(Joint& j);
     void MarkDirty(SceneObject& obj);
+    ///@}
     /// Builds whatever waits to be built.
     void Flush();
 
