@@ -22,14 +22,20 @@ struct EngineOptions {
     /// The game asks the player whether to share play statistics when it was never answered
     /// (an interactive run; never in tests, replays or headless runs).
     bool askAnalyticsConsent = false;
+    ///@{
     /// The app's version and commit, carried by every analytics report.
     std::string appVersion;
     std::string appCommit;
+    ///@}
     /// Culture name such as "de-DE"; empty: from the environment.
     std::string locale;
+    /// Seeds the engine's Random: the same seed and input play the same game.
     std::uint64_t seed = 0;
+    ///@{
+    /// The screen size in pixels until a window says otherwise (a headless run keeps it).
     int screenWidth = 540;
     int screenHeight = 960;
+    ///@}
     /// Log lines are kept in memory as well as written to standard error.
     bool captureLog = false;
     /// Log lines go to standard error.
@@ -37,6 +43,8 @@ struct EngineOptions {
     /// The game's diagnostic lines (Debug::Log) go to standard error too.
     bool verboseLog = false;
 
+    /// The options of a test: headless, preferences in memory, the "en-US" culture, the log kept
+    /// in memory and not echoed.
     static EngineOptions Headless() {
         EngineOptions o;
         o.inMemoryPrefs = true;
