@@ -19,8 +19,11 @@ class AudioClip {
     /// Every clip is kept at this rate, so the mixer never resamples while it plays.
     static constexpr int kSampleRate = 48000;
 
+    /// A name for messages and the inspector: the file name without its folder.
     std::string name;
+    /// The path below assets/ it was loaded from ("synth/..." for a sound made in code).
     std::string path;
+    /// 1 (mono) or 2 (stereo, left then right in each frame).
     int channels = 1;
     /// The samples of a clip made in code or by FromWav; a clip decoded later holds its own, so
     /// read them through Samples().

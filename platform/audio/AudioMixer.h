@@ -19,13 +19,19 @@ class AudioMixer {
   public:
     /// One playing sound, as tests and the inspector see it.
     struct VoiceState {
+        /// The voice's id, as Play returned it.
         std::uint64_t id = 0;
+        /// The source id it was started for.
         std::uint32_t source = 0;
+        /// The clip it plays, kept alive while the voice sounds.
         const AudioClip* clip = nullptr;
         /// Seconds into the clip.
         float time = 0.0f;
+        /// Started as a one-shot: Stop cuts it only when asked to.
         bool oneShot = false;
+        /// Starts over at its clip's end.
         bool loop = false;
+        /// Linear gain, 1 as recorded.
         float volume = 1.0f;
         /// Playback speed: 2 plays an octave higher and twice as fast.
         float pitch = 1.0f;
@@ -33,8 +39,11 @@ class AudioMixer {
 
     /// How a voice starts, beside its clip.
     struct PlayDesc {
+        /// Linear gain, 1 as recorded.
         float volume = 1.0f;
+        /// Starts over at its clip's end, until stopped.
         bool loop = false;
+        /// A one-shot: Stop cuts it only when asked to.
         bool oneShot = false;
         /// Playback speed (clamped to 1/8 .. 8).
         float pitch = 1.0f;
@@ -57,9 +66,11 @@ class AudioMixer {
     /// empty clip.
     std::uint64_t Play(std::uint32_t source, std::shared_ptr<const AudioClip> clip, float volume, bool loop,
                        bool oneShot);
+    /// As above, with every way a voice can start.
     std::uint64_t Play(std::uint32_t source, std::shared_ptr<const AudioClip> clip, const PlayDesc& desc);
     /// Stops a source's voices: its main one, and the one-shots too when asked.
     void Stop(std::uint32_t source, bool oneShotsToo);
+    /// Stops every voice (each fades out over kFadeFrames).
     void StopAll();
 
     /// Mixes `frames` stereo frames into `out` (overwriting it) and moves every voice on; voices at
@@ -68,8 +79,11 @@ class AudioMixer {
     /// Moves every voice on by `frames` without producing sound.
     void Advance(int frames);
 
+    /// Every voice sounding now, fading ones left out.
     [[nodiscard]] std::vector<VoiceState> Voices() const;
+    /// The voices of one source.
     [[nodiscard]] std::vector<VoiceState> VoicesOf(std::uint32_t source) const;
+    /// How many voices sound now, fading ones left out.
     [[nodiscard]] std::size_t voiceCount() const;
     /// Voices of one clip sounding now.
     [[nodiscard]] std::size_t VoiceCountOf(const AudioClip* clip) const;

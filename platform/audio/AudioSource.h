@@ -15,20 +15,29 @@ namespace Pelk {
 class AudioSource : public Component {
     PELK_COMPONENT(AudioSource)
   public:
+    /// The clip that Play plays ("clip" in asset files).
     AssetRef<AudioClip> clip;
+    /// Linear gain of what it starts, 0 to 1, taken as each sound starts.
     float volume = 1.0f;
+    /// Play's clip starts over at its end until stopped.
     bool loop = false;
     /// Plays `clip` when the source starts.
     bool playOnAwake = false;
+    /// What it starts is silent (and still plays on, so unmuting affects the next sound only).
     bool mute = false;
 
+    /// A source with an id of its own in the mixer.
     AudioSource();
 
+    /// Plays `clip` from its start, cutting what an earlier Play still sounds.
     void Play();
+    ///@{
+    /// Plays a clip once on top of what the source plays, at `volume` times `volumeScale`.
     void PlayOneShot(const AssetRef<AudioClip>& c, float volumeScale = 1.0f) {
         PlayOneShot(c.asset, volumeScale);
     }
     void PlayOneShot(std::shared_ptr<const AudioClip> c, float volumeScale = 1.0f);
+    ///@}
     /// A one-shot at a playback speed (2 is an octave up), of which at most `maxVoicesOfClip`
     /// sound at once across the whole mixer (0: no limit; a new one replaces the oldest); one that
     /// a voice of the clip at the same pitch, as loud, began less than `sameMomentSeconds` ago adds

@@ -22,6 +22,7 @@ class AudioSystem final : public EngineModule {
     /// The engine's audio; a silent one is added when the engine has none yet.
     static AudioSystem& Of(Engine& engine);
 
+    /// The mixer that every source of the engine plays through.
     [[nodiscard]] AudioMixer& mixer() { return _mixer; }
     /// No device plays: voices are moved on by the frame clock.
     [[nodiscard]] bool silent() const { return _device->silent(); }
