@@ -10,6 +10,7 @@ namespace Pelk {
 /// hidden (minimised, sent to the background, covered on a phone) and shown again, to pause, save
 /// or mute. Works the same in headless engines, where only SetVisible reports changes.
 struct Application {
+    /// Called with false when the window is hidden, true when it is shown again.
     using VisibilityHandler = std::function<void(bool shown)>;
 
     /// Registers a handler of the current engine: called with false when the window is hidden and
@@ -18,6 +19,7 @@ struct Application {
     /// As above, tied to a component: the handler is dropped once the component is destroyed, so
     /// it never runs on freed memory.
     static int OnVisibilityChanged(Component& owner, VisibilityHandler handler);
+    /// Drops the handler of this id (nothing for an id already dropped).
     static void RemoveVisibilityHandler(int id);
     /// Whether the window is shown (true until it is first hidden).
     [[nodiscard]] static bool isVisible();

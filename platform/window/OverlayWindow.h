@@ -24,7 +24,9 @@ class OverlayWindow {
     OverlayWindow(const OverlayWindow&) = delete;
     OverlayWindow& operator=(const OverlayWindow&) = delete;
 
+    /// Whether the overlay is shown.
     [[nodiscard]] bool visible() const;
+    /// Shows or hides the overlay (what F1 does); the first show brings it up.
     void SetVisible(bool shown);
     /// The overlay, or nullptr until first shown.
     [[nodiscard]] DebugOverlay* overlay() const { return _overlay.get(); }

@@ -16,13 +16,18 @@ struct NativeEvent;
 
 /// How the game's window opens.
 struct WindowOptions {
+    /// The title bar's text.
     std::string title = "Pelk Launch";
+    ///@{
     /// Size in screen points; portrait by default.
     int width = 540;
     int height = 960;
+    ///@}
+    /// The player may resize it (the game lays out for any size).
     bool resizable = true;
     /// Asks for a drawable in device pixels on high-DPI screens.
     bool highDpi = true;
+    /// Waits for the display's refresh before each shown frame.
     bool vsync = true;
     /// Opens without showing (screenshots, tests).
     bool hidden = false;
@@ -45,14 +50,18 @@ class Window {
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
+    ///@{
     /// The drawable's size in pixels (what the screen size of the engine is).
     [[nodiscard]] int pixelWidth() const;
     [[nodiscard]] int pixelHeight() const;
+    ///@}
     /// The SDL video driver in use ("x11", "wayland", "offscreen", ...).
     [[nodiscard]] std::string videoDriver() const;
     /// True for an OpenGL ES context.
     [[nodiscard]] bool gles() const { return _gles; }
+    /// The OpenGL version string of the context (GL_VERSION).
     [[nodiscard]] std::string glVersion() const { return _glVersion; }
+    /// The GPU's name as the driver gives it (GL_RENDERER).
     [[nodiscard]] std::string glRenderer() const { return _glRenderer; }
 
     /// Shows the frame drawn since the last call.
@@ -97,6 +106,7 @@ class Window {
 /// Feeds the window's pointer and key events into the engine's input, each frame.
 class DeviceInput final : public InputSource {
   public:
+    /// Reads the events of `window`, which it keeps alive.
     explicit DeviceInput(std::shared_ptr<Window> window) : _window(std::move(window)) {}
     void Poll(double now, std::vector<InputEvent>& out) override {
         const std::size_t before = out.size();

@@ -25,8 +25,12 @@ class WindowModule final : public EngineModule {
     /// The window options an engine asks for: its screen size, portrait by default.
     static WindowOptions OptionsFor(const Engine& engine);
 
+    ///@{
+    /// The game's window, owned by the module (shared with the input source that reads it).
     [[nodiscard]] Window& window() { return *_window; }
     [[nodiscard]] const std::shared_ptr<Window>& sharedWindow() const { return _window; }
+    ///@}
+    /// The debug overlay of the window.
     [[nodiscard]] OverlayWindow& overlay() { return *_overlay; }
 
     /// The user closed the window: the app should end its loop.
