@@ -203,46 +203,61 @@ def own_counts(d):
             "started": {l: len(v) for l, v in started.items()}}
 
 
+LVL = "toUInt32OrZero(level)"
+
+# The page's questions, each one query of the store (the benchmark times them one by one).
+QUERIES = {
+    "totals": f"SELECT count(), uniqExact(install), uniqExact(session), min(time), max(time) FROM {EVENTS} "
+              "WHERE install != ''",
+    "started": f"SELECT {LVL} AS l, uniqExact(install) FROM {EVENTS} WHERE event = 'level_started' AND l > 0 "
+               "GROUP BY l",
+    "won": f"SELECT {LVL} AS l, uniqExact(install) FROM {EVENTS} WHERE event = 'level_finished' AND completed = 1 "
+           "AND l > 0 GROUP BY l",
+    "attempts": f"SELECT l, avg(c) FROM (SELECT {LVL} AS l, install, count() AS c FROM {EVENTS} "
+                "WHERE event = 'level_finished' AND l > 0 GROUP BY l, install) GROUP BY l",
+    # A try lasts from a level's start to its end, neighbours in its session's order: each session's
+    # reports in order, beside the same shifted by one (a lambda capturing a session's whole array
+    # would copy it for each of its elements).
+    "seconds": f"""SELECT l, quantileExact(0.5)(d) FROM (
+        SELECT arrayJoin(arrayMap((f_, pf_, l_, t_, pt_) -> (if(f_ = 1 AND pf_ = 0, l_, toUInt32(0)), (t_ - pt_) / 1000),
+                                  fs, arrayPopBack(arrayPushFront(fs, toUInt8(1))), ls, ts,
+                                  arrayPopBack(arrayPushFront(ts, toUInt64(0))))) AS p, p.1 AS l, p.2 AS d
+        FROM (SELECT arrayMap(x -> x.2, s) AS fs, arrayMap(x -> x.3, s) AS ls, arrayMap(x -> x.4, s) AS ts FROM (
+            SELECT arraySort(x -> x.1, groupArray((seq, toUInt8(event = 'level_finished'), {LVL},
+                                                   toUInt64(time) * 1000 + client_ms))) AS s
+            FROM {EVENTS} WHERE event IN ('level_started', 'level_finished') AND {LVL} > 0 GROUP BY session)))
+        WHERE l > 0 AND d > 0 AND d < 3600 GROUP BY l""",
+    "tries": f"""SELECT l, avg(arrayCount((s, c, w) -> s < w AND c = 0, seqs, done, arrayResize([win], length(seqs), win))),
+        count() FROM (
+        SELECT {LVL} AS l, install, minIf(seq + toUInt64(time) * 1000000, completed = 1) AS win,
+               groupArray(seq + toUInt64(time) * 1000000) AS seqs, groupArray(completed) AS done
+        FROM {EVENTS} WHERE event = 'level_finished' AND l > 0
+        GROUP BY l, install HAVING countIf(completed = 1) > 0) GROUP BY l""",
+    "cohorts": f"""SELECT first, count(), countIf(has(days, first + 1)), countIf(has(days, first + 7)) FROM (
+        SELECT install, min(toDate(time)) AS first, groupUniqArray(toDate(time)) AS days FROM {EVENTS}
+        WHERE event = 'session_start' AND install != '' GROUP BY install) GROUP BY first ORDER BY first""",
+    "sessions": f"""SELECT count(), avg(s), quantileExact(0.5)(s), quantileExact(0.9)(s) FROM (
+        SELECT visitParamExtractFloat(properties, 'seconds') AS s FROM {EVENTS} WHERE event = 'session_end')""",
+    "coins": f"""SELECT toDate(time) AS d, sumIf(visitParamExtractInt(properties, 'coins'), event = 'coins_earned'),
+        sumIf(visitParamExtractInt(properties, 'coins'), event = 'prize_claimed'), countIf(event = 'prize_claimed')
+        FROM {EVENTS} WHERE event IN ('coins_earned', 'prize_claimed') GROUP BY d ORDER BY d""",
+}
+
+
 def report(a, port, sql):
-    rows = lambda q: query_rows(sql, port, q)
-    total = rows(f"SELECT count(), uniqExact(install), uniqExact(session), min(time), max(time) FROM {EVENTS} "
-                 "WHERE install != ''")
-    events, players, sessions, first, last = total[0]
+    rows = lambda name: query_rows(sql, port, QUERIES[name])
+    events, players, sessions, first, last = rows("totals")[0]
     if int(events) == 0:
         raise SystemExit("analytics: the store holds no reports yet (tools/analytics simulate)")
     span = f"{first[:10]} to {last[:10]}"
-    lvl = "toUInt32OrZero(level)"
-    started = {int(l): int(n) for l, n in rows(
-        f"SELECT {lvl} AS l, uniqExact(install) FROM {EVENTS} WHERE event = 'level_started' AND l > 0 GROUP BY l")}
-    won = {int(l): int(n) for l, n in rows(
-        f"SELECT {lvl} AS l, uniqExact(install) FROM {EVENTS} WHERE event = 'level_finished' AND completed = 1 "
-        "AND l > 0 GROUP BY l")}
-    attempts = {int(l): float(v) for l, v in rows(
-        f"SELECT l, avg(c) FROM (SELECT {lvl} AS l, install, count() AS c FROM {EVENTS} "
-        "WHERE event = 'level_finished' AND l > 0 GROUP BY l, install) GROUP BY l")}
-    # A level's try lasts from its start to its end: the two are neighbours in a session's order.
-    seconds = {int(l): float(v) for l, v in rows(
-        f"""SELECT l, quantileExact(0.5)(d) FROM (
-            SELECT l, event, runningDifference(t) / 1000 AS d FROM (
-                SELECT {lvl} AS l, event, toUInt64(time) * 1000 + client_ms AS t FROM {EVENTS}
-                WHERE event IN ('level_started', 'level_finished') AND l > 0 ORDER BY session, seq))
-            WHERE event = 'level_finished' AND d > 0 AND d < 3600 GROUP BY l""")}
-    tries = {int(l): float(v) for l, v, _ in rows(
-        f"""SELECT l, avg(arrayCount((s, c, w) -> s < w AND c = 0, seqs, done, arrayResize([win], length(seqs), win))),
-            count() FROM (
-            SELECT {lvl} AS l, install, minIf(seq + toUInt64(time) * 1000000, completed = 1) AS win,
-                   groupArray(seq + toUInt64(time) * 1000000) AS seqs, groupArray(completed) AS done
-            FROM {EVENTS} WHERE event = 'level_finished' AND l > 0
-            GROUP BY l, install HAVING countIf(completed = 1) > 0) GROUP BY l""")}
-    cohorts = rows(
-        f"""SELECT first, count(), countIf(has(days, first + 1)), countIf(has(days, first + 7)) FROM (
-            SELECT install, min(toDate(time)) AS first, groupUniqArray(toDate(time)) AS days FROM {EVENTS}
-            WHERE event = 'session_start' AND install != '' GROUP BY install) GROUP BY first ORDER BY first""")
-    session = rows(f"""SELECT count(), avg(s), quantileExact(0.5)(s), quantileExact(0.9)(s) FROM (
-        SELECT visitParamExtractFloat(properties, 'seconds') AS s FROM {EVENTS} WHERE event = 'session_end')""")[0]
-    coins = rows(f"""SELECT toDate(time) AS d, sumIf(visitParamExtractInt(properties, 'coins'), event = 'coins_earned'),
-        sumIf(visitParamExtractInt(properties, 'coins'), event = 'prize_claimed'), countIf(event = 'prize_claimed')
-        FROM {EVENTS} WHERE event IN ('coins_earned', 'prize_claimed') GROUP BY d ORDER BY d""")
+    started = {int(l): int(n) for l, n in rows("started")}
+    won = {int(l): int(n) for l, n in rows("won")}
+    attempts = {int(l): float(v) for l, v in rows("attempts")}
+    seconds = {int(l): float(v) for l, v in rows("seconds")}
+    tries = {int(l): float(v) for l, v, _ in rows("tries")}
+    cohorts = rows("cohorts")
+    session = rows("sessions")[0]
+    coins = rows("coins")
     last_day = last[:10]
 
     out = os.path.abspath(a.out)
@@ -373,10 +388,19 @@ def plot_retention(gnuplot, path, rows, span):
     data = "\n".join(f"{c} {100.0 * d1 / n if d1 is not None else '?'} {100.0 * d7 / n if d7 is not None else '?'}"
                      for c, n, d1, d7 in rows) or "none ? ?"
     script = bar_chart(path, 380, f"Retention by install-day cohort, {span} (UTC)",
-                       "cohort (day of the first session)", "players of the cohort back") + f"""set datafile missing "?"
+                       "cohort (day of the first session)", "players of the cohort back") + """set datafile missing "?"
 set yrange [0:100]
 set format y "%g %%"
-set xtics rotate by -30
+"""
+    if all(d1 is None for _, _, d1, _ in rows):
+        # No cohort is a day old yet: an empty chart that says so (gnuplot plots no empty data).
+        script += """set xrange [0:1]
+unset xtics
+set label "no data: no cohort is a day old yet" at graph 0.5,0.5 center
+plot -1 notitle
+"""
+    else:
+        script += f"""set xtics rotate by -30
 plot "-" using 2:xtic(1) title "day 1" lc rgb "#4a7fb5", "-" using 3 title "day 7" lc rgb "#5a9e52"
 {data}
 e

@@ -54,6 +54,18 @@ class Store:
     def count(self, q, port=None):
         return int(self.query(q, port) or 0)
 
+    def send_as_game(self, row):
+        """One row into the ingest URL as the game's user sends it."""
+        import base64
+        import ssl
+        import urllib.request
+        with open(self.state["password_file"]) as f:
+            token = base64.b64encode(f"game:{f.read().strip()}".encode()).decode()
+        url = self.state["ingest_url"].replace("https://game@", "https://")
+        req = urllib.request.Request(url, data=json.dumps(row).encode(), headers={"Authorization": f"Basic {token}"})
+        with urllib.request.urlopen(req, context=ssl.create_default_context(cafile=self.state["ca_file"])) as r:
+            assert r.status == 200
+
     def start(self):
         r = self.run("start")
         assert r.returncode == 0, r.stderr
@@ -133,6 +145,96 @@ class SimulateThroughAFailingStoreTest(unittest.TestCase):
         ids = self.store.outbox_ids()
         self.assertIn(f"8 players wrote {len(ids)} reports; the store does not answer", err)
         self.assertTrue(ids)
+
+
+class TwoShardsTest(unittest.TestCase):
+    PLAYERS = SimulateThroughAFailingStoreTest.PLAYERS
+
+    def store(self, *options):
+        s = Store(*options)
+        self.addCleanup(s.close)
+        return s
+
+    def upload_again(self, players, to):
+        """Sends every outbox of `players` to the store `to` from its start, as each player's next
+        start would if the first store had never answered."""
+        shutil.copytree(analytics_funnel.players_dir(players.dir), analytics_funnel.players_dir(to.dir))
+        root = analytics_funnel.players_dir(to.dir)
+        folders = [os.path.join(root, n) for n in sorted(os.listdir(root)) if os.path.isdir(os.path.join(root, n))]
+        for folder in folders:
+            os.remove(os.path.join(folder, "analytics.ndjson.sent"))
+        for _ in range(5):
+            for folder in folders:
+                subprocess.run([GAME, "--headless", "--scene", "Demo", "--seconds", "0.05", "--data-dir", folder,
+                                "--analytics-url", to.state["ingest_url"], "--analytics-ca", to.state["ca_file"],
+                                "--analytics-password-file", to.state["password_file"]],
+                               capture_output=True, check=True)
+            if to.run("status").returncode == 0:
+                return
+        self.fail(to.run("status").stdout)
+
+    @staticmethod
+    def refused(log):
+        try:
+            with open(log, errors="replace") as f:
+                return "Connection refused" in f.read()
+        except OSError:
+            return False
+
+    def test_players_spread_over_both_shards_lose_nothing_to_a_killed_shard_and_read_as_on_one_server(self):
+        cluster = self.store("--shards", "2")
+        servers = cluster.state["servers"]
+        self.assertEqual(len(servers), 2)
+        sim = cluster.simulate(*self.PLAYERS)
+        cluster.wait_for_rows(sim, 1)
+        # The second shard, which the game does not talk to, goes while the players send, and comes
+        # back once an insert has met it.
+        self.assertEqual(cluster.run("stop", "--now", "--shard", "2").returncode, 0)
+        errors = os.path.join(servers[0]["dir"], "log", "error.log")
+        deadline = time.time() + 120
+        while not self.refused(errors):
+            self.assertLess(time.time(), deadline, "no insert met the stopped shard")
+            time.sleep(0.02)
+        cluster.start()
+        self.assertEqual([s["http_port"] for s in cluster.state["servers"]], [s["http_port"] for s in servers])
+        out, err = sim.communicate(timeout=600)
+        self.assertEqual(sim.returncode, 0, err)
+        ids = cluster.outbox_ids()
+        self.assertIn(f"wrote {len(ids)} reports, all held by the store", out)
+
+        # Every row on one shard only, every player's rows on one shard, both shards used.
+        held, installs = [], []
+        for s in servers:
+            held.append(cluster.count("SELECT count() FROM pelk.events_local FINAL", s["http_port"]))
+            installs.append(set(cluster.query("SELECT DISTINCT install FROM pelk.events_local",
+                                              s["http_port"]).split()))
+        self.assertTrue(all(held), held)
+        self.assertEqual(sum(held), len(ids))
+        self.assertFalse(installs[0] & installs[1])
+        self.assertEqual(cluster.count("SELECT uniqExact(event_id) FROM pelk.events"), len(ids))
+        self.assertEqual(sorted(cluster.query("SELECT event_id FROM pelk.events FINAL").split()), sorted(ids))
+
+        # The same players' outboxes sent to one server read the same on the studio's page.
+        one = self.store()
+        self.upload_again(cluster, one)
+        pages = []
+        for s in (cluster, one):
+            r = s.run("report")
+            self.assertEqual(r.returncode, 0, r.stderr)
+            with open(os.path.join(s.dir, "report", "report.md")) as f:
+                pages.append(f.read())
+        self.assertIn("are the same in the store", pages[0])
+        self.assertEqual(pages[0], pages[1])
+
+        # A player's request to delete its statistics empties its shard of it, and only of it.
+        gone = sorted(installs[1])[0]
+        cluster.send_as_game({"event_id": "delete-1", "session": "delete", "seq": 1, "event": "delete_install",
+                              "install": gone, "time": "2027-01-01 00:00:00"})
+        self.assertEqual(cluster.run("purge").returncode, 0)
+        self.assertEqual(cluster.count(f"SELECT count() FROM pelk.events WHERE install = '{gone}'"), 0)
+        left = sum(1 for j in (j for _, r in analytics_funnel.outbox_reports(cluster.dir) for j in r)
+                   if j.get("install") != gone)
+        self.assertEqual(cluster.count("SELECT count() FROM pelk.events FINAL"), left)
 
 
 def main():

@@ -54,7 +54,7 @@ class LocalStore {
             why = "the local analytics store does not start: " + out;
             return nullptr;
         }
-        auto j = nlohmann::json::parse(out.substr(out.rfind('{')), nullptr, false);
+        auto j = State(out);
         if (!j.is_object() || !j.contains("ingest_url")) {
             why = "tools/analytics start printed " + out;
             return nullptr;
@@ -90,7 +90,7 @@ class LocalStore {
         (void)Run(kill ? "stop --now" : "stop", status);
         std::string out = Run("start", status);
         if (status != 0) return false;
-        auto j = nlohmann::json::parse(out.substr(out.rfind('{')), nullptr, false);
+        auto j = State(out);
         if (!j.is_object() || !j.contains("ingest_url")) return false;
         Read(j);
         return true;
@@ -105,6 +105,11 @@ class LocalStore {
     int httpsPort = 0;
 
   private:
+    /// The state `start` prints as its last line (what the server logged may come before it).
+    static nlohmann::json State(std::string out) {
+        while (!out.empty() && out.back() == '\n') out.pop_back();
+        return nlohmann::json::parse(out.substr(out.rfind('\n') + 1), nullptr, false);
+    }
     void Read(const nlohmann::json& j) {
         ingestUrl = j["ingest_url"].get<std::string>();
         caFile = j["ca_file"].get<std::string>();
