@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,16 @@
 #include "platform/fwd.h"
 
 namespace Pelk {
+
+// Handing the next coroutine back from await_suspend (symmetric transfer) needs tail calls, which
+// clang 14 miscompiles silently for WebAssembly: the web build resumes the next one directly, one
+// nested call deeper each time, which the short chains of frame tasks afford.
+#if defined(__EMSCRIPTEN__)
+inline constexpr bool kSymmetricTransfer = false;
+#else
+inline constexpr bool kSymmetricTransfer = true;
+#endif
+using TaskTransfer = std::conditional_t<kSymmetricTransfer, std::coroutine_handle<>, void>;
 
 /// A routine that runs across frames: a C++20 coroutine started on a host component with
 /// Component::StartTask. It can `co_await` WaitSeconds{s}, NextFrame{}, WaitUntil{pred} or
@@ -32,9 +43,13 @@ class [[nodiscard]] FrameTask {
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+            template <class P>
+            TaskTransfer await_suspend(std::coroutine_handle<P> h) noexcept {
                 auto next = h.promise().continuation;
-                return next ? next : std::noop_coroutine();
+                if constexpr (kSymmetricTransfer)
+                    return next ? next : std::noop_coroutine();
+                else if (next)
+                    next.resume();
             }
             void await_resume() noexcept {}
         };
@@ -76,9 +91,13 @@ class [[nodiscard]] FrameTask {
     ///@{
     /// @cond coroutine_machinery
     bool await_ready() const noexcept { return !_h || _h.done(); }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<> parent) noexcept {
+    template <class P>
+    TaskTransfer await_suspend(std::coroutine_handle<P> parent) noexcept {
         _h.promise().continuation = parent;
-        return _h;
+        if constexpr (kSymmetricTransfer)
+            return TaskTransfer(_h);
+        else
+            _h.resume();  // nothing of this awaiter is touched after: the parent may have run on
     }
     void await_resume() {
         if (_h && _h.promise().error) std::rethrow_exception(_h.promise().error);

@@ -18,6 +18,11 @@ using Document = std::shared_ptr<const nlohmann::json>;
 // Past this much text the documents that are done are let go, so a long run that edits files
 // (live reload) or loads many made-up texts (tests) does not keep every version.
 constexpr std::size_t kKeptText = 32u << 20;
+#if defined(__EMSCRIPTEN__)
+constexpr bool kWorkerThreads = false;
+#else
+constexpr bool kWorkerThreads = true;
+#endif
 
 class ParsedDocuments {
   public:
@@ -55,6 +60,8 @@ class ParsedDocuments {
     }
 
     void Prefetch(std::string text, std::string file) {
+        // The web build has no threads: each text is parsed when a load asks for it.
+        if constexpr (!kWorkerThreads) return;
         std::lock_guard lock(_mutex);
         if (auto it = _entries.find(file); it != _entries.end() && it->second.text == text) return;
         auto job = std::make_shared<std::packaged_task<Document()>>(
