@@ -41,6 +41,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
 #include "platform/math/Mathf.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/LineRenderer.h"
 
 namespace {
@@ -196,9 +197,14 @@ void BM_CannonPreviewOurs(benchmark::State& state) {
     OurPreview& p = *gScene;
     p.Run();  // the first preview makes the ghost and fills the pools
     long before = PelkBench::Allocations();
+    const std::int64_t freeBefore = p.projection->physicsScene()->freeSteps();
     for (auto _ : state) p.Run();
     state.counters["allocs_per_frame"] =
         static_cast<double>(PelkBench::Allocations() - before) / static_cast<double>(state.iterations());
+    // Steps of the ghost's flight that went without collision detection and the solver.
+    state.counters["free_steps"] =
+        static_cast<double>(p.projection->physicsScene()->freeSteps() - freeBefore) /
+        static_cast<double>(state.iterations());
     state.counters["last_z"] = p.last().z;
 }
 
@@ -238,7 +244,9 @@ int main(int argc, char** argv) {
                     sum += v.x * 1.0 + v.y * 3.0 + v.z * 7.0;
                 }
             }
-            if (std::getenv("PATHSUM")) std::printf("pathsum %.9g\n", sum);
+            if (std::getenv("PATHSUM"))
+                std::printf("pathsum %.9g, free steps %lld\n", sum,
+                            static_cast<long long>(scene.projection->physicsScene()->freeSteps()));
         } else {
             PlainPreview plain(scene);
             for (int i = 0; i < n; ++i) plain.Run();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/Assets.h"
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
 #include "platform/loop/Time.h"
@@ -17,8 +18,13 @@ namespace PrivateWorld {
 
 Scene& CreateScene(const char* name) {
     Scene& scene = Engine::Current().CreateScene(name, {true});
-    // The copies move once a frame, before a run of steps.
-    if (PhysicsWorld* world = PhysicsWorld::Of(scene)) world->SetCollidersMovedBetweenRuns(true);
+    // The copies move once a frame, before a run of steps; a ghost flying clear of them skips
+    // collision detection and the solver, with the same path (the project switch
+    // "previewFreeFlight" steps every step in full).
+    if (PhysicsWorld* world = PhysicsWorld::Of(scene)) {
+        world->SetCollidersMovedBetweenRuns(true);
+        world->SetFreeFlight(Engine::Current().settings().Switch("previewFreeFlight", true));
+    }
     return scene;
 }
 

@@ -21,7 +21,8 @@ namespace PrivateWorld {
 
 using CopyList = std::vector<std::pair<Pelk::Ref<Pelk::Transform>, Pelk::Ref<Pelk::Transform>>>;
 
-/// A new scene with a physics world of its own, stepped only by code.
+/// A new scene with a physics world of its own, stepped only by code, its ghost flying free
+/// wherever it can reach nothing (see PhysicsWorld::SetFreeFlight).
 Pelk::Scene& CreateScene(const char* name);
 /// Unloads a private scene, unless the engine has already let it go (at shutdown).
 void ReleaseScene(Pelk::Scene*& scene);

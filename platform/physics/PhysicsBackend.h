@@ -32,6 +32,13 @@ class PhysicsBackend {
     /// of a course, moved once a frame and then stepped a hundred times) rather than at every step:
     /// bodies meet the same colliders, at less cost per step and with no heap taken for the moves.
     virtual void SetCollidersMovedBetweenRuns(bool between) = 0;
+    /// For a world of one body among still colliders (a preview's ghost): a step in which the body
+    /// can reach nothing advances it by the world's own integration alone, without collision
+    /// detection or the solver. The body's pose, speed, sleep and the broadphase come out bit for bit
+    /// as a full step leaves them. Off by default.
+    virtual void SetFreeFlight(bool on) = 0;
+    /// Steps taken so since the world was made.
+    [[nodiscard]] virtual std::int64_t freeSteps() const = 0;
     /// Changes the collision matrix; pairs are re-examined at the next step.
     virtual void SetCollisionMasks(const std::array<std::uint32_t, 32>& masks) = 0;
 

@@ -89,6 +89,10 @@ void PhysicsWorld::SetCollidersMovedBetweenRuns(bool between) {
     _world->SetCollidersMovedBetweenRuns(between);
 }
 
+void PhysicsWorld::SetFreeFlight(bool on) {
+    _world->SetFreeFlight(on);
+}
+
 PhysicsWorld::Members* PhysicsWorld::MembersOf(const SceneObject& obj) {
     auto it = _members.find(&obj);
     return it == _members.end() ? nullptr : &it->second;

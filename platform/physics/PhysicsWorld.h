@@ -65,6 +65,11 @@ class PhysicsWorld final : public ScenePhysics {
     /// For a world whose colliders code moves between runs of many steps rather than at every step
     /// (see PhysicsBackend::SetCollidersMovedBetweenRuns).
     void SetCollidersMovedBetweenRuns(bool between);
+    /// Steps of a lone body that can reach nothing skip collision detection and the solver, with
+    /// the same result (see PhysicsBackend::SetFreeFlight).
+    void SetFreeFlight(bool on);
+    /// Steps that went so.
+    [[nodiscard]] std::int64_t freeSteps() const { return _world->freeSteps(); }
 
     /// The nearest hit within `maxDistance` on the layers of `layerMask`. Queries see colliders
     /// where code has just moved them.

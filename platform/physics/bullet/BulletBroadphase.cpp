@@ -31,6 +31,32 @@ struct PairFinder final : btDbvt::ICollide {
     }
 };
 
+// Whether a box meets a still leaf that may pair with a proxy.
+struct MeetsPairable final : btDbvt::ICollide {
+    btOverlappingPairCache& pairs;
+    btBroadphaseProxy* proxy;
+    bool met = false;
+    MeetsPairable(btOverlappingPairCache& p, btBroadphaseProxy* x) : pairs(p), proxy(x) {}
+    void Process(const btDbvtNode* leaf) override {
+        if (!met) met = pairs.needsBroadphaseCollision(static_cast<btDbvtProxy*>(leaf->data), proxy);
+    }
+};
+
+// Bullet's lists of the leaves of each stage.
+void ListAppend(btDbvtProxy* item, btDbvtProxy*& list) {
+    item->links[0] = nullptr;
+    item->links[1] = list;
+    if (list) list->links[0] = item;
+    list = item;
+}
+void ListRemove(btDbvtProxy* item, btDbvtProxy*& list) {
+    if (item->links[0])
+        item->links[0]->links[1] = item->links[1];
+    else
+        list = item->links[1];
+    if (item->links[1]) item->links[1]->links[0] = item->links[0];
+}
+
 }  // namespace
 
 BulletBroadphase::BulletBroadphase() {
@@ -278,6 +304,69 @@ void BulletBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
     }
     if (_stillStale) ListStill();
     offerHits(_still, _stillOrder, rayCallback.m_lambda_max);
+}
+
+bool BulletBroadphase::HoldsLoneLeaf(const btBroadphaseProxy* absproxy) const {
+    const auto* proxy = static_cast<const btDbvtProxy*>(absproxy);
+    return proxy && proxy->stage != STAGECOUNT && m_sets[DYNAMIC_SET].m_leaves == 1 &&
+           m_sets[DYNAMIC_SET].m_root == proxy->leaf && !m_deferedcollide && m_fixedleft == 0 &&
+           m_paircache->getNumOverlappingPairs() == 0;
+}
+
+bool BulletBroadphase::MoveLoneLeaf(btBroadphaseProxy* absproxy, const btVector3& aabbMin,
+                                    const btVector3& aabbMax) {
+    auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+    btDbvtNode* leaf = proxy->leaf;
+    // The leaf's new box as btDbvtBroadphase::setAabb makes it for a leaf of the moving tree.
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    btDbvtVolume volume = bounds;
+    bool moved = true;
+    if (Intersect(leaf->volume, bounds)) {
+        const btVector3 delta = aabbMin - proxy->m_aabbMin;
+        btVector3 velocity(((proxy->m_aabbMax - proxy->m_aabbMin) / 2) * m_prediction);
+        if (delta[0] < 0) velocity[0] = -velocity[0];
+        if (delta[1] < 0) velocity[1] = -velocity[1];
+        if (delta[2] < 0) velocity[2] = -velocity[2];
+        if (leaf->volume.Contain(volume)) {
+            moved = false;
+        } else {
+            volume.Expand(btVector3(gDbvtMargin, gDbvtMargin, gDbvtMargin));
+            volume.SignedExpand(velocity);
+        }
+    }
+    // A moved leaf looks for pairs among the still leaves (the moving tree holds it alone); one that
+    // stays looks for none, and it has none.
+    if (moved && m_sets[FIXED_SET].m_root) {
+        MeetsPairable meets(*m_paircache, proxy);
+        m_sets[FIXED_SET].collideTVNoStackAlloc(m_sets[FIXED_SET].m_root, volume, _stack, meets);
+        if (meets.met) return false;
+    }
+    _targetsStale = true;
+    _pairsStale = true;
+    ++m_updates_call;
+    if (moved) {
+        // The tree's only leaf is its root: Bullet's update takes it out and puts it back as it is.
+        leaf->volume = volume;
+        ++m_updates_done;
+    }
+    ListRemove(proxy, m_stageRoots[proxy->stage]);
+    proxy->m_aabbMin = aabbMin;
+    proxy->m_aabbMax = aabbMax;
+    proxy->stage = m_stageCurrent;
+    ListAppend(proxy, m_stageRoots[m_stageCurrent]);
+    // Then btDbvtBroadphase::collide: a one-leaf tree's rebalancing passes change nothing but the
+    // path counter, the next stage holds no leaf to move to the still tree, and no pair is held.
+    int passes = 1 + (m_sets[DYNAMIC_SET].m_leaves * m_dupdates) / 100;
+    if (passes < 0) passes = m_sets[DYNAMIC_SET].m_leaves;
+    if (passes > 0) m_sets[DYNAMIC_SET].m_opath += static_cast<unsigned>(passes);
+    m_stageCurrent = (m_stageCurrent + 1) % STAGECOUNT;
+    ++m_pid;
+    m_newpairs = 1;
+    m_needcleanup = false;
+    m_updates_ratio = m_updates_call > 0 ? m_updates_done / static_cast<btScalar>(m_updates_call) : 0;
+    m_updates_done /= 2;
+    m_updates_call /= 2;
+    return true;
 }
 
 }  // namespace Pelk

@@ -49,6 +49,15 @@ class BulletBroadphase final : public btDbvtBroadphase {
                  const btVector3& aabbMin = btVector3(0, 0, 0),
                  const btVector3& aabbMax = btVector3(0, 0, 0)) override;
 
+    /// Whether `proxy` is the moving tree's only leaf, no pair is held, and nothing waits for the
+    /// trees' upkeep: the case MoveLoneLeaf serves.
+    [[nodiscard]] bool HoldsLoneLeaf(const btBroadphaseProxy* proxy) const;
+    /// For HoldsLoneLeaf's leaf, what setAabb with these bounds and then calculateOverlappingPairs
+    /// would leave, when the leaf's new box meets no leaf it may pair with (so that they would find
+    /// no pair and drop none): the leaf's box, its stage, the trees' counters. Returns false and
+    /// changes nothing when the box meets such a leaf.
+    bool MoveLoneLeaf(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax);
+
   private:
     /// Offers `finder` each leaf of `tree` whose box meets `leaf`'s, in the order Bullet's
     /// collideTTpersistentStack(root, leaf) offers them.

@@ -194,7 +194,18 @@ class BulletDynamicsWorld final : public btDiscreteDynamicsWorld {
 
     btAlignedObjectArray<btRigidBody*>& nonStaticBodies() { return m_nonStaticRigidBodies; }
 
+    /// Whether a lone body's step that can reach nothing goes by the integration alone
+    /// (BulletFreeFlight.cpp).
+    bool freeFlight = false;
+    /// Steps taken so.
+    std::int64_t freeSteps = 0;
+
   protected:
+    /// Bullet's own, but for a world's lone body that can reach nothing in the step: it then moves
+    /// by the same operations Bullet's step applies to it (gravity, damping, the solver's velocity
+    /// update, integration, sleep) and the broadphase is brought where the step would bring it,
+    /// without collision detection, islands or the solver.
+    void internalSingleStepSimulation(btScalar timeStep) override;
     void solveConstraints(btContactSolverInfo& info) override;
     /// As Bullet's own, but the list of last step's sweep contacts keeps its memory: Bullet frees
     /// it every step, so each fast body near a collider cost a heap allocation a step. Bodies too
@@ -213,6 +224,11 @@ class BulletDynamicsWorld final : public btDiscreteDynamicsWorld {
 
   private:
     void SolveLoneIsland();
+    /// The world's one body, when this step may find it flying free; nullptr otherwise.
+    btRigidBody* FreeFlyer();
+    /// The solver's work on a body with no contact and no joint: its velocity takes the step's
+    /// forces, as btSequentialImpulseConstraintSolver's set-up and write-back give them.
+    void SolveAlone(btRigidBody& body, const btContactSolverInfo& info);
 
     BulletWorld& _owner;
     BulletIslandSolver _islands;

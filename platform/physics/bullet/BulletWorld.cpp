@@ -316,6 +316,14 @@ void BulletWorld::SetGravity(Vector3 g) {
     }
 }
 
+void BulletWorld::SetFreeFlight(bool on) {
+    _world->freeFlight = on;
+}
+
+std::int64_t BulletWorld::freeSteps() const {
+    return _world->freeSteps;
+}
+
 void BulletWorld::SetCollidersMovedBetweenRuns(bool between) {
     _broadphase->keepMovedStill = between;
     if (!between) return;

@@ -36,6 +36,8 @@ class BulletWorld final : public PhysicsBackend {
     void SetQueriesHitTriggers(bool hit) override { _settings.queriesHitTriggers = hit; }
     void SetGravity(Vector3 g) override;
     void SetCollidersMovedBetweenRuns(bool between) override;
+    void SetFreeFlight(bool on) override;
+    [[nodiscard]] std::int64_t freeSteps() const override;
     void SetCollisionMasks(const std::array<std::uint32_t, 32>& masks) override;
 
     ActorId CreateActor(const ActorDesc& desc) override;
