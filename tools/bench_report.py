@@ -202,6 +202,22 @@ def write_report(fig, units, opts, elapsed, root):
     allocs = F.median("bench_physics_preview", "BM_PreviewOurs", "allocs_per_preview")
     row("preview: heap allocations per preview (ours)", allocs,
         F.spread("bench_physics_preview", "BM_PreviewOurs", "allocs_per_preview"), "")
+    # The cannon scene's preview and the aim guide, whose ghosts skip the steps of free flight.
+    m, sp = F.time_ms("bench_cannon_preview", "BM_CannonPreviewOurs")
+    if not math.isnan(m):
+        row("cannon preview (ours)", m * 1000, (sp[0] * 1000, sp[1] * 1000), "µs")
+        r = F.median("bench_cannon_preview", "BM_CannonPreviewOurs", "ratio")
+        row("cannon preview: ours ÷ plain Bullet's best stock configuration, same work", r,
+            F.spread("bench_cannon_preview", "BM_CannonPreviewOurs", "ratio"), "×", "≤ 0.35 ×", r <= 0.35)
+        fs = F.median("bench_cannon_preview", "BM_CannonPreviewOurs", "free_steps")
+        row("cannon preview: steps of its 100 flown free", fs,
+            F.spread("bench_cannon_preview", "BM_CannonPreviewOurs", "free_steps"), "")
+    m, sp = F.time_ms("bench_aim_guide", "BM_AimGuideDragFrame")
+    if not math.isnan(m):
+        # Half of the 823 µs a dragging frame cost before free flight (same machine, same bench).
+        row("aim guide: a dragging frame", m * 1000, (sp[0] * 1000, sp[1] * 1000), "µs", "≤ 412 µs", m * 1000 <= 412)
+        m, sp = F.time_ms("bench_aim_guide", "BM_AimGuideStillFrame")
+        row("aim guide: a frame with the aim unchanged", m * 1000, (sp[0] * 1000, sp[1] * 1000), "µs")
     # Ragdolls.
     for n, target in ((20, 1.00), (320, 1.05)):
         name = f"BM_RagdollsOurs/{n}"
@@ -257,7 +273,8 @@ def write_report(fig, units, opts, elapsed, root):
         row("largest level in process, peak memory", mb, F.spread("bench_game_autoplay", auto[0], "peak_MB"), "MB")
     # Every other program's benchmarks, as they name themselves.
     handled = {"bench_engine_frame", "bench_tween_advance", "bench_physics_preview", "bench_physics_ragdolls",
-               "bench_scene_instantiate", "bench_game_autoplay", "bench_scene_load", "process"}
+               "bench_scene_instantiate", "bench_game_autoplay", "bench_scene_load", "bench_cannon_preview",
+               "bench_aim_guide", "process"}
     others = sorted({(p, n) for (p, n, f) in fig if p not in handled and f == "real_time"})
     for prog, name in others:
         m, sp = F.time_ms(prog, name)

@@ -93,7 +93,8 @@ TEST(FreeFlightTest, TheCannonPreviewFliesTheSamePathEitherWay) {
     Expect(free, full);
 }
 
-// A level played from its recorded input; the guide's path is taken whenever it simulates anew.
+// A level played from its recorded input while its row is held and aimed; the guide's path is
+// taken whenever it simulates anew.
 Paths AimGuidePaths(int level, bool freeFlight) {
     Engine engine(EngineOptions::Headless());
     InstallDefaultModules(engine);
@@ -110,6 +111,8 @@ Paths AimGuidePaths(int level, bool freeFlight) {
     int seen = 0;
     for (int frame = 0; frame < 60 * 30 && !CurrentGameStatus().finished; ++frame) {
         engine.RunFrames(1, 1.0f / 60.0f);
+        // Once the hold has ended the guide is gone.
+        if (seen > 0 && !engine.input().pointerHeld()) break;
         if (guide.simulations() == seen) continue;
         seen = guide.simulations();
         for (Vector3 v : guide.path()) out.Add(v);
