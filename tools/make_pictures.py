@@ -302,6 +302,65 @@ def next_icon():
     return c, None
 
 
+def pause_icon():
+    c = Canvas(128, 128)
+    c.fill(union(rounded_box(44, 64, 14, 40, 6), rounded_box(84, 64, 14, 40, 6)), WHITE)
+    return c, None
+
+
+def gear_icon():
+    """A cog with eight teeth round a hole, white on clear."""
+    c = Canvas(128, 128)
+    teeth = []
+    for k in range(8):
+        a = math.radians(k * 45.0)
+        cx, cy = 64 + 44 * math.cos(a), 64 + 44 * math.sin(a)
+        hw, hh = 11, 11
+        teeth.append(lambda x, y, cx=cx, cy=cy, a=a: rounded_box(0, 0, hw, hh, 4)(
+            (x - cx) * math.cos(a) + (y - cy) * math.sin(a), -(x - cx) * math.sin(a) + (y - cy) * math.cos(a)))
+    c.fill(subtract(union(circle(64, 64, 40), *teeth), circle(64, 64, 17)), WHITE)
+    return c, None
+
+
+def shake_icon():
+    """A framed view (a hill under the sun) between motion marks: the screen shake switch."""
+    c = Canvas(128, 128)
+    c.fill(subtract(rounded_box(64, 64, 34, 26, 6), rounded_box(64, 64, 26, 18, 2)), WHITE)
+    c.fill(intersect(polygon([(38, 82), (58, 58), (72, 72), (80, 64), (92, 82)]), rounded_box(64, 64, 26, 18, 2)), WHITE)
+    c.fill(circle(80, 54, 5), WHITE)
+    for side in (-1, 1):
+        for k in range(2):
+            x = 64 + side * (44 + k * 10)
+            c.fill(rounded_box(x, 64, 3.5, 18 - k * 7, 3.5), WHITE)
+    return c, None
+
+
+def shop_icon():
+    """A shopping bag with a handle, white on clear."""
+    c = Canvas(128, 128)
+    c.fill(arc(64, 48, 20, 5, 180, 360), WHITE)
+    c.fill(subtract(rounded_box(64, 80, 38, 34, 8), circle(64, 112, 0)), WHITE)
+    return c, None
+
+
+def lock_icon():
+    """A padlock: what a look not bought yet shows, dark on clear."""
+    c = Canvas(128, 128)
+    c.fill(arc(64, 52, 22, 7, 180, 360), OUTLINE)
+    c.fill(rounded_box(64, 82, 36, 30, 9), OUTLINE)
+    c.fill(circle(64, 78, 7), (1, 1, 1, 0.9))
+    c.fill(rounded_box(64, 90, 3, 10, 3), (1, 1, 1, 0.9))
+    return c, None
+
+
+def check_icon():
+    """A tick: a look that is worn."""
+    c = Canvas(128, 128)
+    c.fill(union(polygon([(22, 66), (36, 52), (58, 74), (52, 94)]),
+                 polygon([(44, 86), (92, 30), (108, 44), (56, 100)])), WHITE)
+    return c, None
+
+
 def coin():
     c = Canvas(128, 128)
     c.fill(circle(64, 64, 60), GOLD_DARK)
@@ -466,6 +525,12 @@ PICTURES = {
     "icon_play": play_icon,
     "icon_retry": retry_icon,
     "icon_next": next_icon,
+    "icon_pause": pause_icon,
+    "icon_gear": gear_icon,
+    "icon_shake": shake_icon,
+    "icon_shop": shop_icon,
+    "icon_lock": lock_icon,
+    "icon_check": check_icon,
     "coin": coin,
     "prize_gift": prize_gift,
     "prize_star": prize_star,

@@ -1,5 +1,6 @@
 #include "game/flow/AnalyticsHandler.h"
 
+#include "game/screens/SettingsPanel.h"
 #include "platform/loop/Objects.h"
 #include "platform/loop/Time.h"
 #include "platform/services/AnalyticsOutbox.h"
@@ -18,7 +19,8 @@ void AnalyticsHandler::OnCreate() {
 }
 
 void AnalyticsHandler::OnVisibilityChanged(bool isGameShown) {
-    Pelk::Time::SetTimeScale(isGameShown ? 1.0f : 0.0f);
+    // A level paused under the card stays paused when the game comes back.
+    Pelk::Time::SetTimeScale(isGameShown && !SettingsPanel::IsPaused() ? 1.0f : 0.0f);
 }
 
 void AnalyticsHandler::InitCallback() {}

@@ -80,6 +80,10 @@ void SaveLoadManager::SetShakeStatus(bool isEnabled) {
     SetOn(KEY_SHAKE, isEnabled);
 }
 
+void SaveLoadManager::ChangeShakeStatus() {
+    Flip(KEY_SHAKE);
+}
+
 bool SaveLoadManager::HasPrizeTaken(int id) {
     return Prefs::GetInt(std::string(KEY_PRIZES) + std::to_string(id), 0) == 1;
 }

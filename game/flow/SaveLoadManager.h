@@ -38,6 +38,7 @@ class SaveLoadManager : public Pelk::Component {
     [[nodiscard]] static bool HasShake();
     /// Stores the screen shake switch (1 or 0).
     static void SetShakeStatus(bool isEnabled);
+    static void ChangeShakeStatus();
     /// True when the prize at list index `id` has been taken.
     [[nodiscard]] static bool HasPrizeTaken(int id);
     static void SetPrizeTaken(int id);

@@ -90,6 +90,12 @@ void TouchHandler::Enable(bool isActive) {
     canPlay = isActive;
 }
 
+void TouchHandler::Release() {
+    if (!isDragging) return;
+    if (OnUp) OnUp();
+    isDragging = false;
+}
+
 void TouchHandler::OnFrame() {
     if (IsActive()) HandleTouch();
 }

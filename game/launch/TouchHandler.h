@@ -42,6 +42,8 @@ class TouchHandler : public Singleton<TouchHandler> {
     /// Input is let through: play is running and input is allowed.
     [[nodiscard]] bool IsActive() const;
     void Enable(bool isActive);
+    /// Ends a hold as a lift would, so that a level paused under the finger throws nothing more.
+    void Release();
     /// Pulses the hand marker.
     void ClickHand();
 

@@ -10,6 +10,7 @@
 #include "game/screens/PrizeCanvas.h"
 #include "game/screens/PrizeHandler.h"
 #include "game/screens/PrizeRule.h"
+#include "game/screens/SettingsPanel.h"
 #include "game/screens/SoundBoard.h"
 #include "game/screens/SwitchIcon.h"
 #include "game/screens/UIManager.h"
@@ -34,6 +35,7 @@ void RegisterScreensComponents() {
     ComponentType::Register<ThemeLook>();
     ComponentType::Register<LevelTheme>();
     ComponentType::Register<ConsentPanel>();
+    ComponentType::Register<SettingsPanel>();
 
     UiActions::Register<UIManager>("UIManager.StartGame",
                                    [](UIManager& ui, const UiActions::Arg&) { ui.StartGame(); });
@@ -43,6 +45,17 @@ void RegisterScreensComponents() {
                                    [](UIManager& ui, const UiActions::Arg&) { ui.ChangeHapticStatus(); });
     UiActions::Register<UIManager>("UIManager.ChangeSoundStatus",
                                    [](UIManager& ui, const UiActions::Arg&) { ui.ChangeSoundStatus(); });
+    UiActions::Register<UIManager>("UIManager.ChangeShakeStatus",
+                                   [](UIManager& ui, const UiActions::Arg&) { ui.ChangeShakeStatus(); });
+    UiActions::Register<SettingsPanel>("SettingsPanel.Pause",
+                                       [](SettingsPanel& panel, const UiActions::Arg&) { panel.Pause(); });
+    UiActions::Register<SettingsPanel>(
+        "SettingsPanel.OpenSettings",
+        [](SettingsPanel& panel, const UiActions::Arg&) { panel.OpenSettings(); });
+    UiActions::Register<SettingsPanel>("SettingsPanel.Close",
+                                       [](SettingsPanel& panel, const UiActions::Arg&) { panel.Close(); });
+    UiActions::Register<SettingsPanel>("SettingsPanel.Restart",
+                                       [](SettingsPanel& panel, const UiActions::Arg&) { panel.Restart(); });
     UiActions::Register<ConsentPanel>(
         "ConsentPanel.Answer",
         [](ConsentPanel& panel, const UiActions::Arg& arg) { panel.Answer(arg.flag); });

@@ -8,11 +8,24 @@
 void SwitchIcon::Reflect(Pelk::FieldVisitor& v) {
     v("setting", setting);
     v("strike", strike);
+    v("lit", lit);
+}
+
+bool SwitchIcon::IsOn(Setting setting) {
+    switch (setting) {
+        case Setting::Sound:
+            return SaveLoadManager::HasSound();
+        case Setting::Shake:
+            return SaveLoadManager::HasShake();
+        default:
+            return SaveLoadManager::HasVibration();
+    }
 }
 
 void SwitchIcon::Refresh() {
-    bool on = setting == Setting::Sound ? SaveLoadManager::HasSound() : SaveLoadManager::HasVibration();
+    const bool on = IsOn(setting);
     if (Pelk::SceneObject* s = strike.Get()) s->SetActive(!on);
+    if (Pelk::SceneObject* l = lit.Get()) l->SetActive(on);
 }
 
 void SwitchIcon::RefreshAll() {

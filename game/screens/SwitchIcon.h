@@ -10,19 +10,25 @@ namespace Pelk {
 class SceneObject;
 }
 
-/// The off state of a settings switch drawn plainly: a stroke across the switch's icon, shown
-/// while the stored switch (vibration or sound) is off.
+/// The state of a settings switch drawn plainly: a stroke across the switch's icon (or an "OFF"
+/// face) shown while the stored switch (vibration, sound or screen shake) is off, and an "ON" face
+/// while it is on.
 class SwitchIcon : public Pelk::Component {
     PELK_COMPONENT(SwitchIcon)
   public:
-    enum class Setting : int { Vibration = 0, Sound = 1 };
+    enum class Setting : int { Vibration = 0, Sound = 1, Shake = 2 };
     friend constexpr Pelk::EnumValues<Setting> ValuesOf(Setting) {
-        return {Setting::Vibration, Setting::Sound};
+        return {Setting::Vibration, Setting::Shake};
     }
 
     Setting setting = Setting::Vibration;
     /// The stroke across the icon.
     Pelk::Ref<Pelk::SceneObject> strike;
+    /// Shown while the setting is on (optional).
+    Pelk::Ref<Pelk::SceneObject> lit;
+
+    /// The stored switch, read now.
+    [[nodiscard]] static bool IsOn(Setting setting);
 
     /// Shows the stroke when the setting is off.
     void Refresh();

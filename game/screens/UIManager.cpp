@@ -168,6 +168,12 @@ void UIManager::ChangeSoundStatus() {
     GameFeel::OnPress();
 }
 
+void UIManager::ChangeShakeStatus() {
+    GameFeel::OnPress();
+    SaveLoadManager::ChangeShakeStatus();
+    SwitchIcon::RefreshAll();
+}
+
 int UIManager::Score() const {
     int score = 0;
     for (const Ref<CharController>& c : lsChar)

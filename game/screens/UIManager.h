@@ -105,6 +105,8 @@ class UIManager : public Singleton<UIManager> {
     void ChangeHapticStatus();
     /// Flips the sound switch (the sound control beside the vibration one).
     void ChangeSoundStatus();
+    /// Flips the screen shake switch (a control of the pause and settings panels).
+    void ChangeShakeStatus();
     /// The sum of the counters of the characters in the finish.
     [[nodiscard]] int Score() const;
     /// False when `_char` already is in `lsChar`; the list itself is not changed.

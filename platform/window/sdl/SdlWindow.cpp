@@ -27,6 +27,9 @@ int KeyCode(SDL_Keycode k) {
             return Keys::RightArrow;
         case SDLK_LEFT:
             return Keys::LeftArrow;
+        case SDLK_AC_BACK:
+            // A phone's back key reads as Escape.
+            return Keys::Escape;
         default:
             // Printable keys are their lower-case character, as SDL's key codes already are.
             return static_cast<int>(k);

@@ -112,6 +112,8 @@ class ConsentSettingTest : public ConsentPanelTest {
 TEST_F(ConsentSettingTest, TheMenusSwitchTurnsSharingOffAndOnAndDeletingLeavesOneRequest) {
     Menu();
     EXPECT_FALSE(panel().shown());
+    Tap(Button("Settings Button"));
+    RunFor(0.3f);
     Tap(Button("Statistics Button"));
     RunFor(0.5f);
     ASSERT_TRUE(panel().shown());
@@ -135,6 +137,8 @@ TEST_F(ConsentSettingTest, TheMenusSwitchTurnsSharingOffAndOnAndDeletingLeavesOn
     Tap(Button("Close Statistics Button"));
     RunFor(0.5f);
     EXPECT_FALSE(panel().shown());
+    Tap(Button("Close Settings Button"));
+    RunFor(0.3f);
     Tap(*ui().GetButtons().play);
     RunFor(0.3f);
     EXPECT_TRUE(GameManager::isRunning);
