@@ -5,6 +5,7 @@
 #include "game/screens/Confetti.h"
 #include "game/screens/ConsentPanel.h"
 #include "game/screens/GameFeel.h"
+#include "game/screens/GestureHand.h"
 #include "game/screens/HandMarker.h"
 #include "game/screens/LevelTheme.h"
 #include "game/screens/PrizeCanvas.h"
@@ -36,6 +37,7 @@ void RegisterScreensComponents() {
     ComponentType::Register<LevelTheme>();
     ComponentType::Register<ConsentPanel>();
     ComponentType::Register<SettingsPanel>();
+    ComponentType::Register<GestureHand>();
 
     UiActions::Register<UIManager>("UIManager.StartGame",
                                    [](UIManager& ui, const UiActions::Arg&) { ui.StartGame(); });
