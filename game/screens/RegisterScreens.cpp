@@ -1,6 +1,7 @@
 #include "game/GameComponents.h"
 #include "game/screens/CameraDirector.h"
 #include "game/screens/CanvasFixer.h"
+#include "game/screens/ChapterBar.h"
 #include "game/screens/CoinCounter.h"
 #include "game/screens/Confetti.h"
 #include "game/screens/ConsentPanel.h"
@@ -38,6 +39,7 @@ void RegisterScreensComponents() {
     ComponentType::Register<ConsentPanel>();
     ComponentType::Register<SettingsPanel>();
     ComponentType::Register<GestureHand>();
+    ComponentType::Register<ChapterBar>();
 
     UiActions::Register<UIManager>("UIManager.StartGame",
                                    [](UIManager& ui, const UiActions::Arg&) { ui.StartGame(); });

@@ -100,6 +100,10 @@ bool Prefs::UpdateOnce(std::string_view flag, std::string_view key, int defaultV
                        const std::function<int(int)>& change) {
     return DeviceServices::Current().prefs().UpdateOnce(flag, key, defaultValue, change);
 }
+bool Prefs::UpdateOnceIfAtLeast(std::string_view flag, std::string_view key, int atLeast,
+                                const std::function<int(int)>& change) {
+    return DeviceServices::Current().prefs().UpdateOnceIfAtLeast(flag, key, atLeast, change);
+}
 bool Prefs::HasKey(std::string_view key) {
     return DeviceServices::Current().prefs().HasKey(key);
 }

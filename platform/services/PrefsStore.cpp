@@ -35,25 +35,29 @@ bool IsBusy(int rc) {
 using Entries = std::map<std::string, int, std::less<>>;
 
 // A write that has not reached the file yet: a value to set, or a change of the stored value;
-// with a `flag`, the change is made only while the flag is not 1, and sets it.
+// with a `flag`, the change is made only while the flag is not 1, and sets it; with `atLeast`,
+// only while the stored value is at least that much.
 struct PendingWrite {
     std::string key;
     int value = 0;
     int defaultValue = 0;
     std::function<int(int)> change;
     std::string flag;
+    std::optional<int> atLeast = std::nullopt;
 };
 
 // Applies `w` to `entries` and returns the value it leaves under its key; none when its flag was
-// set already and nothing changed.
+// set already, or its value was short of `atLeast`, and nothing changed.
 std::optional<int> Apply(Entries& entries, const PendingWrite& w) {
+    auto it = entries.find(w.key);
+    const int stored = it == entries.end() ? w.defaultValue : it->second;
+    if (w.atLeast && stored < *w.atLeast) return std::nullopt;
     if (!w.flag.empty()) {
         auto f = entries.find(w.flag);
         if (f != entries.end() && f->second == 1) return std::nullopt;
         entries.insert_or_assign(w.flag, 1);
     }
-    auto it = entries.find(w.key);
-    int value = w.change ? w.change(it == entries.end() ? w.defaultValue : it->second) : w.value;
+    int value = w.change ? w.change(stored) : w.value;
     entries.insert_or_assign(w.key, value);
     return value;
 }
@@ -491,6 +495,11 @@ int PrefsStore::Update(std::string_view key, int defaultValue, const std::functi
 bool PrefsStore::UpdateOnce(std::string_view flag, std::string_view key, int defaultValue,
                             const std::function<int(int)>& change) {
     return _impl->Write({std::string(key), 0, defaultValue, change, std::string(flag)}).has_value();
+}
+
+bool PrefsStore::UpdateOnceIfAtLeast(std::string_view flag, std::string_view key, int atLeast,
+                                     const std::function<int(int)>& change) {
+    return _impl->Write({std::string(key), 0, 0, change, std::string(flag), atLeast}).has_value();
 }
 
 bool PrefsStore::HasKey(std::string_view key) const {

@@ -45,6 +45,11 @@ class PrefsStore {
     /// already, by this copy of the game or another one sharing the file.
     bool UpdateOnce(std::string_view flag, std::string_view key, int defaultValue,
                     const std::function<int(int)>& change);
+    /// As UpdateOnce (an absent value reading as 0), and only while the value under `key` is at
+    /// least `atLeast`: a purchase that takes a price and marks the thing bought in one transaction,
+    /// or does nothing at all. True when this call made the change.
+    bool UpdateOnceIfAtLeast(std::string_view flag, std::string_view key, int atLeast,
+                             const std::function<int(int)>& change);
     [[nodiscard]] bool HasKey(std::string_view key) const;
 
     /// Whether writes currently reach the file (false in memory, or while the disk refuses them).
@@ -69,6 +74,8 @@ struct Prefs {
     static int Update(std::string_view key, int defaultValue, const std::function<int(int)>& change);
     static bool UpdateOnce(std::string_view flag, std::string_view key, int defaultValue,
                            const std::function<int(int)>& change);
+    static bool UpdateOnceIfAtLeast(std::string_view flag, std::string_view key, int atLeast,
+                                    const std::function<int(int)>& change);
     [[nodiscard]] static bool HasKey(std::string_view key);
 };
 

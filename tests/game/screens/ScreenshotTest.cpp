@@ -207,13 +207,16 @@ TEST_P(MainMenuShot, LeavesTheCourseInViewBetweenTheTitleAndThePlayButton) {
     Shot(std::string("main-menu-") + a.name);
     const float h = static_cast<float>(a.height);
     Rect title = DrawnRect("Title");
+    Rect chapter = DrawnRect("Chapter Bar");
     Rect play = DrawnRect("Play Button");
     ASSERT_GT(title.height, 0.0f);
+    ASSERT_GT(chapter.height, 0.0f);
     ASSERT_GT(play.height, 0.0f);
     EXPECT_GT(title.y, 0.75f * h) << "the title keeps to the top band";
+    EXPECT_GT(chapter.y, 0.7f * h) << "the chapter bar under the title closes the top band";
     EXPECT_LT(play.yMax(), 0.35f * h) << "the play button keeps to the bottom";
     // Between them, nothing of the menu covers the course but the 3D labels of the course itself.
-    Rect course = Rect::MinMax({0.0f, play.yMax()}, {static_cast<float>(a.width), title.y});
+    Rect course = Rect::MinMax({0.0f, play.yMax()}, {static_cast<float>(a.width), chapter.y});
     for (const UiDrawItem& item : Drawn().items) {
         if (item.kind == UiDrawItem::Kind::Label || !item.object || item.object->name == "Hand") continue;
         EXPECT_LE(SharedArea(item.screenRect, course), 0.02f * course.width * course.height)

@@ -399,6 +399,38 @@ TEST_F(PrefsFile, AFlaggedUpdateHappensOnceAcrossCopies) {
     EXPECT_EQ(memory->GetInt("coins"), 105);
 }
 
+// Two copies of the game buy with one balance: a purchase takes the price and sets its flag
+// together, only while the balance covers it, and never twice.
+TEST_F(PrefsFile, APurchaseTakesThePriceAndItsFlagTogetherOnlyWhenItCanBePaid) {
+    auto first = Open();
+    auto second = PrefsStore::Open(
+        path, [this](std::string_view line) { logLines.emplace_back(line); }, std::chrono::milliseconds(20));
+    auto pay = [](int price) { return [price](int coins) { return coins - price; }; };
+    first->SetInt("coins", 150);
+    EXPECT_TRUE(first->UpdateOnceIfAtLeast("look_4", "coins", 120, pay(120)));
+    EXPECT_FALSE(second->UpdateOnceIfAtLeast("look_4", "coins", 120, pay(120))) << "bought already";
+    EXPECT_FALSE(second->UpdateOnceIfAtLeast("look_3", "coins", 80, pay(80))) << "30 left";
+    EXPECT_EQ(second->GetInt("coins"), 30);
+    EXPECT_FALSE(second->HasKey("look_3"));
+    EXPECT_TRUE(second->UpdateOnceIfAtLeast("look_1", "coins", 30, pay(30))) << "exactly the price";
+    EXPECT_EQ(first->GetInt("coins"), 0);
+    EXPECT_EQ(first->GetInt("look_1"), 1);
+
+    // A purchase waiting for the file is checked again against what the other copy left.
+    first->SetInt("coins", 100);
+    EXPECT_EQ(second->GetInt("coins"), 100);
+    {
+        HeldFile held(*first, "levels", 1);
+        EXPECT_TRUE(second->UpdateOnceIfAtLeast("look_5", "coins", 100, pay(100)));
+    }
+    EXPECT_TRUE(first->UpdateOnceIfAtLeast("look_6", "coins", 100, pay(100)));
+    second->SetInt("sound", 1);
+    EXPECT_TRUE(second->persistent());
+    EXPECT_EQ(first->GetInt("coins"), 0);
+    EXPECT_EQ(first->GetInt("look_6"), 1);
+    EXPECT_FALSE(first->HasKey("look_5")) << "the waiting purchase found the coins spent and bought nothing";
+}
+
 // A file locked by another program when the store opens it: the writes made meanwhile stay
 // pending and reach the file once the lock goes, instead of the whole run keeping them in memory.
 TEST_F(PrefsFile, AFileLockedAtStartIsUsedOnceTheLockGoes) {
