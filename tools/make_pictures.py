@@ -546,6 +546,8 @@ WORLD_SIZE = 1.1
 # in the sizes the package installs, and scalable.
 ICON_SIZES = (48, 64, 128, 256, 512)
 OTHER_PICTURES = {f"packaging/icons/pelk-launch-{size}.png": (lambda size=size: app_icon(size)) for size in ICON_SIZES}
+# The web page's icons, in the sizes a phone's home screen asks a web app for.
+OTHER_PICTURES.update({f"web/icons/icon-{size}.png": (lambda size=size: app_icon(size)) for size in (192, 512)})
 OTHER_FILES = {"packaging/icons/pelk-launch.svg": app_icon_svg}
 
 
