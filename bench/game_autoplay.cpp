@@ -2,7 +2,7 @@
 // of 12) from the scene load through its recorded input to the shown score. Reports the wall time
 // of one play, how many times faster than real time it runs, the process's peak memory, and the
 // heap allocations per frame once the whole row has launched (a counting allocator, in a play of
-// its own outside the timed ones).
+// its own outside the timed ones, each frame's draw list prepared as a window would, without the GPU).
 // Run: build/bench/bench_game_autoplay
 
 #include <benchmark/benchmark.h>
@@ -29,6 +29,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/Recording.h"
 #include "platform/loop/Engine.h"
+#include "platform/render/FrameBuilder.h"
 
 using namespace Pelk;
 
@@ -78,6 +79,7 @@ void StartLargestLevel(Engine& engine) {
 SteadyAllocations CountSteadyAllocations() {
     Engine engine(EngineOptions::Headless());
     StartLargestLevel(engine);
+    FrameBuilder drawn(engine);
     std::vector<long> perFrame;
     bool launched = false;
     double emptySince = -1.0;
@@ -85,6 +87,7 @@ SteadyAllocations CountSteadyAllocations() {
         if (!launched) launched = RowLaunched(engine, emptySince);
         long before = PelkBench::Allocations();
         engine.Step(1.0f / 60.0f);
+        drawn.Build();
         if (launched) perFrame.push_back(PelkBench::Allocations() - before);
     }
     SteadyAllocations s;

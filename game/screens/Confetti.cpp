@@ -1,5 +1,6 @@
 #include "game/screens/Confetti.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -27,6 +28,37 @@ void Confetti::OnCreate() {
     I = this;
 }
 
+void Confetti::OnStart() {
+    // Made while the scene loads, so the winning frame makes no objects.
+    if (!piece) return;
+    Transform* parent = piece->transform().parent();
+    _pieces.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (int k = 0; k < count; ++k) {
+        SceneObject& p = Instantiate(*piece, parent);
+        p.SetActive(false);
+        _pieces.push_back({&p});
+    }
+}
+
+Confetti::Piece& Confetti::FreePiece() {
+    for (Piece& p : _pieces)
+        if (p.object && !p.object->activeSelf()) return p;
+    SceneObject& o = Instantiate(*piece, piece->transform().parent());
+    o.SetActive(false);
+    return _pieces.emplace_back(Piece{&o});
+}
+
+void Confetti::OnFrame() {
+    const float dt = Time::deltaTime();
+    for (Piece& p : _pieces) {
+        SceneObject* o = p.object.Get();
+        if (!o || !o->activeSelf()) continue;
+        p.age += dt;
+        o->transform().SetLocalEulerAngles({0.0f, 0.0f, p.turn0 + p.spin * std::min(p.age / p.fall, 1.0f)});
+        if (p.age >= p.fall) o->SetActive(false);
+    }
+}
+
 float Confetti::Random01() {
     // Its own sequence: the celebration must not shift the game's random numbers.
     _seed = _seed * 1664525u + 1013904223u;
@@ -48,9 +80,9 @@ void Confetti::Burst() {
     Confetti* c = I.Get();
     if (!c || !c->piece) return;
     const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-    Transform* parent = c->piece->transform().parent();
     for (int k = 0; k < c->count; ++k) {
-        SceneObject& p = Instantiate(*c->piece, parent);
+        Piece& piece = c->FreePiece();
+        SceneObject& p = *piece.object;
         p.SetActive(true);
         if (auto* image = p.GetComponent<UiImage>())
             image->color = kPaper[static_cast<std::size_t>(k) % kPaper.size()];
@@ -62,11 +94,10 @@ void Confetti::Burst() {
         p.transform().SetPosition({x, start, 0.0f});
         p.transform().SetLocalEulerAngles({0.0f, 0.0f, 360.0f * c->Random01()});
         Tweens::Move(p.transform(), {x + drift, -0.08f * h, 0.0f}, fall).SetEase(Ease::InSine);
-        Ref<SceneObject> ref = &p;
-        float turn0 = p.transform().localEulerAngles().z;
-        Tweens::Float(p, 0.0f, 1.0f, fall, [ref, turn0, spin](float t) {
-            if (ref) ref->transform().SetLocalEulerAngles({0.0f, 0.0f, turn0 + spin * t});
-        }).SetEase(Ease::Linear);
-        Destroy(p, fall);
+        // Turned and hidden by OnFrame.
+        piece.turn0 = p.transform().localEulerAngles().z;
+        piece.spin = spin;
+        piece.fall = fall;
+        piece.age = 0.0f;
     }
 }

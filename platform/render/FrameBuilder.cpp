@@ -206,19 +206,20 @@ void FrameBuilder::Walk(const SceneObject& obj) {
             if (sr->sprite)
                 _blended.push_back(
                     {Vector3::Dot(Drawn(sr->tickStart, obj.transform()).position - camPos, camFwd), kSprite,
-                     sr});
+                     sr, static_cast<std::uint32_t>(_blended.size())});
         } else if (t == lineType) {
             auto* lr = static_cast<const LineRenderer*>(c.get());
             if (lr->positionCount() >= 2) {
                 Vector3 mid = lr->GetPosition(lr->positionCount() / 2);
                 if (!lr->useWorldSpace) mid = obj.transform().TransformPoint(mid);
-                _blended.push_back({Vector3::Dot(mid - camPos, camFwd), kLine, lr});
+                _blended.push_back({Vector3::Dot(mid - camPos, camFwd), kLine, lr,
+                                    static_cast<std::uint32_t>(_blended.size())});
             }
         } else if (t == particleType) {
             auto* pb = static_cast<const ParticleBurst*>(c.get());
             if (pb->isPlaying())
-                _blended.push_back(
-                    {Vector3::Dot(pb->particles()[0].position - camPos, camFwd), kParticles, pb});
+                _blended.push_back({Vector3::Dot(pb->particles()[0].position - camPos, camFwd), kParticles,
+                                    pb, static_cast<std::uint32_t>(_blended.size())});
         } else if (t == lightType && !_lightFound) {
             auto* l = static_cast<const Light*>(c.get());
             _lightFound = true;
@@ -328,8 +329,11 @@ void FrameBuilder::Emit(std::vector<DrawList::Vertex>& verts, std::vector<DrawLi
 }
 
 void FrameBuilder::BuildBlended() {
-    std::stable_sort(_blended.begin(), _blended.end(),
-                     [](const BlendItem& a, const BlendItem& b) { return a.depth > b.depth; });
+    // Farthest first; equal depths in the walk's order (std::stable_sort would ask the heap for a
+    // buffer every frame).
+    std::sort(_blended.begin(), _blended.end(), [](const BlendItem& a, const BlendItem& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.found < b.found;
+    });
     auto& out = _list.worldVertices;
     const Vector3 cam = _list.view.position;
     // The camera's axes in the world, for quads that face it.
@@ -372,17 +376,20 @@ void FrameBuilder::BuildBlended() {
             Emit(out, _list.worldBatches, tex, false, start);
         } else if (item.kind == kLine) {
             auto* lr = static_cast<const LineRenderer*>(item.source);
-            std::vector<Vector3> pts = lr->positions();
+            std::vector<Vector3>& pts = _linePoints;
+            pts.assign(lr->positions().begin(), lr->positions().end());
             if (!lr->useWorldSpace)
                 for (Vector3& p : pts) p = lr->transform().TransformPoint(p);
             if (lr->loop) pts.push_back(pts.front());
             std::size_t n = pts.size();
-            std::vector<float> along(n, 0.0f);
+            std::vector<float>& along = _lineAlong;
+            along.assign(n, 0.0f);
             for (std::size_t i = 1; i < n; ++i)
                 along[i] = along[i - 1] + Vector3::Distance(pts[i - 1], pts[i]);
             float total = along.back() > 0.0f ? along.back() : 1.0f;
             Color tint = lr->drawnMaterial().color;
-            std::vector<Vector3> side(n);
+            std::vector<Vector3>& side = _lineSides;
+            side.assign(n, Vector3::zero());
             Vector3 lastSide = Vector3::up();
             for (std::size_t i = 0; i < n; ++i) {
                 Vector3 tangent = (pts[std::min(i + 1, n - 1)] - pts[i == 0 ? 0 : i - 1]).normalized();

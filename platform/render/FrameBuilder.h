@@ -47,6 +47,7 @@ class FrameBuilder {
         float depth;
         int kind;
         const void* source;
+        std::uint32_t found;  // the walk's order, which equal depths keep
     };
 
     void SetView(const Camera* camera, const Pose& pose);
@@ -75,6 +76,10 @@ class FrameBuilder {
     std::vector<MeshItem> _transparent;
     std::vector<BlendItem> _blended;
     std::vector<std::uint32_t> _order;
+    // A line's points, lengths along it and half widths, kept between frames for their storage.
+    std::vector<Vector3> _linePoints;
+    std::vector<float> _lineAlong;
+    std::vector<Vector3> _lineSides;
 };
 
 }  // namespace Pelk

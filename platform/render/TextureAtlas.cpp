@@ -66,6 +66,7 @@ std::optional<TextureAtlas::Region> TextureAtlas::Add(int w, int h, const std::u
         }
     }
     page.MarkChanged();
+    ++_packed;
     float s = static_cast<float>(_size);
     Region r;
     r.page = &page;

@@ -51,6 +51,9 @@ class TextureAtlas {
     [[nodiscard]] int pageSize() const { return _size; }
     /// Counts resets, so glyph caches built on the atlas know to drop their entries.
     [[nodiscard]] int generation() const { return _generation; }
+    /// Counts what has been packed (pictures and glyphs at their first use), resets included: a
+    /// frame that packs something new is filling the atlas, not drawing in a steady state.
+    [[nodiscard]] long packed() const { return _packed; }
 
   private:
     struct Shelf {
@@ -67,6 +70,7 @@ class TextureAtlas {
     int _size;
     int _maxPages;
     int _generation = 0;
+    long _packed = 0;
     bool _full = false;
     std::vector<std::unique_ptr<Sprite>> _pages;
     std::vector<Page> _packing;

@@ -15,7 +15,6 @@ struct Char {
 };
 
 struct Line {
-    std::size_t paragraph;
     std::size_t begin;
     std::size_t end;
     float width;
@@ -49,32 +48,45 @@ TextLayout::Result TextLayout::Layout(const FontMetrics& font, std::string_view 
         return result;
     }
 
-    std::vector<std::vector<Char>> paragraphs(1);
+    // Working lists kept between calls for their storage: a text laid out again (a counter that
+    // changed) asks the heap for nothing once they have grown to fit.
+    struct Scratch {
+        std::vector<Char> chars;  // every paragraph's, one after another
+        std::vector<std::size_t> paragraphEnds;
+        std::vector<Line> lines;
+    };
+    thread_local Scratch scratch;
+    std::vector<Char>& chars = scratch.chars;
+    std::vector<std::size_t>& paragraphEnds = scratch.paragraphEnds;
+    std::vector<Line>& lines = scratch.lines;
+    chars.clear();
+    paragraphEnds.clear();
+    lines.clear();
     {
         char32_t previous = 0;
         for (std::size_t i = 0; i < text.size();) {
             char32_t cp = FontMetrics::NextCodepoint(text, i);
             if (cp == U'\r') continue;
             if (cp == U'\n') {
-                paragraphs.emplace_back();
+                paragraphEnds.push_back(chars.size());
                 previous = 0;
                 continue;
             }
             if (cp == U'\t') cp = U' ';
             float kern = previous ? font.Kerning(previous, cp, size) : 0.0f;
-            paragraphs.back().push_back({cp, font.Advance(cp, size), kern});
+            chars.push_back({cp, font.Advance(cp, size), kern});
             previous = cp;
         }
+        paragraphEnds.push_back(chars.size());
     }
 
     const bool wrap = options.wrap && box.width > 0.0f;
-    std::vector<Line> lines;
-    for (std::size_t p = 0; p < paragraphs.size(); ++p) {
-        const auto& chars = paragraphs[p];
-        std::size_t start = 0;
+    for (std::size_t p = 0, first = 0; p < paragraphEnds.size(); first = paragraphEnds[p++]) {
+        const std::size_t last = paragraphEnds[p];
+        std::size_t start = first;
         float width = 0.0f;
         std::size_t lastSpace = SIZE_MAX;
-        for (std::size_t i = 0; i < chars.size(); ++i) {
+        for (std::size_t i = first; i < last; ++i) {
             float step = chars[i].advance + (i > start ? chars[i].kernBefore : 0.0f);
             if (wrap && i > start && !IsSpace(chars[i].cp) && width + step > box.width) {
                 std::size_t end = i, next = i;
@@ -82,7 +94,7 @@ TextLayout::Result TextLayout::Layout(const FontMetrics& font, std::string_view 
                     end = lastSpace;
                     next = lastSpace + 1;
                 }
-                lines.push_back({p, start, end, VisibleWidth(chars, start, end)});
+                lines.push_back({start, end, VisibleWidth(chars, start, end)});
                 start = next;
                 lastSpace = SIZE_MAX;
                 width = Span(chars, start, i);
@@ -91,7 +103,7 @@ TextLayout::Result TextLayout::Layout(const FontMetrics& font, std::string_view 
             if (IsSpace(chars[i].cp)) lastSpace = i;
             width += step;
         }
-        lines.push_back({p, start, chars.size(), VisibleWidth(chars, start, chars.size())});
+        lines.push_back({start, last, VisibleWidth(chars, start, last)});
     }
 
     const float ascent = font.Ascent(size);
@@ -105,7 +117,6 @@ TextLayout::Result TextLayout::Layout(const FontMetrics& font, std::string_view 
     float left = box.x + box.width, right = box.x;
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const Line& line = lines[n];
-        const auto& chars = paragraphs[line.paragraph];
         float x = box.x + h * (box.width - line.width);
         float baseline = top - ascent - static_cast<float>(n) * lineStep;
         left = std::min(left, x);

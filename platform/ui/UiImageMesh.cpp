@@ -129,7 +129,9 @@ void UiImageMesh::Append(const UiImage& image, const Rect& r, const ScreenMap& m
             return;
         }
         if (f < 1.0f) {
-            std::vector<Vector2> fan;
+            // Kept between calls for its storage (a fan has at most seven points).
+            thread_local std::vector<Vector2> fan;
+            fan.clear();
             RadialFan(image, r, fan);
             for (std::size_t k = 1; k + 1 < fan.size(); ++k) {
                 for (Vector2 p : {fan[0], fan[k], fan[k + 1]}) out.push_back({map(p), Uv(r, p), color});

@@ -502,16 +502,17 @@ void UiModule::OnTickStart() {
 const UiDrawList& UiModule::BuildDrawList(const CameraView* camera) {
     Layout();
     _list.Clear();
-    std::vector<const UiGraphic*> sources;
-    std::vector<const UiButton*> buttons;
+    _sources.clear();
+    _buttons.clear();
     Builder builder{_list,
-                    sources,
-                    buttons,
+                    _sources,
+                    _buttons,
                     {_engine.frameCount(), _engine.tickFraction(),
                      TickPose::kJumpSpeed * _engine.settings().tickTimestep}};
 
     if (camera) {
-        std::vector<UiDrawItem> labels;
+        std::vector<UiDrawItem>& labels = _labelItems;
+        labels.clear();
         // Labels of the scenes that are drawn: a private scene (a preview's world) shows nothing.
         const Scene* active = &_engine.activeScene();
         const Scene* persistent = &_engine.persistentScene();
@@ -520,34 +521,42 @@ const UiDrawList& UiModule::BuildDrawList(const CameraView* camera) {
                 const Scene* in = l->object().scene();
                 if (in == active || in == persistent) builder.Label(*l, *camera, labels);
             }
-        // Farthest first, so nearer labels cover farther ones.
-        std::stable_sort(labels.begin(), labels.end(),
-                         [](const UiDrawItem& a, const UiDrawItem& b) { return a.depth > b.depth; });
-        SpreadLabels(labels, _list.glyphs);
-        YieldLabels(labels, _list.glyphs, _engine.unscaledTime());
+        // Farthest first, so nearer labels cover farther ones; equal depths keep their order (a
+        // stable sort, through an index list: std::stable_sort would ask the heap for a buffer).
+        _labelOrder.resize(labels.size());
+        for (std::uint32_t i = 0; i < _labelOrder.size(); ++i) _labelOrder[i] = i;
+        std::sort(_labelOrder.begin(), _labelOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return labels[a].depth != labels[b].depth ? labels[a].depth > labels[b].depth : a < b;
+        });
+        std::vector<UiDrawItem>& drawn = _list.items;
+        for (std::uint32_t i : _labelOrder) drawn.push_back(labels[i]);
+        SpreadLabels(drawn, _list.glyphs);
+        YieldLabels(drawn, _list.glyphs, _engine.unscaledTime());
         std::vector<KeepOff>& keepOff = _keepOff;
         keepOff.clear();
         for (const auto& r : _shields)
             if (LabelShield* s = r.Get(); s && s->isActiveAndEnabled())
                 if (const RectLayout* rect = s->GetComponent<RectLayout>())
                     keepOff.push_back({rect->screenRect(), s->fadeHeights});
-        if (!keepOff.empty()) KeepLabelsOff(labels, keepOff);
+        if (!keepOff.empty()) KeepLabelsOff(drawn, keepOff);
         if (!labelTextShown)
-            for (UiDrawItem& label : labels) label.color.a = 0.0f;
-        _list.items = std::move(labels);
-        sources.assign(_list.items.size(), nullptr);
+            for (UiDrawItem& label : drawn) label.color.a = 0.0f;
+        _sources.assign(_list.items.size(), nullptr);
     }
 
-    for (Canvas* canvas : canvases()) builder.Object(canvas->object(), {}, canvas->rect());
+    std::vector<Canvas*> order = std::move(_order);
+    SortCanvases(order);
+    for (Canvas* canvas : order) builder.Object(canvas->object(), {}, canvas->rect());
+    _order = std::move(order);
 
     // Button tints go on their target graphics' colours and vertices.
-    for (const UiButton* b : buttons) {
+    for (const UiButton* b : _buttons) {
         const UiGraphic* g = b->graphic();
         if (!g) continue;
         Color tint = b->tint();
         if (tint == Color::white()) continue;
         for (std::size_t i = 0; i < _list.items.size(); ++i) {
-            if (sources[i] != g) continue;
+            if (_sources[i] != g) continue;
             UiDrawItem& item = _list.items[i];
             item.color = item.color * tint;
             for (std::uint32_t k = 0; k < item.vertexCount; ++k) {

@@ -97,6 +97,12 @@ class UiModule final : public EngineModule {
     mutable std::vector<Canvas*> _order;
     Ref<UiButton> _pressed;
     UiDrawList _list;
+    // Working lists of BuildDrawList, kept between frames for their storage: a drawn frame asks
+    // the heap for nothing once they have grown to fit.
+    std::vector<const UiGraphic*> _sources;
+    std::vector<const UiButton*> _buttons;
+    std::vector<UiDrawItem> _labelItems;
+    std::vector<std::uint32_t> _labelOrder;
 };
 
 }  // namespace Pelk

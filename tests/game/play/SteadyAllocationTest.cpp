@@ -1,6 +1,7 @@
 // The heap in steady play: once the row of the largest level has been thrown and until the level's
 // result, a frame that makes nothing new (no object in a scene, no physics actor, no ragdoll laid
-// to rest as scenery) asks the heap for nothing.
+// to rest as scenery) asks the heap for nothing, neither in its tick nor while its draw list is
+// prepared (the frame builder as a window runs it, without the GPU).
 // Counted by replacing the global operator new in this test program; the sanitizer build keeps
 // its own allocator and skips the count.
 
@@ -12,6 +13,7 @@
 #include "game/play/RestingRagdoll.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/FrameBuilder.h"
 #include "tests/game/play/PlayFixture.h"
 #include "tests/support/HeapCount.h"
 
@@ -73,18 +75,23 @@ TEST_F(SteadyAllocationTest, FramesThatMakeNothingAllocateNothingOnceTheRowIsThr
     };
     std::vector<Frame> quiet;
     quiet.reserve(4096);
+    Pelk::FrameBuilder drawn(engine);
+    ASSERT_GT(drawn.Build().drawCalls(), 0) << "the level should be drawn";
     int steady = 0, allocating = 0;
     while (CurrentGameStatus().result == "none" && engine.time() < 60.0) {
         const std::vector<const Pelk::SceneObject*> objects = Objects();
         const int actors = Actors();
         const long resting = Resting();
+        const long packed = drawn.atlas().packed();
         const long before = PelkTest::Allocations();
         Frames(1);
+        drawn.Build();
         const long made = PelkTest::Allocations() - before;
         ++steady;
         if (made > 0) ++allocating;
+        // A picture or glyph drawn for the first time is packed into the atlas: that makes something.
         if (made > 0 && Objects() == objects && Actors() == actors && Resting() == resting &&
-            CurrentGameStatus().result == "none")
+            drawn.atlas().packed() == packed && CurrentGameStatus().result == "none")
             quiet.push_back({engine.frameCount(), made});
     }
     ASSERT_GT(steady, 60) << "the level should take more than a second after the throw";
