@@ -23,8 +23,9 @@ void LevelHandler::CreateLevel() {
         index = SaveLoadManager::GetLevel() % count;
         if (index < 0) index += count;
     }
-    const Level& chosen = testLevel ? *testLevel : *allLevels[static_cast<std::size_t>(index)];
-    crntLevel = &Pelk::Instantiate(chosen, pool.Get());
+    const Level* chosen = testLevel ? testLevel.Get() : allLevels[static_cast<std::size_t>(index)].Get();
+    if (!chosen) return;
+    crntLevel = &Pelk::Instantiate(*chosen, pool.Get());
     GameManager::canStart = true;
 }
 

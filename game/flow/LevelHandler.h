@@ -4,6 +4,7 @@
 
 #include "game/flow/Singleton.h"
 #include "platform/core/Ref.h"
+#include "platform/core/TemplateRef.h"
 #include "platform/core/Transform.h"
 
 class Level;
@@ -27,7 +28,7 @@ class LevelHandler : public Singleton<LevelHandler> {
     Pelk::Ref<Level> testLevel;
     /// Parent under which the level is created.
     Pelk::Ref<Pelk::Transform> pool;
-    /// The level list, in play order.
-    std::vector<Pelk::Ref<Level>> allLevels;
+    /// The level list, in play order; each level's template is built when it is first played.
+    std::vector<Pelk::TemplateRef<Level>> allLevels;
     Pelk::Ref<Level> crntLevel;
 };

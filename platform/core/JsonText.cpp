@@ -130,12 +130,30 @@ class ParsedDocuments {
     static inline std::unordered_map<std::string, Entry>* sAtExit = nullptr;
 };
 
-// The quoted strings of a JSON text, with whether each is the value of a "template" key.
+// What a quoted string of a JSON text is to the prefetch.
+enum class StringRole { Value, Template, ListedTemplate };
+
+// The quoted strings of a JSON text that are values, with whether each is the value of a
+// "template" key, and whether that reference is itself an entry of a list ([{"template": ...}]).
 template <class Visit>
 void ForEachString(const std::string& text, Visit visit) {
     bool afterTemplateKey = false;
+    // Open brackets, innermost last: true for a list. Deeper than this is not followed.
+    constexpr std::size_t kDeepest = 256;
+    bool lists[kDeepest];
+    std::size_t depth = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '"') continue;
+        const char c = text[i];
+        if (c == '[' || c == '{') {
+            if (depth < kDeepest) lists[depth] = c == '[';
+            ++depth;
+            continue;
+        }
+        if (c == ']' || c == '}') {
+            if (depth > 0) --depth;
+            continue;
+        }
+        if (c != '"') continue;
         std::size_t start = ++i;
         bool escaped = false;
         while (i < text.size() && text[i] != '"') {
@@ -153,7 +171,11 @@ void ForEachString(const std::string& text, Visit visit) {
             afterTemplateKey = value == "template";
             continue;
         }
-        if (!escaped) visit(value, afterTemplateKey);
+        StringRole role = StringRole::Value;
+        if (afterTemplateKey)
+            role = depth >= 2 && depth <= kDeepest && lists[depth - 2] ? StringRole::ListedTemplate
+                                                                       : StringRole::Template;
+        if (!escaped) visit(value, role);
         afterTemplateKey = false;
     }
 }
@@ -174,9 +196,12 @@ void PrefetchNamedAssets(const AssetStore& store, const std::string& text) {
     // Breadth first, so the workers take the files in about the order the loader reaches them.
     for (std::size_t k = 0; k < texts.size(); ++k) {
         std::vector<std::pair<std::string, std::string>> found;  // relative path, name the loader gives
-        ForEachString(texts[k], [&](std::string_view value, bool isTemplate) {
+        ForEachString(texts[k], [&](std::string_view value, StringRole role) {
             std::string rel;
-            if (isTemplate) {
+            // A list of templates (the levels) is built entry by entry when each is first
+            // asked for: parsing all of it ahead would read what a run never builds.
+            if (role == StringRole::ListedTemplate) return;
+            if (role == StringRole::Template) {
                 if (value.empty() || value.find_first_of("/\\.") != std::string_view::npos) return;
                 rel = "templates/" + std::string(value) + ".json";
                 found.emplace_back(rel, "assets/" + rel);

@@ -77,7 +77,9 @@ void PrefetchAssetJson(std::string text, std::string file);
 
 /// Prefetches, on worker threads, the asset files that a scene or template text names and that
 /// their own texts name in turn: templates ({"template": "Name"}) and JSON assets by path
-/// ("meshes/hair_bun.json"). Names that are not there are skipped: the loader reports them.
+/// ("meshes/hair_bun.json"). Names that are not there are skipped: the loader reports them. The
+/// entries of a list of templates ([{"template": "Level1"}, ...]) are not followed: such a list
+/// (a TemplateRef list) is built entry by entry when asked for.
 void PrefetchNamedAssets(const AssetStore& store, const std::string& text);
 
 }  // namespace Pelk
