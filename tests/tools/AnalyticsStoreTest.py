@@ -54,17 +54,25 @@ class Store:
     def count(self, q, port=None):
         return int(self.query(q, port) or 0)
 
-    def send_as_game(self, row):
-        """One row into the ingest URL as the game's user sends it."""
+    def as_game(self, url, body):
+        """The HTTP status of a request as the game's user over HTTPS, with the store's certificate."""
         import base64
         import ssl
+        import urllib.error
         import urllib.request
         with open(self.state["password_file"]) as f:
             token = base64.b64encode(f"game:{f.read().strip()}".encode()).decode()
-        url = self.state["ingest_url"].replace("https://game@", "https://")
-        req = urllib.request.Request(url, data=json.dumps(row).encode(), headers={"Authorization": f"Basic {token}"})
-        with urllib.request.urlopen(req, context=ssl.create_default_context(cafile=self.state["ca_file"])) as r:
-            assert r.status == 200
+        req = urllib.request.Request(url, data=body.encode(), headers={"Authorization": f"Basic {token}"})
+        try:
+            with urllib.request.urlopen(req, context=ssl.create_default_context(cafile=self.state["ca_file"])) as r:
+                return r.status
+        except urllib.error.HTTPError as e:
+            return e.code
+
+    def send_as_game(self, row):
+        """One row into the ingest URL as the game's user sends it."""
+        status = self.as_game(self.state["ingest_url"].replace("https://game@", "https://"), json.dumps(row))
+        assert status == 200, status
 
     def start(self):
         r = self.run("start")
@@ -225,6 +233,12 @@ class TwoShardsTest(unittest.TestCase):
                 pages.append(f.read())
         self.assertIn("are the same in the store", pages[0])
         self.assertEqual(pages[0], pages[1])
+
+        # The game's user inserts through the cluster and does nothing else there either.
+        for q in ("SELECT count() FROM pelk.events", "SELECT count() FROM pelk.events_local",
+                  "SELECT * FROM pelk_ingest.to_events LIMIT 1", "DROP TABLE pelk.events",
+                  "ALTER TABLE pelk.events_local DELETE WHERE 1"):
+            self.assertNotEqual(cluster.as_game(f"https://127.0.0.1:{cluster.state['https_port']}/", q), 200, q)
 
         # A player's request to delete its statistics empties its shard of it, and only of it.
         gone = sorted(installs[1])[0]
