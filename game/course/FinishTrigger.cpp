@@ -15,8 +15,6 @@ void FinishTrigger::OnTriggerEntered(Collider& other) {
     CharController& c = *link->parent;
     // The finished layer keeps the character off the ground plane.
     c.LayerChanger(3);
-    UIManager& screen = *UIManager::I;
-    if (!screen.FindAndAddList(&c)) return;
-    screen.lsChar.push_back(&c);
+    if (!UIManager::I->AddFinished(c)) return;
     GameFeel::OnFinished(c);
 }

@@ -105,6 +105,7 @@ void UIManager::OnFail() {
 }
 
 void UIManager::OnSuccess(bool hasPrize) {
+    _won = true;
     StartTask(ScoreCounter());
     // The prize handler's fallback comes back here with false: the balance counts up once.
     if (hasPrize) CoinCounter::OnLevelWon(Score());
@@ -131,16 +132,21 @@ Pelk::FrameTask UIManager::ScoreCounter() {
     // lands scoreSecond after the start whatever the frame time.
     Pelk::Engine& engine = Pelk::Engine::Current();
     const double start = engine.time();
-    const double step = tempScoreSecond;
+    // A character landing while the count runs raises the score: the count runs on to it at the
+    // same pace (a count that started at 0 takes scoreSecond a point).
+    const double step = tempScore > 0 ? tempScoreSecond : scoreSecond;
+    ++_counting;
     int i = 0;
-    while (i < tempScore) {
+    while (i < Score()) {
         co_await Pelk::WaitSeconds{static_cast<float>(start + step * (i + 1) - engine.time())};
+        const int total = Score();
         // The same tolerance as the scheduler's for sums of frame times that land on a step.
         const double due = (engine.time() - start + 1e-6) / step;
-        i = due >= static_cast<double>(tempScore) ? tempScore : std::max(i + 1, static_cast<int>(due));
+        i = due >= static_cast<double>(total) ? total : std::max(i + 1, static_cast<int>(due));
         txt.score->SetText(std::to_string(i));
         GameFeel::OnCountTick();
     }
+    --_counting;
     co_await Pelk::WaitSeconds{0.1f};
 }
 
@@ -189,6 +195,17 @@ void UIManager::ShowJoystickHighlights(int area) {
 bool UIManager::FindAndAddList(const CharController* _char) const {
     for (const Ref<CharController>& c : lsChar)
         if (c && _char && &c->object() == &_char->object()) return false;
+    return true;
+}
+
+bool UIManager::AddFinished(CharController& c) {
+    if (!FindAndAddList(&c)) return false;
+    lsChar.push_back(&c);
+    if (_won) {
+        // The level's score went to the coins when it was won: this counter joins them now.
+        SaveLoadManager::AddCoin(c.year);
+        if (_counting == 0 && txt.score && Score() > 0) txt.score->SetText(std::to_string(Score()));
+    }
     return true;
 }
 

@@ -111,6 +111,10 @@ class UIManager : public Singleton<UIManager> {
     [[nodiscard]] int Score() const;
     /// False when `_char` already is in `lsChar`; the list itself is not changed.
     [[nodiscard]] bool FindAndAddList(const CharController* _char) const;
+    /// Adds a character that reached the finish to `lsChar`, once; false when it already is there.
+    /// One that lands after the level was won still counts: the score count-up runs on to the new
+    /// score (or shows it at once when the count has ended) and its counter joins the coins won.
+    bool AddFinished(CharController& c);
 
     [[nodiscard]] Panels& GetPanel() { return pnl; }
     [[nodiscard]] Buttons& GetButtons() { return btn; }
@@ -137,4 +141,8 @@ class UIManager : public Singleton<UIManager> {
     Pelk::Ref<Pelk::UiGroup> activePanel;
     /// The value the prize fill animates.
     float fillAmount = 0.0f;
+    /// The level was won: its score has gone to the coins and the count-up has been asked for.
+    bool _won = false;
+    /// Score count-ups still stepping.
+    int _counting = 0;
 };

@@ -215,6 +215,35 @@ TEST_F(Screen, TheTotalShowsScoreSecondAfterTheStartWhateverTheStepLength) {
     }
 }
 
+TEST_F(Screen, ACharacterLandingAfterTheWinIsCountedAndTheFinishIsReported) {
+    // It lands while the count-up steps (0.5 s in), or once the count has ended (2 s in).
+    for (int landsAt : {30, 120}) {
+        SCOPED_TRACE(landsAt);
+        Menu();
+        ui().StartGame();
+        CharController& first = *level().lsChars[0];
+        CharController& late = *level().lsChars[1];
+        first.year = 3;
+        late.year = 4;
+        ASSERT_TRUE(ui().AddFinished(first));
+        const int coins = SaveLoadManager::GetCoin();
+        GameManager::OnLevelCompleted();
+        EXPECT_EQ(SaveLoadManager::GetCoin(), coins + 3);
+        Frames(landsAt);
+        ASSERT_TRUE(ui().AddFinished(late));
+        EXPECT_FALSE(ui().AddFinished(late));
+        EXPECT_EQ(SaveLoadManager::GetCoin(), coins + 7) << "the late counter joins the coins once";
+        for (int k = 0; k < 600 && !CurrentGameStatus().finished; ++k) Frames(1);
+        GameStatus s = CurrentGameStatus();
+        EXPECT_TRUE(s.finished);
+        EXPECT_EQ(s.result, "success");
+        EXPECT_EQ(s.score, "7");
+        EXPECT_EQ(texts().score->text, "7");
+        Frames(7);
+        EXPECT_EQ(engine.tasks().count(), 0u);
+    }
+}
+
 TEST_F(Screen, ASumOfCountersPastThe32BitLimitWrapsAndCountsNothing) {
     Menu();
     ui().StartGame();
