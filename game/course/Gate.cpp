@@ -36,11 +36,20 @@ void Gate::OnStart() {
             .SetEase(Ease::Linear)
             .SetLoops(-1, LoopType::Yoyo);
     }
-    if (type == opType::Addition)
-        text->SetText("+" + std::to_string(value));
-    else if (type == opType::Multiply)
-        text->SetText("x" + std::to_string(value));
+    SetValue(value);
     isActive = true;
+}
+
+std::string Gate::Sign() const {
+    if (type == opType::Addition) return "+" + std::to_string(value);
+    if (type == opType::Multiply) return "x" + std::to_string(value);
+    return {};
+}
+
+void Gate::SetValue(int v) {
+    value = v;
+    std::string sign = Sign();
+    if (text && !sign.empty()) text->SetText(sign);
 }
 
 void Gate::OnTriggerEntered(Collider& other) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
@@ -28,6 +30,12 @@ class Gate : public Pelk::Component {
     int value = 0;
     Pelk::Ref<Pelk::Transform> startPos;
     Pelk::Ref<Pelk::Transform> endPos;
+
+    /// The sign for `value`: "+3" for an adding gate, "x2" for a multiplying one, empty for a type
+    /// that does neither.
+    [[nodiscard]] std::string Sign() const;
+    /// Sets `value` and writes the sign (a type that does neither leaves the sign as it is).
+    void SetValue(int v);
 
     void Reflect(Pelk::FieldVisitor& v) override;
     void OnStart() override;

@@ -1,12 +1,10 @@
 #include "game/course/GateValueCycle.h"
 
 #include <cmath>
-#include <string>
 
 #include "game/course/Gate.h"
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Time.h"
-#include "platform/ui/TextLabel.h"
 
 using namespace Pelk;
 
@@ -25,11 +23,7 @@ int GateValueCycle::ValueAt(double seconds) const {
 }
 
 void GateValueCycle::Show(int value) {
-    if (!gate) return;
-    gate->value = value;
-    // The sign as the gate writes it when it starts.
-    if (gate->text)
-        gate->text->SetText((gate->type == Gate::opType::Addition ? "+" : "x") + std::to_string(value));
+    if (gate) gate->SetValue(value);
 }
 
 void GateValueCycle::OnStart() {

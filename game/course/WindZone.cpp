@@ -33,8 +33,9 @@ void WindZone::OnTriggerEntered(Collider& other) {
 void WindZone::OnPhysicsStep() {
     for (const Ref<CharController>& ref : _chars) {
         CharController* c = ref.Get();
-        if (!c || !c->ragdollHip || !Contains(c->ragdollHip->position())) continue;
-        for (Rigidbody* body : c->ragdollChar->GetComponentsInChildren<Rigidbody>())
-            body->AddForce(acceleration, ForceMode::Acceleration);
+        // A hidden ragdoll (still in the row, or put away) takes no wind.
+        if (!c || !c->ragdollHip || !c->ragdollChar->activeSelf() || !Contains(c->ragdollHip->position()))
+            continue;
+        for (Rigidbody* body : c->ragdollBodies()) body->AddForce(acceleration, ForceMode::Acceleration);
     }
 }

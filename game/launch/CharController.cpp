@@ -27,6 +27,7 @@ void CharController::Reflect(FieldVisitor& v) {
 }
 
 void CharController::OnStart() {
+    ragdollChar->GetComponentsInChildren(_ragdollBodies, true);
     ragdollChar->SetActive(false);
 }
 

@@ -47,6 +47,10 @@ class CharController : public Pelk::Component {
     /// Adds to the counter and shows it; logs "Eklendi".
     void AddYear(int add);
 
+    /// The ragdoll's bodies, shown or hidden, depth first in child order: gathered once when the
+    /// character starts, for the course pieces that push a flying character every step.
+    [[nodiscard]] const std::vector<Pelk::Rigidbody*>& ragdollBodies() const { return _ragdollBodies; }
+
     /// The push strength.
     [[nodiscard]] float force() const { return _force; }
     void SetForce(float f) { _force = f; }
@@ -62,4 +66,5 @@ class CharController : public Pelk::Component {
     float _force = 20.0f;
     // The shown ragdoll's bodies, gathered afresh by each LayerChanger into storage kept here.
     std::vector<Pelk::Rigidbody*> _bodies;
+    std::vector<Pelk::Rigidbody*> _ragdollBodies;
 };

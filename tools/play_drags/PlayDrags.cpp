@@ -146,7 +146,7 @@ struct Watched {
         };
         for (std::size_t i = 0; i < gates.size(); ++i) {
             const Gate& g = *gates[i];
-            std::string label = (g.type == Gate::opType::Addition ? "+" : "x") + std::to_string(g.value);
+            std::string label = g.Sign();
             if (g.isMover) label += "(moving)";
             line("g" + std::to_string(i), "gate", label, g.transform().position());
         }
@@ -177,7 +177,8 @@ struct Landings {
             if (across ? at.z < height : (at.y > height || c->ragdollHip->velocity().y > 0.0f)) continue;
             seen.emplace_back(c);
             char text[48];
-            std::snprintf(text, sizeof text, "%s%.1f,%.1f", where.empty() ? "" : ";", at.x, across ? at.y : at.z);
+            std::snprintf(text, sizeof text, "%s%.1f,%.1f", where.empty() ? "" : ";", at.x,
+                          across ? at.y : at.z);
             where += text;
         }
     }

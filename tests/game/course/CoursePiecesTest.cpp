@@ -110,6 +110,23 @@ TEST_F(CoursePiecesTest, AGateValueCycleShowsEachValueInTurnAndTheGateTakesTheOn
     EXPECT_EQ(gate.text->text, "x5");
 }
 
+TEST_F(CoursePiecesTest, AChangingGateWritesTheSignAsTheGateDoesForEachKind) {
+    // A type that neither adds nor multiplies keeps the sign its file gave it.
+    struct Case {
+        int type;
+        const char* sign;
+    };
+    for (Case k : {Case{1, "+4"}, Case{0, "x4"}, Case{7, "sign"}}) {
+        Gate& gate = MakeGate(static_cast<Gate::opType>(k.type), 2);
+        auto& cycle = gate.object().AddComponent<GateValueCycle>();
+        cycle.gate = &gate;
+        cycle.values = {4};
+        Steps(1);
+        EXPECT_EQ(gate.value, 4);
+        EXPECT_EQ(gate.text->text, k.sign) << "type " << k.type;
+    }
+}
+
 TEST_F(CoursePiecesTest, AFirstThroughGateCountsOnlyTheFirstCharacter) {
     Arm({0, 20, 0});
     Gate& gate = MakeGate(Gate::opType::Multiply, 3);
