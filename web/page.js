@@ -131,6 +131,8 @@
     postRun: [() => {
       mark('game started');
       cover.classList.add('hidden');
+      // The game's first frame runs in the next animation frame, before this callback.
+      requestAnimationFrame(() => mark('first frame drawn'));
     }],
     onExit: (code) => {
       console.log('page: the game ended with code ' + code);
