@@ -1,11 +1,17 @@
 #include "platform/core/Assets.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "platform/core/EngineContext.h"
 #include "platform/core/JsonText.h"
@@ -23,27 +29,43 @@ namespace {
 // A whole asset file, refused before reading when it is not a regular file or is over the limit
 // (a stray 1 GB file must not be read into memory).
 std::string ReadAssetFile(const std::string& path, const std::string& shown) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) throw AssetError(shown + ": cannot be read (not a regular file)");
-    std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) throw AssetError(shown + ": cannot be read (" + ec.message() + ")");
+    // One open, one fstat of what was opened and the reads: no look-up of the path before it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec)) throw AssetError(shown + ": cannot be read (not a regular file)");
+        throw AssetError(shown + ": cannot be read (" + std::generic_category().message(errno) + ")");
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw AssetError(shown + ": cannot be read");
+    if (!S_ISREG(st.st_mode)) throw AssetError(shown + ": cannot be read (not a regular file)");
     auto tooLarge = [&](std::uintmax_t bytes) {
         return AssetError(shown + ": " + std::to_string(bytes) + " bytes, over the limit of " +
                           std::to_string(kMaxAssetFileBytes) + " bytes for an asset file");
     };
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
     if (size > kMaxAssetFileBytes) throw tooLarge(size);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw AssetError(shown + ": cannot be read");
     // At most one byte past the limit, in case the file grew since its size was taken.
     std::string text(static_cast<std::size_t>(size) + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) throw AssetError(shown + ": cannot be read");
-    while (in && !in.eof() && text.size() <= kMaxAssetFileBytes) {
-        char more[4096];
-        in.read(more, sizeof more);
-        text.append(more, static_cast<std::size_t>(in.gcount()));
+    std::size_t got = 0;
+    for (;;) {
+        if (got == text.size()) {
+            if (text.size() > kMaxAssetFileBytes) break;
+            text.resize(std::min<std::size_t>(text.size() + 4096, kMaxAssetFileBytes + 1));
+        }
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw AssetError(shown + ": cannot be read");
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
     }
+    text.resize(got);
     if (text.size() > kMaxAssetFileBytes) throw tooLarge(text.size());
     return text;
 }
@@ -244,6 +266,7 @@ std::string AssetStore::Resolve(std::string_view relative) const {
         if (!ec && fs::is_directory(real, ec)) _canonicalRoot = real.string();
     }
     if (!_canonicalRoot.empty()) {
+        if (Listed()) return (fs::path(_canonicalRoot) / rel).lexically_normal().string();
         fs::path at(_canonicalRoot);
         bool link = false;
         for (const auto& part : rel) {
@@ -265,9 +288,27 @@ std::string AssetStore::Resolve(std::string_view relative) const {
     return full.string();
 }
 
+bool AssetStore::Listed() const {
+    if (_listing != Listing::NotYet) return _listing == Listing::Listed;
+    _listing = Listing::Unusable;
+    std::error_code ec;
+    std::unordered_set<std::string> files;
+    // The entries' types come with the directory reads: no stat a file.
+    for (fs::recursive_directory_iterator it(_canonicalRoot, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_symlink(ec)) return false;
+        if (it->is_regular_file(ec)) files.insert(it->path().lexically_normal().string());
+    }
+    if (ec) return false;
+    _files = std::move(files);
+    _listing = Listing::Listed;
+    return true;
+}
+
 bool AssetStore::Exists(std::string_view relative) const {
     try {
-        return fs::is_regular_file(Resolve(relative));
+        std::string full = Resolve(relative);
+        if (_listing == Listing::Listed) return _files.count(full) > 0;
+        return fs::is_regular_file(full);
     } catch (const AssetError&) {
         return false;
     }
@@ -291,6 +332,9 @@ bool PlainName(const std::string& name) {
 void AssetStore::Forget() {
     _templates.clear();
     _cache.clear();
+    // Files may have come or gone too: list them again at the next look-up.
+    _listing = Listing::NotYet;
+    _files.clear();
 }
 
 std::string AssetStore::TemplateNamed(const std::string& objectName) const {

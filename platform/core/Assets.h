@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/fwd.h"
@@ -172,6 +173,14 @@ class AssetStore {
     std::string _root;
     // The real path of the folder, found at the first look-up after it exists.
     mutable std::string _canonicalRoot;
+    /// Lists every regular file below the folder once; false when it cannot be used (a link in
+    /// the folder, whose targets are then checked path by path, or a folder that cannot be read).
+    bool Listed() const;
+    // The full paths of the regular files below the folder, read once a store (one read of each
+    // directory instead of a stat for every part of every path looked up).
+    enum class Listing { NotYet, Listed, Unusable };
+    mutable Listing _listing = Listing::NotYet;
+    mutable std::unordered_set<std::string> _files;
     ProjectSettings _settings;
     std::map<std::string, std::unique_ptr<SceneObject>> _templates;
     std::vector<std::string> _loadingTemplates;
