@@ -1,6 +1,8 @@
 #include "platform/core/JsonText.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <future>
 #include <mutex>
@@ -38,7 +40,9 @@ class ParsedDocuments {
         {
             std::lock_guard lock(_mutex);
             workers = std::move(_workers);
+            _closing = true;
         }
+        _queued.notify_all();
         workers.clear();
         sAtExit = new std::unordered_map<std::string, Entry>(std::move(_entries));
     }
@@ -68,8 +72,9 @@ class ParsedDocuments {
             [text, file] { return std::make_shared<const nlohmann::json>(ParseAssetJson(text, file)); });
         Keep(file, text, job->get_future().share());
         _jobs.push_back(std::move(job));
-        // A few workers that end when the queue is empty: none is left running once a load is done
-        // (a process that forks later has no threads it does not know of).
+        // A waiting worker takes it; one more starts (up to a few) when the queue outgrows them.
+        if (_waiting > 0) _queued.notify_one();
+        if (_waiting >= _jobs.size()) return;
         std::erase_if(_workers, [](const std::future<void>& w) {
             return w.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
         });
@@ -110,12 +115,22 @@ class ParsedDocuments {
 
     void Drain() {
         std::unique_lock lock(_mutex);
-        while (!_jobs.empty()) {
-            auto job = std::move(_jobs.front());
-            _jobs.pop_front();
-            lock.unlock();
-            (*job)();  // an error is kept in the job's future, for the load that asks
-            lock.lock();
+        for (;;) {
+            while (!_jobs.empty()) {
+                auto job = std::move(_jobs.front());
+                _jobs.pop_front();
+                lock.unlock();
+                (*job)();  // an error is kept in the job's future, for the load that asks
+                lock.lock();
+            }
+            // A load queues its files in bursts (a template's texts name more): the worker waits
+            // for the next rather than ending and being started again for it. Idle this long, it
+            // ends, so none is left running once a load is done (a process that forks later has
+            // no threads it does not know of).
+            ++_waiting;
+            const bool more = _queued.wait_for(lock, kIdle, [this] { return !_jobs.empty() || _closing; });
+            --_waiting;
+            if (!more || _jobs.empty()) break;
         }
         --_running;
     }
@@ -126,6 +141,10 @@ class ParsedDocuments {
     std::deque<std::shared_ptr<std::packaged_task<Document()>>> _jobs;
     std::vector<std::future<void>> _workers;
     std::size_t _running = 0;
+    std::size_t _waiting = 0;
+    bool _closing = false;
+    std::condition_variable _queued;
+    static constexpr std::chrono::milliseconds kIdle{100};
     // Still reachable, so no leak check counts it.
     static inline std::unordered_map<std::string, Entry>* sAtExit = nullptr;
 };
