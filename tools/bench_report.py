@@ -75,8 +75,9 @@ BOUNDS = """\
   Played in process (no start-up) the largest level runs some 100 to 120 × real time here under a
   load of 25 to 30; what dominates it is Bullet's solver (39 % of level 15's replay: 7 passes over
   the ragdolls' joint rows and the contacts) and the broadphase's pair search (10 %).
-- **First frame after 1,000 characters ≤ 5 ms.** (100 characters meet their 1 ms.) About 10 µs a
-  character; of the first frame's 23 M instructions (callgrind, 1,000 characters) the wardrobe's
+- **First frame after 100 and 1,000 characters ≤ 1 and 5 ms.** Three timed frames each, so the
+  machine's load moves them most of all (100 characters: 0.34 ms at a load of 60, 2 ms in a run
+  at 120 to 150). About 10 µs a character; of the first frame's 23 M instructions (callgrind, 1,000 characters) the wardrobe's
   dressing is half: 56 material changes a character, each through a weak handle to a renderer not
   yet in the caches and a copy of the material's path string (a heap allocation when it is
   longer than the renderer's). With the changes left out the frame takes about 5 ms of CPU
