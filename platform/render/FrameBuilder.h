@@ -22,6 +22,7 @@ namespace Pelk {
 /// started and its pose now, by the engine's tickFraction; TakeTickPoses keeps those start poses.
 class FrameBuilder {
   public:
+    /// A builder of `engine`'s frames; the engine outlives it.
     explicit FrameBuilder(Engine& engine);
     ~FrameBuilder();
     FrameBuilder(const FrameBuilder&) = delete;
@@ -32,7 +33,9 @@ class FrameBuilder {
     /// Keeps the pose of everything drawn as the tick starts (the render module does it at the start
     /// of every tick).
     void TakeTickPoses();
+    /// The list the last Build made, valid until the next.
     [[nodiscard]] const DrawList& drawList() const { return _list; }
+    /// The atlas that pictures and glyphs are packed into for drawing.
     TextureAtlas& atlas() { return _atlas; }
 
   private:

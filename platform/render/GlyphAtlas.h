@@ -15,16 +15,21 @@ class GlyphAtlas {
     /// The pixel size glyphs are rasterised at.
     static constexpr float kBaseSize = 48.0f;
 
+    /// A character's bitmap in the atlas and where it sits.
     struct Glyph {
+        /// Where the bitmap is in the atlas.
         TextureAtlas::Region region;
+        ///@{
         /// The bitmap's box relative to the pen on the baseline at kBaseSize, y up: left, top,
         /// width and height in pixels. An empty box (a space) draws nothing.
         float left = 0.0f;
         float top = 0.0f;
         float width = 0.0f;
         float height = 0.0f;
+        ///@}
     };
 
+    /// Packs the glyphs of `font` into `atlas` as they are first asked for; both outlive it.
     GlyphAtlas(TextureAtlas& atlas, const FontMetrics& font);
     ~GlyphAtlas();
     GlyphAtlas(const GlyphAtlas&) = delete;

@@ -11,7 +11,9 @@ namespace Pelk {
 class Light : public Component {
     PELK_COMPONENT(Light)
   public:
+    /// The light's colour.
     Color color = Color::white();
+    /// How strong it is: the colour is multiplied by it.
     float intensity = 0.85f;
     /// Casts shadows of the renderers that cast them.
     bool shadows = true;
@@ -19,8 +21,11 @@ class Light : public Component {
     float shadowStrength = 0.75f;
     /// Casters farther than this from the camera cast no shadow, in metres.
     float shadowDistance = 60.0f;
+    ///@{
+    /// Ambient light on surfaces facing up and facing down, blended between by each normal.
     Color ambientSky{0.50f, 0.56f, 0.66f, 1.0f};
     Color ambientGround{0.30f, 0.27f, 0.24f, 1.0f};
+    ///@}
 
     void Reflect(FieldVisitor& v) override {
         v("color", color);

@@ -14,10 +14,13 @@ namespace Pelk {
 class Material {
   public:
     Material() = default;
+    /// A plain material of colour `c`.
     explicit Material(Color c, std::string materialName = "Material")
         : name(std::move(materialName)), color(c) {}
 
+    /// Its name: the asset path of a loaded material.
     std::string name = "Material";
+    /// The surface colour, which multiplies the mesh's lighting.
     Color color = Color::white();
     /// A picture that multiplies the colour, when set (meshes map it by their texture coordinates).
     AssetRef<Sprite> mainTexture;

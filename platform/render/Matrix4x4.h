@@ -10,12 +10,18 @@ namespace Pelk {
 /// A 4 × 4 matrix of floats stored column by column (as GL reads it). Points are columns:
 /// `m * p` transforms p.
 struct Matrix4x4 {
+    /// The sixteen numbers, column by column: element (row r, column c) is `m[c * 4 + r]`.
     std::array<float, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
+    /// The matrix that changes nothing.
     static Matrix4x4 identity() { return {}; }
+    ///@{
+    /// The element at a row and a column, each 0 to 3.
     float& operator()(int row, int col) { return m[col * 4 + row]; }
     float operator()(int row, int col) const { return m[col * 4 + row]; }
+    ///@}
 
+    /// The product: `o` applied first, then this.
     Matrix4x4 operator*(const Matrix4x4& o) const {
         Matrix4x4 r;
         for (int c = 0; c < 4; ++c)
@@ -44,7 +50,9 @@ struct Matrix4x4 {
 
     /// Translation, then rotation, then scale applied to a point: the placement of an object.
     static Matrix4x4 TRS(Vector3 position, Quaternion rotation, Vector3 scale);
+    /// A move by `t`.
     static Matrix4x4 Translate(Vector3 t) { return TRS(t, Quaternion::identity(), Vector3::one()); }
+    /// A scale by `s` along the axes.
     static Matrix4x4 Scale(Vector3 s) { return TRS(Vector3::zero(), Quaternion::identity(), s); }
     /// A left-handed perspective projection looking along +z; the vertical field of view in
     /// degrees. Depth maps near to -1 and far to +1.

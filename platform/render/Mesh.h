@@ -20,24 +20,33 @@ enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Plane, Quad };
 class Mesh {
   public:
     Mesh() = default;
+    /// An empty mesh of this name.
     explicit Mesh(std::string meshName) : name(std::move(meshName)) {}
 
+    /// Its name: the asset path of a loaded mesh, "builtin/..." for a built-in shape.
     std::string name;
 
+    /// Vertex positions in the mesh's own space, in metres.
     [[nodiscard]] const std::vector<Vector3>& vertices() const { return _vertices; }
+    /// Unit normals, one a vertex (or none).
     [[nodiscard]] const std::vector<Vector3>& normals() const { return _normals; }
+    /// Texture coordinates, one a vertex (or none).
     [[nodiscard]] const std::vector<Vector2>& uv() const { return _uv; }
     /// Empty, or one colour per vertex.
     [[nodiscard]] const std::vector<Color>& colors() const { return _colors; }
     /// Three vertex indices per triangle.
     [[nodiscard]] const std::vector<std::uint32_t>& triangles() const { return _triangles; }
+    /// How many vertices it has.
     [[nodiscard]] std::size_t vertexCount() const { return _vertices.size(); }
 
     /// Replaces the vertices; normals, texture coordinates and colours that no longer match the
     /// count are dropped.
     void SetVertices(std::vector<Vector3> v);
+    ///@{
+    /// Replaces the normals or the texture coordinates: one a vertex.
     void SetNormals(std::vector<Vector3> n);
     void SetUV(std::vector<Vector2> uv);
+    ///@}
     /// One colour per vertex, or an empty list for none; throws std::invalid_argument otherwise.
     void SetColors(std::vector<Color> c);
     /// Throws std::invalid_argument when the count is not a multiple of 3 or an index is out of range.
@@ -45,9 +54,11 @@ class Mesh {
     /// Normals from the triangles, averaged over the faces that share a vertex.
     void RecalculateNormals();
 
+    ///@{
     /// Bounds of the vertices, in the mesh's own space.
     [[nodiscard]] Vector3 boundsMin() const { return _min; }
     [[nodiscard]] Vector3 boundsMax() const { return _max; }
+    ///@}
     /// Counts changes, so copies on the GPU know when to refresh.
     [[nodiscard]] std::uint64_t version() const { return _version; }
 

@@ -14,14 +14,19 @@ namespace Pelk {
 class MeshRenderer : public Renderer {
     PELK_COMPONENT(MeshRenderer)
   public:
+    /// The mesh drawn, shared with every renderer of the same path.
     AssetRef<Mesh> mesh;
 
+    ///@{
+    /// Draws another shared mesh, or a built-in shape; drops the renderer's own copy.
     void SetMesh(std::shared_ptr<Mesh> m);
     void SetMesh(PrimitiveType type);
+    ///@}
     /// The shared mesh, or nullptr.
     [[nodiscard]] Mesh* sharedMesh() const { return mesh.asset.get(); }
     /// This renderer's own copy of its mesh, made at the first call; nullptr when it has no mesh.
     Mesh* OwnMesh();
+    /// Whether OwnMesh made a copy of the mesh for it.
     [[nodiscard]] bool hasOwnMesh() const { return _own != nullptr; }
     /// What is drawn: the own copy when there is one, else the shared mesh.
     [[nodiscard]] const Mesh* drawnMesh() const {

@@ -16,9 +16,12 @@ namespace Pelk {
 class ParticleBurst : public Component {
     PELK_COMPONENT(ParticleBurst)
   public:
+    /// What the burst looks like: a puff of dust, a muzzle flash, or sparks.
     enum class Kind { Puff, MuzzleFlash, Spark };
+    /// The values of Kind that asset files may hold.
     friend constexpr EnumValues<Kind> ValuesOf(Kind) { return {Kind::Puff, Kind::Spark}; }
 
+    /// What the burst looks like, and so its numbers when the fields below are 0.
     Kind kind = Kind::Puff;
     /// Particles per burst; 0 takes the kind's own number.
     int count = 0;
@@ -35,12 +38,21 @@ class ParticleBurst : public Component {
     /// Destroys the object when a burst has played out.
     bool removeWhenDone = false;
 
+    /// One particle in flight.
     struct Particle {
+        ///@{
+        /// World position in metres, and velocity in metres a second.
         Vector3 position;
         Vector3 velocity;
+        ///@}
+        ///@{
+        /// Seconds of game time it has lived, and at most lives.
         float age = 0.0f;
         float life = 1.0f;
+        ///@}
+        /// Its size in metres when it was thrown.
         float startSize = 0.1f;
+        /// Its colour when it was thrown.
         Color color;
     };
 
@@ -48,11 +60,15 @@ class ParticleBurst : public Component {
     void Play();
     /// Removes every particle at once.
     void Stop() { _particles.clear(); }
+    /// Whether any particle is still alive.
     [[nodiscard]] bool isPlaying() const { return !_particles.empty(); }
+    /// The particles alive, for drawing.
     [[nodiscard]] const std::vector<Particle>& particles() const { return _particles; }
+    ///@{
     /// A particle's size and colour at its age: puffs grow and fade, flashes and sparks shrink.
     [[nodiscard]] float SizeOf(const Particle& p) const;
     [[nodiscard]] Color ColorOf(const Particle& p) const;
+    ///@}
     /// Flashes and sparks add light; puffs cover what is behind them.
     [[nodiscard]] bool additive() const { return kind != Kind::Puff; }
 

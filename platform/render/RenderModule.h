@@ -33,13 +33,20 @@ class RenderModule final : public EngineModule {
     /// The module of an engine, or nullptr (headless engines have none).
     static RenderModule* Of(Engine& engine);
 
+    /// The outcome of the last screenshot or pixel request.
     struct Screenshot {
+        /// The file written; empty for pixels kept in memory.
         std::string path;
+        /// Whether the frame was read back (and written, for a file).
         bool ok = false;
         /// Why the file could not be written.
         std::string error;
+        ///@{
+        /// The frame's size in pixels.
         int width = 0;
         int height = 0;
+        ///@}
+        /// The engine frame it was taken at.
         std::int64_t frame = 0;
         /// The picture's RGBA rows (top row first), kept only for RequestPixels.
         std::vector<std::uint8_t> pixels;
@@ -52,6 +59,7 @@ class RenderModule final : public EngineModule {
     /// Renders the next drawn frame offscreen and keeps its pixels in lastScreenshot() instead of
     /// writing a file (tools that measure what is drawn).
     void RequestPixels();
+    /// Whether a screenshot waits for the next drawn frame.
     [[nodiscard]] bool screenshotPending() const { return _shotPath.has_value(); }
     /// The last screenshot taken, if any.
     [[nodiscard]] const std::optional<Screenshot>& lastScreenshot() const { return _lastShot; }
@@ -60,13 +68,16 @@ class RenderModule final : public EngineModule {
     [[nodiscard]] bool quitRequested() const;
     /// The SDL video driver the window got ("x11", "offscreen", ...).
     [[nodiscard]] std::string videoDriver() const;
+    ///@{
     /// The GL driver's name for itself ("llvmpipe ...") and its version text.
     [[nodiscard]] std::string glRenderer() const;
     [[nodiscard]] std::string glVersion() const;
+    ///@}
     /// True when the context is OpenGL ES.
     [[nodiscard]] bool gles() const;
     /// Draw calls of the last drawn frame.
     [[nodiscard]] int drawCalls() const;
+    /// The draw list of the last built frame.
     [[nodiscard]] const DrawList& lastFrame() const { return _builder.drawList(); }
 
     /// Shows or hides the debug overlay (F1 in the window does the same).

@@ -16,13 +16,17 @@ class Renderer : public Component {
   public:
     /// The material this renderer draws with; none draws with the default white one.
     AssetRef<Material> material;
+    /// Whether it darkens what lies behind it from the light (when the light casts shadows).
     bool castShadows = true;
     /// The pose of the transform it follows when the tick started, which the frame builder keeps
     /// to draw frames between ticks.
     TickPose tickStart;
 
+    ///@{
+    /// Draws this renderer alone with another material (shared with whoever else holds it).
     void SetMaterial(const AssetRef<Material>& m) { material = m; }
     void SetMaterial(std::shared_ptr<Material> m) {
+        ///@}
         material.path = m ? m->name : std::string();
         material.asset = std::move(m);
     }

@@ -16,18 +16,23 @@ namespace Pelk {
 class SkinnedMeshRenderer : public Renderer {
     PELK_COMPONENT(SkinnedMeshRenderer)
   public:
+    /// The mesh drawn, shared with every renderer of the same path.
     AssetRef<Mesh> mesh;
     /// The bone the part is glued to; none: this renderer's own object.
     Ref<Transform> rootBone;
+    ///@{
     /// Where the mesh sits in the bone's space.
     Vector3 bindPosition;
     Quaternion bindRotation;
     Vector3 bindScale = Vector3::one();
+    ///@}
 
+    /// Draws another shared mesh.
     void SetMesh(std::shared_ptr<Mesh> m) {
         mesh.path = m ? m->name : std::string();
         mesh.asset = std::move(m);
     }
+    /// The mesh drawn, or nullptr.
     [[nodiscard]] const Mesh* drawnMesh() const { return mesh.asset.get(); }
     /// The part's placement in the world this frame.
     [[nodiscard]] Matrix4x4 localToWorld() const;

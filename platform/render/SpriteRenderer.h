@@ -14,11 +14,17 @@ class SpriteRenderer : public Renderer {
   public:
     SpriteRenderer() { castShadows = false; }
 
+    /// The picture drawn, shared with every renderer of the same path.
     AssetRef<Sprite> sprite;
+    /// Multiplies the picture's colours (its alpha the picture's opacity).
     Color color = Color::white();
+    ///@{
+    /// Mirrors the picture left to right, or upside down.
     bool flipX = false;
     bool flipY = false;
+    ///@}
 
+    /// Draws another picture.
     void SetSprite(std::shared_ptr<Sprite> s) {
         sprite.path = s ? s->path : std::string();
         sprite.asset = std::move(s);

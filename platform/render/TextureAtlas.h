@@ -20,15 +20,20 @@ class TextureAtlas {
     /// Where a picture sits: the page and its texture coordinates. `uvMin` is the picture's
     /// bottom-left corner as a texture coordinate (t measured from the page's first row).
     struct Region {
+        /// The page picture it is on, owned by the atlas.
         const Sprite* page = nullptr;
+        ///@{
+        /// Its bottom-left and top-right corners as texture coordinates on the page.
         Vector2 uvMin;
         Vector2 uvMax;
+        ///@}
         /// A picture coordinate (0 to 1, v up from the picture's bottom row) on the page.
         [[nodiscard]] Vector2 Map(Vector2 uv) const {
             return {uvMin.x + (uvMax.x - uvMin.x) * uv.x, uvMin.y + (uvMax.y - uvMin.y) * uv.y};
         }
     };
 
+    /// An atlas of square pages `pageSize` pixels wide, at most `maxPages` of them.
     explicit TextureAtlas(int pageSize = 2048, int maxPages = 4);
     ~TextureAtlas();
     TextureAtlas(const TextureAtlas&) = delete;
@@ -47,7 +52,9 @@ class TextureAtlas {
     /// between frames only: regions handed out before are invalid afterwards.
     /// Returns true when it did.
     bool ResetIfFull();
+    /// The pages made so far, owned by the atlas.
     [[nodiscard]] const std::vector<std::unique_ptr<Sprite>>& pages() const { return _pages; }
+    /// The width and height of a page, in pixels.
     [[nodiscard]] int pageSize() const { return _size; }
     /// Counts resets, so glyph caches built on the atlas know to drop their entries.
     [[nodiscard]] int generation() const { return _generation; }
