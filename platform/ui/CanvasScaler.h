@@ -11,6 +11,7 @@ namespace Pelk {
 class CanvasScaler : public Component {
     PELK_COMPONENT(CanvasScaler)
   public:
+    /// The screen size, in pixels, that the canvas's layout is made for.
     Vector2 referenceResolution{1080.0f, 1920.0f};
     /// 0 scales by width, 1 by height.
     float matchWidthOrHeight = 0.0f;

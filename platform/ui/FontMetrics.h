@@ -29,7 +29,9 @@ class FontMetrics {
 
     /// Whether a real font file is behind these metrics.
     [[nodiscard]] bool loaded() const;
+    /// The font file's path below assets/ (empty for the built-in metrics).
     [[nodiscard]] const std::string& path() const { return _path; }
+    /// The font file's bytes, for the rasteriser (empty when none is loaded).
     [[nodiscard]] const std::vector<std::uint8_t>& data() const { return _data; }
 
     /// Pixels per font unit at a pixel size (what the rasteriser's "scale for pixel height" gives).

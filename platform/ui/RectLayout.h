@@ -18,15 +18,22 @@ namespace Pelk {
 class RectLayout : public Component {
     PELK_COMPONENT(RectLayout)
   public:
+    /// Which of the widget's sizes SetSizeWithCurrentAnchors sets.
     enum class Axis { Horizontal, Vertical };
 
+    ///@{
+    /// The lower-left and upper-right anchors, as fractions (0 to 1) of the parent's rectangle.
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
+    ///@}
+    /// The widget's own point that the layout places, as fractions of its size.
     Vector2 pivot{0.5f, 0.5f};
+    /// The widget's size minus the anchors' span, in the parent's units (its size, for equal anchors).
     Vector2 sizeDelta{100.0f, 100.0f};
 
     /// The pivot's offset from the anchor point, in the parent's units.
     [[nodiscard]] Vector2 anchoredPosition() const;
+    /// Moves the pivot to `p` from the anchor point, in the parent's units.
     void SetAnchoredPosition(Vector2 p);
 
     /// The rectangle in the widget's own units, relative to its pivot: `rect().width` is the width
@@ -43,9 +50,12 @@ class RectLayout : public Component {
 
     /// Sets the size along one axis, keeping the anchors.
     void SetSizeWithCurrentAnchors(Axis axis, float size);
+    ///@{
     /// The lower-left and upper-right corners' offsets from their anchors.
     [[nodiscard]] Vector2 offsetMin() const;
     [[nodiscard]] Vector2 offsetMax() const;
+    ///@}
+    /// Sets the corners' offsets from their anchors, which fixes the size and the anchored position.
     void SetOffsets(Vector2 offsetMin, Vector2 offsetMax);
 
     /// The rectangle of the parent in the parent's own units: a canvas's, a parent widget's, or an
@@ -53,10 +63,12 @@ class RectLayout : public Component {
     [[nodiscard]] Rect parentRect() const;
     /// Writes the pivot's place into the transform's local position (the layout pass calls it).
     void ApplyLayout();
+    ///@{
     /// The rectangle for a given parent rectangle, and the layout in it: the layout pass walks
     /// down from each canvas with these, so no widget looks its parents up again.
     [[nodiscard]] Rect RectIn(const Rect& parent) const;
     void ApplyLayoutIn(const Rect& parent);
+    ///@}
 
     void Reflect(FieldVisitor& v) override;
 

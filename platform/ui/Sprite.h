@@ -21,8 +21,11 @@ class Sprite {
     std::string name;
     /// The path below assets/ it was loaded from, or the name it was registered under.
     std::string path;
+    ///@{
+    /// The picture's size in pixels.
     int width = 0;
     int height = 0;
+    ///@}
     /// The pixels of a picture made in code or decoded at load; one whose decoding waits holds
     /// its own, so read them through Pixels().
     std::vector<std::uint8_t> pixels;
@@ -35,9 +38,11 @@ class Sprite {
 
     /// A number that no other sprite of this process has: renderers key their textures on it.
     [[nodiscard]] std::uint64_t id() const { return _id; }
+    ///@{
     /// Goes up whenever the pixels change (MarkChanged), so a renderer re-uploads them.
     [[nodiscard]] std::uint32_t version() const { return _version; }
     void MarkChanged() { ++_version; }
+    ///@}
     /// The pixels, decoded on the first call for a picture whose decoding waits; throws AssetError
     /// naming the file when its body turns out broken.
     [[nodiscard]] const std::vector<std::uint8_t>& Pixels() const;

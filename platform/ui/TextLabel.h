@@ -20,14 +20,18 @@ namespace Pelk {
 class TextLabel : public Component {
     PELK_COMPONENT(TextLabel)
   public:
+    /// The text shown, in UTF-8; empty shows nothing.
     std::string text;
     /// Letter height in metres (scaled by the object's world scale), or, with
     /// `constantScreenSize`, in pixels on a 1920-pixel-high screen (scaled with the screen's height).
     float fontSize = 0.5f;
+    /// `fontSize` is in screen pixels, whatever the label's distance from the camera.
     bool constantScreenSize = false;
+    /// The letters' colour.
     Color color = Color::white();
     /// How the text block sits around its point.
     TextAnchor alignment = TextAnchor::MiddleCenter;
+    /// Where its point is from the object's position, in metres along the world's axes.
     Vector3 worldOffset;
     /// Its object's pose when the tick started, which the UI keeps to draw frames between ticks.
     TickPose tickStart;
@@ -45,11 +49,14 @@ class TextLabel : public Component {
     /// where it still would, or would cover a nearer giving-way label that is shown, it is left
     /// out at once; it fades back in once clear. Counters piled together show as one.
     bool yield = false;
+    ///@{
     /// How much of a giving-way label shows (kept by the UI as it fades back in), and when (the
     /// engine's unscaled time) it was last drawn.
     mutable float yieldShown = 1.0f;
     mutable double yieldTime = -1.0;
+    ///@}
 
+    /// Shows another text.
     void SetText(std::string t) { text = std::move(t); }
     /// The label's point in world space.
     [[nodiscard]] Vector3 anchorPosition() const;

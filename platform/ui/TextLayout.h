@@ -12,15 +12,20 @@ namespace Pelk {
 
 /// Breaks a UTF-8 text into lines and places each glyph's pen position, in the box's units.
 struct TextLayout {
+    /// How a text is laid out.
     struct Options {
         /// Pixel size of the font in the box's units.
         float size = 36.0f;
+        /// Where the block sits in the box.
         TextAnchor alignment = TextAnchor::MiddleCenter;
         /// Break lines between words that would pass the box's width.
         bool wrap = true;
+        /// The distance between baselines as a multiple of the font's line height.
         float lineSpacing = 1.0f;
     };
+    /// What a layout came to.
     struct Result {
+        /// How many lines the text took.
         int lines = 0;
         /// The bounds of the laid-out lines (their advance widths and the font's line height).
         Rect bounds;

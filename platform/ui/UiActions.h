@@ -16,12 +16,18 @@ namespace Pelk {
 /// `method` is either a bare name, looked up as "Type.Method" for each component of the target in
 /// order, or a full "Type.Method".
 struct UiAction {
+    /// The object whose components are searched for the method.
     Ref<SceneObject> target;
+    /// A bare method name or a full "Type.Method".
     std::string method;
+    ///@{
+    /// The argument handed to the operation (UiActions::Arg).
     bool arg = false;
     float number = 0.0f;
     std::string text;
+    ///@}
 
+    /// Its fields in scene files: "target", "method", "arg", "number", "text".
     void Reflect(FieldVisitor& v) {
         v("target", target);
         v("method", method);
@@ -39,10 +45,15 @@ class UiActions {
   public:
     /// The argument of a bound call: what the action's `arg`, `number` and `text` hold.
     struct Arg {
+        ///@{
+        /// The action's `arg`, `number` and `text`; the text is valid during the call only.
         bool flag = false;
         float number = 0.0f;
         std::string_view text;
+        ///@}
     };
+    /// An operation: it gets the component found on the target (of the registered type) and the
+    /// argument.
     using Operation = std::function<void(Component& target, const Arg& arg)>;
 
     /// Registers (or replaces) the operation for a "Type.Method" name, process-wide.
@@ -53,6 +64,7 @@ class UiActions {
     static void Register(const std::string& name, std::function<void(T&, const Arg&)> op) {
         Register(name, [op = std::move(op)](Component& c, const Arg& a) { op(static_cast<T&>(c), a); });
     }
+    /// Whether an operation is registered under this "Type.Method" name.
     [[nodiscard]] static bool Has(std::string_view name);
     /// Calls the action's operation on the matching component of its target. Returns false, and
     /// writes a warning to the log, when the target is gone or nothing there has such an operation.

@@ -20,18 +20,22 @@ namespace Pelk {
 class UiButton : public Component {
     PELK_COMPONENT(UiButton)
   public:
+    /// Whether it can be pressed; a button that is not shows its disabled tint.
     bool interactable = true;
     /// The graphic that shows the button's state; the graphic on the button's own object when unset.
     Ref<UiGraphic> targetGraphic;
+    ///@{
     /// Tints multiplied into the target graphic's colour.
     Color normalColor = Color::white();
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    ///@}
     /// The operations a press calls, bound in the scene.
     std::vector<UiAction> onClick;
 
     /// Adds an operation run on every press, after the bound ones (not copied with the object).
     void AddListener(std::function<void()> f) { _listeners.push_back(std::move(f)); }
+    /// Drops the listeners added in code (the bound actions stay).
     void RemoveAllListeners() { _listeners.clear(); }
 
     /// Runs the press's operations now, whatever the pointer does (scripts and tests).

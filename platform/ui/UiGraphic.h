@@ -11,6 +11,7 @@ namespace Pelk {
 /// graphic is drawn (and caught by presses) when its object has a RectLayout below a canvas.
 class UiGraphic : public Component {
   public:
+    /// Its colour: the picture's or the letters' tint, its alpha the opacity.
     Color color = Color::white();
     /// Whether a press at the graphic lands on it (and on the button it belongs to). A graphic that
     /// is not a target lets presses through to what lies below.

@@ -11,6 +11,7 @@ namespace Pelk {
 class UiImage : public UiGraphic {
     PELK_COMPONENT(UiImage)
   public:
+    /// How the picture covers the image's rectangle.
     enum class Type {
         /// The picture stretched over the rectangle.
         Simple,
@@ -24,20 +25,28 @@ class UiImage : public UiGraphic {
     /// Radial180 the edge centre 0 bottom, 1 left, 2 top, 3 right; Radial360 the direction from the
     /// centre 0 down, 1 right, 2 up, 3 left. Radial fills sweep clockwise when `fillClockwise`.
     enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
+    ///@{
+    /// The values of the enums that asset files may hold.
     friend constexpr EnumValues<Type> ValuesOf(Type) { return {Type::Simple, Type::Filled}; }
     friend constexpr EnumValues<FillMethod> ValuesOf(FillMethod) {
+        ///@}
         return {FillMethod::Horizontal, FillMethod::Radial360};
     }
 
+    /// The picture shown; none draws a plain rectangle of the colour.
     AssetRef<Sprite> sprite;
     /// (Not `type`: that key names the component in scene files.)
     Type imageType = Type::Simple;
+    ///@{
+    /// Filled images: how the fill grows, from which origin (see FillMethod), and which way round.
     FillMethod fillMethod = FillMethod::Radial360;
     int fillOrigin = 0;
     bool fillClockwise = true;
+    ///@}
     /// Used by filled images only.
     float fillAmount = 1.0f;
 
+    /// Sets fillAmount, held to [0, 1].
     void SetFillAmount(float f) { fillAmount = f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f); }
 
     void Reflect(FieldVisitor& v) override {

@@ -13,12 +13,20 @@ namespace Pelk {
 
 /// Maps a widget's local coordinates to screen pixels: its transform restricted to the canvas plane.
 struct ScreenMap {
+    /// Where the widget's local origin is on the screen, in pixels.
     Vector2 origin;
+    ///@{
+    /// Where one local unit along x and along y goes on the screen, in pixels.
     Vector2 ex{1.0f, 0.0f};
     Vector2 ey{0.0f, 1.0f};
+    ///@}
 
+    ///@{
+    /// A local point's place on the screen.
     Vector2 operator()(float x, float y) const { return origin + ex * x + ey * y; }
     Vector2 operator()(Vector2 p) const { return (*this)(p.x, p.y); }
+    ///@}
+    /// The map of a widget's transform.
     static ScreenMap Of(const Transform& t);
 };
 

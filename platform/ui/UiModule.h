@@ -19,6 +19,7 @@ namespace Pelk {
 /// the game untouched.
 class UiModule final : public EngineModule {
   public:
+    /// The module of `engine`, which owns it.
     explicit UiModule(Engine& engine) : _engine(engine) {}
 
     /// The module of an engine; one is added when the engine has none yet (tests that build widgets
@@ -54,13 +55,15 @@ class UiModule final : public EngineModule {
     /// The enabled canvases in draw order.
     [[nodiscard]] std::vector<Canvas*> canvases() const;
 
-    // Called by canvases and labels as they are enabled and disabled.
+    ///@{
+    /// Called by canvases, labels and shields as they are enabled and disabled.
     void AddCanvas(Canvas& c);
     void RemoveCanvas(Canvas& c);
     void AddLabel(TextLabel& l);
     void RemoveLabel(TextLabel& l);
     void AddShield(LabelShield& s);
     void RemoveShield(LabelShield& s);
+    ///@}
 
     /// Moves labels (back to front, with their glyphs) so that none covers more than a tenth of a
     /// nearer one: the nearer keeps its place, the farther goes up past it. Labels that give way
@@ -76,7 +79,9 @@ class UiModule final : public EngineModule {
     /// A screen rectangle that labels keep off (LabelShield), and how far below it they fade, in
     /// heights of the label.
     struct KeepOff {
+        /// The rectangle on the screen, in pixels.
         Rect area;
+        /// How far below it labels begin to fade, in heights of the label.
         float fadeHeights = 0.75f;
     };
     /// Fades labels that come up to a keep-off rectangle from below and drops those that would

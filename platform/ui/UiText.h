@@ -16,17 +16,21 @@ namespace Pelk {
 class UiText : public UiGraphic {
     PELK_COMPONENT(UiText)
   public:
+    /// The text shown, in UTF-8.
     std::string text;
     /// The height of a line's letters in canvas units, from the lowest descender to the highest
     /// ascender.
     float fontSize = 36.0f;
+    /// Where the text block sits in the rectangle.
     TextAnchor alignment = TextAnchor::MiddleCenter;
+    /// Breaks lines between words that would pass the rectangle's width.
     bool wrap = true;
     /// Line distance as a multiple of the font's own.
     float lineSpacing = 1.0f;
 
     UiText() { raycastTarget = false; }
 
+    /// Shows another text (laid out again at the next frame).
     void SetText(std::string t) { text = std::move(t); }
     /// The width the text needs on one line (its widest line), in canvas units.
     [[nodiscard]] float preferredWidth() const;
