@@ -24,22 +24,34 @@ enum class AnalyticsConsent { NotAsked, Granted, Refused };
 
 /// What every report carries besides its own fields: who sent it from what.
 struct AnalyticsEnvelope {
+    ///@{
+    /// The game's version and commit.
     std::string appVersion;
     std::string appCommit;
+    ///@}
+    /// The player's culture name ("de-DE").
     std::string locale;
+    ///@{
+    /// The screen's size in pixels.
     int screenWidth = 0;
     int screenHeight = 0;
+    ///@}
 };
 
 /// One report as it was queued, with its line of JSON.
 struct AnalyticsReport {
     std::string event;  ///< "level_started", "level_finished", "session_start", ...
     std::string level;  ///< The level number as decimal text.
+    ///@{
+    /// Level-finished reports: whether the level was won, and its score.
     bool completed = false;
     float score = 0.0f;
+    ///@}
+    /// The report's extra properties.
     AnalyticsProperties properties;
     std::string line;  ///< The JSON object written to the outbox, without its newline.
     std::string time;  ///< When it was made, "2025-01-01T12:00:00.123Z".
+    /// Its place among the session's reports, from 1.
     std::int64_t sequence = 0;
     std::optional<std::pair<std::int64_t, std::string>> outcome;  ///< Real score and outcome.
 };
@@ -65,11 +77,13 @@ class AnalyticsOutbox {
     /// Granted writes the reports that waited for the answer; Refused drops them and removes the
     /// outbox's unsent reports: nothing more leaves the device.
     void SetConsent(AnalyticsConsent consent);
+    /// The player's answer in force.
     [[nodiscard]] AnalyticsConsent consent() const { return _consent; }
     /// "Delete my statistics": removes the outbox and the install id, and leaves in a fresh outbox
     /// one deletion request for the install, which the store carries out. The consent becomes
     /// Refused.
     void DeleteStatistics();
+    /// What the reports made from now on carry about the app and the device.
     void SetEnvelope(AnalyticsEnvelope envelope) { _envelope = std::move(envelope); }
 
     /// The session's start; its end follows with SessionEnded, or when the outbox goes.
@@ -129,6 +143,8 @@ class AnalyticsOutbox {
 
 /// The analytics outbox of the current engine, as game code calls it.
 struct Analytics {
+    ///@{
+    /// The function of the same name on the current engine's outbox.
     static void LevelStarted(std::string_view levelText);
     static void LevelFinished(bool completed, float score, std::string_view levelText,
                               const AnalyticsProperties& properties = {});
@@ -136,6 +152,7 @@ struct Analytics {
     static void SessionEnded();
     static void Event(std::string_view event, const AnalyticsProperties& properties = {});
     static void NoteLevelOutcome(std::int64_t score, std::string_view outcome);
+    ///@}
 
     /// The stored answer (NotAsked until the player answered or an option gave it).
     [[nodiscard]] static AnalyticsConsent Consent();

@@ -30,11 +30,15 @@ struct AnalyticsUploadSettings {
     std::size_t batchLines = 200;
     /// How often a drained outbox is looked at again for new lines.
     std::chrono::milliseconds poll{1000};
+    ///@{
     /// The wait after the first failed request; it doubles with each further failure (with jitter)
     /// up to `backoffMax`.
     std::chrono::milliseconds backoffFirst{500};
     std::chrono::milliseconds backoffMax{60000};
+    ///@}
+    /// The longest wait for a connection to the endpoint.
     std::chrono::milliseconds connectTimeout{5000};
+    /// The longest a whole request may take, connection included.
     std::chrono::milliseconds requestTimeout{15000};
     /// When the uploader starts with more sent bytes than this at the head of the outbox, they are
     /// cut off.
@@ -65,9 +69,11 @@ class AnalyticsUploader {
 
     /// The outbox bytes acknowledged so far.
     [[nodiscard]] std::uintmax_t sentOffset() const;
+    ///@{
     /// Requests that failed, and that the server acknowledged.
     [[nodiscard]] int failures() const;
     [[nodiscard]] int acknowledged() const;
+    ///@}
 
     /// The sent-offset file of an outbox.
     [[nodiscard]] static std::string SentFile(const std::string& outboxPath);

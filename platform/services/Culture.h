@@ -15,6 +15,8 @@ namespace Pelk {
 /// float keeps its own precision: 0.1f formats as 0.1, not as the double nearest to it.
 class FormatArg {
   public:
+    ///@{
+    /// Takes a number or a text as it is (a text is copied).
     FormatArg(double v) : _value(v) {}
     FormatArg(float v) : _value(v) {}
     FormatArg(int v) : _value(static_cast<std::int64_t>(v)) {}
@@ -26,7 +28,9 @@ class FormatArg {
     FormatArg(std::string_view v) : _value(std::string(v)) {}
     FormatArg(const std::string& v) : _value(v) {}
     FormatArg(const char* v) : _value(std::string(v)) {}
+    ///@}
 
+    /// The argument, of the type it was given as.
     [[nodiscard]] const std::variant<double, float, std::int64_t, std::uint64_t, std::string>& value() const {
         return _value;
     }
@@ -68,9 +72,14 @@ class Culture {
 
     /// "en-US" style: language, optional script, region, joined by '-'.
     [[nodiscard]] const std::string& name() const;
+    ///@{
+    /// The texts this culture writes between whole and fraction, between groups of thousands, and
+    /// before a negative number.
     [[nodiscard]] const std::string& decimalSeparator() const;
     [[nodiscard]] const std::string& groupSeparator() const;
     [[nodiscard]] const std::string& negativeSign() const;
+    ///@}
+    /// A language without a region ("de").
     [[nodiscard]] bool isNeutral() const;
     /// Numeric locale identifier; 0 when the culture has none.
     [[nodiscard]] int lcid() const;
@@ -80,10 +89,12 @@ class Culture {
     /// format is "G". Whole numbers are exact for all 64-bit values; a text comes back as it is.
     /// Throws std::invalid_argument for a format that does not apply ("D" on a double, "Q").
     [[nodiscard]] std::string FormatNumber(FormatArg value, std::string_view format) const;
+    ///@{
     /// Fills a composite format: "{0}", "{0:0.00}{1}", "{0,5:N1}", "{{" and "}}" for braces.
     /// Throws std::invalid_argument for a malformed format or a missing argument.
     [[nodiscard]] std::string Format(std::string_view composite, std::initializer_list<FormatArg> args) const;
     [[nodiscard]] std::string Format(std::string_view composite, const std::vector<FormatArg>& args) const;
+    ///@}
     /// A float as the debug log prints it: the shortest text that reads back as the same float,
     /// with this culture's separators ("0.1", "1E+10", "-3.5", "NaN", "Infinity").
     [[nodiscard]] std::string FormatFloat(float v) const;

@@ -28,9 +28,12 @@ class DeviceServices : public EngineModule {
     /// Puts back the culture that was current before this engine set its own.
     ~DeviceServices() override;
 
+    ///@{
+    /// A service of the engine, owned by this module while it lives.
     [[nodiscard]] PrefsStore& prefs() { return *_prefs; }
     [[nodiscard]] AnalyticsOutbox& analytics() { return *_analytics; }
     [[nodiscard]] HapticEngine& haptics() { return *_haptics; }
+    ///@}
 
     /// The services of the current engine; throws std::logic_error when none are installed.
     [[nodiscard]] static DeviceServices& Current();

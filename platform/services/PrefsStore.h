@@ -50,6 +50,7 @@ class PrefsStore {
     /// or does nothing at all. True when this call made the change.
     bool UpdateOnceIfAtLeast(std::string_view flag, std::string_view key, int atLeast,
                              const std::function<int(int)>& change);
+    /// Whether a value is stored under `key`.
     [[nodiscard]] bool HasKey(std::string_view key) const;
 
     /// Whether writes currently reach the file (false in memory, or while the disk refuses them).
@@ -69,6 +70,8 @@ class PrefsStore {
 
 /// The preferences store of the current engine, as game code calls it.
 struct Prefs {
+    ///@{
+    /// The function of the same name on the current engine's store.
     [[nodiscard]] static int GetInt(std::string_view key, int defaultValue = 0);
     static void SetInt(std::string_view key, int value);
     static int Update(std::string_view key, int defaultValue, const std::function<int(int)>& change);
@@ -77,6 +80,7 @@ struct Prefs {
     static bool UpdateOnceIfAtLeast(std::string_view flag, std::string_view key, int atLeast,
                                     const std::function<int(int)>& change);
     [[nodiscard]] static bool HasKey(std::string_view key);
+    ///@}
 };
 
 }  // namespace Pelk

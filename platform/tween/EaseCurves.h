@@ -113,9 +113,12 @@ inline float InOutCirc(float t) {
 /// The Elastic curves' swing: `amplitude` (1 spans the whole range), `period` in normalised time
 /// and the `phase` that puts the wave's zero at the end.
 struct ElasticShape {
+    ///@{
+    /// As above: the swing's amplitude, its period and its phase, in normalised time.
     float amplitude = 1.0f;
     float period = kElasticPeriod;
     float phase = kElasticPeriod / 4.0f;
+    ///@}
 };
 inline float ElasticWave(float t, const ElasticShape& e) {
     return e.amplitude * std::sin((t - e.phase) * kTwoPi / e.period);

@@ -28,9 +28,11 @@ class Tween {
     /// A handle to no tween.
     Tween() = default;
 
+    ///@{
     /// Running, or waiting out its delay; false once it completed, was killed or lost its target.
     [[nodiscard]] bool active() const;
     explicit operator bool() const { return active(); }
+    ///@}
 
     /// The curve of the motion; out-quad when none is set.
     Tween SetEase(Ease ease);
@@ -57,6 +59,7 @@ class Tween {
     /// the tween completed or was killed (the next frame when that has already happened).
     [[nodiscard]] WaitUntil WaitForCompletion() const;
 
+    /// Whether both handles name the same tween.
     bool operator==(const Tween&) const = default;
 
   private:

@@ -42,15 +42,21 @@ class TweenSystem {
     // is taken as 0: such a tween completes on its first advance. Without a `from` the start value
     // is read from the target when the tween starts (its first advance after any delay).
 
+    ///@{
     /// The world position of `target`.
     Tween Move(Transform& target, Vector3 to, float duration);
     Tween Move(Transform& target, Vector3 from, Vector3 to, float duration);
+    ///@}
+    ///@{
     /// The position of `target` relative to its parent.
     Tween MoveLocal(Transform& target, Vector3 to, float duration);
     Tween MoveLocal(Transform& target, Vector3 from, Vector3 to, float duration);
+    ///@}
+    ///@{
     /// The local scale of `target`.
     Tween Scale(Transform& target, Vector3 to, float duration);
     Tween Scale(Transform& target, Vector3 from, Vector3 to, float duration);
+    ///@}
     /// A plain float handed to `setter` on every advance.
     Tween Float(float from, float to, float duration, std::function<void(float)> setter);
     /// A float read with `getter` when the tween starts and written with `setter`.
