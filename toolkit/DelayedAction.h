@@ -12,6 +12,7 @@ namespace Pelk::Toolkit {
 /// `DelayedAction([this] { isActive = true; }, 0.3f).Execute(*this);`
 class DelayedAction {
   public:
+    /// An action that runs `run` once, `seconds` of game time after Execute.
     DelayedAction(std::function<void()> run, float seconds) : action(std::move(run)), delay(seconds) {}
 
     /// Starts the wait on `parent`; the task keeps its own copy of the action.

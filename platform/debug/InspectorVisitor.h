@@ -32,9 +32,13 @@ enum class FieldKind {
 /// One field met by the inspector: its path from the component ("speed", "gates[2].kind"), kind,
 /// nesting depth and its value as text (a reference's target name, a list's size).
 struct InspectedField {
+    /// Its path from the component, as above.
     std::string path;
+    /// What it holds.
     FieldKind kind = FieldKind::Int;
+    /// How deep in lists and records it is: 0 for a field of the component itself.
     int depth = 0;
+    /// Its value as the inspector shows it.
     std::string text;
     /// Marked read-only (itself or a list or record it is in): shown, never edited.
     bool readOnly = false;

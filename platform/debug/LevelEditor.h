@@ -18,6 +18,7 @@ namespace Pelk {
 /// component on one line), changing only what was edited: a file saved unchanged is the same bytes.
 class LevelEditor {
   public:
+    /// An editor of `engine`'s level, which outlives it; nothing is open at first.
     explicit LevelEditor(Engine& engine);
     ~LevelEditor();
     LevelEditor(const LevelEditor&) = delete;
@@ -26,8 +27,11 @@ class LevelEditor {
     /// Starts editing `root`, a copy of the template in `file` (a path below assets/); throws
     /// AssetError when the file cannot be read. Forgets the edits of the level before.
     void Open(SceneObject& root, const std::string& file);
+    /// Whether a level is being edited.
     [[nodiscard]] bool open() const;
+    /// The level's root object, or nullptr when none is open (or it was destroyed).
     [[nodiscard]] SceneObject* root() const;
+    /// The template file of the level, below assets/.
     [[nodiscard]] const std::string& file() const { return _file; }
 
     /// The part of the level a ray hits first: the level's own child holding the nearest drawn box
@@ -38,11 +42,16 @@ class LevelEditor {
 
     /// A local pose: position, rotation, scale.
     struct Pose {
+        ///@{
+        /// The local position (metres), rotation and scale.
         Vector3 position;
         Quaternion rotation;
         Vector3 scale{1, 1, 1};
+        ///@}
+        /// Whether all three are exactly equal.
         bool operator==(const Pose&) const = default;
     };
+    /// The object's local pose.
     [[nodiscard]] static Pose PoseOf(const SceneObject& obj);
     /// Sets a pose as one change that Undo takes back.
     void SetPose(SceneObject& obj, const Pose& pose);
@@ -53,15 +62,22 @@ class LevelEditor {
     SceneObject* Duplicate(SceneObject& obj);
     /// Takes a part out of the level (hidden, so Undo can bring it back).
     void Delete(SceneObject& obj);
+    ///@{
+    /// Takes back the last change, or makes the last one taken back again; false when there is none.
     bool Undo();
     bool Redo();
+    ///@}
+    ///@{
+    /// Whether Undo or Redo has a change to work on.
     [[nodiscard]] bool canUndo() const;
     [[nodiscard]] bool canRedo() const;
+    ///@}
 
     /// The template file as Save would write it.
     [[nodiscard]] std::string SaveText() const;
     /// Writes SaveText to the file (a temporary file renamed over it); false with `error()` set.
     bool Save();
+    /// Why the last Save failed; empty after one that worked.
     [[nodiscard]] const std::string& error() const { return _error; }
 
   private:
