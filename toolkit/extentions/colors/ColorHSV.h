@@ -22,10 +22,13 @@ class ColorHSV {
     /// The hexcone conversion of `c`'s r, g and b; `c`'s alpha is kept as it is, unclamped.
     explicit ColorHSV(Color c);
 
+    ///@{
+    /// Hue, saturation, value and alpha, each 0 to 1.
     [[nodiscard]] float h() const { return hue; }
     [[nodiscard]] float s() const { return saturation; }
     [[nodiscard]] float v() const { return value; }
     [[nodiscard]] float a() const { return alpha; }
+    ///@}
     /// Wrapped into [0, 1].
     void SetH(float h);
     /// Clamped to [0, 1].

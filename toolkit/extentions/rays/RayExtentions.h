@@ -30,11 +30,15 @@ namespace Pelk::Extentions::Rays {
 struct RayExtentions {
     /// What a query hit: a fresh record holds false, (0, 0, 0) and none.
     struct HitInfo {
+        /// Whether the query hit something that passed its tests.
         bool isHit = false;
+        /// Where, in world space.
         Vector3 hitPoint;
+        /// The object hit.
         Ref<SceneObject> go;
     };
 
+    ///@{
     /// The point that `cam`'s forward ray hits, when the hit passes the tag test (empty tag: any)
     /// and, if `go` is given, is `go` itself; otherwise (0, 0, 0).
     [[nodiscard]] static Vector3 GetRayHitPoint(const Ray& ray, std::string_view _tag, const SceneObject* go,
@@ -44,7 +48,9 @@ struct RayExtentions {
     [[nodiscard]] static Vector3 GetRayHitPoint(const Ray& ray, std::string_view _tag, const Camera* cam);
     [[nodiscard]] static Vector3 GetRayHitPoint(const Ray& ray, const SceneObject* go);
     [[nodiscard]] static Vector3 GetRayHitPoint(const Ray& ray, const SceneObject* go, const Camera* cam);
+    ///@}
 
+    ///@{
     /// Whether `cam`'s pointer ray hits, within 100 units, something that passes the tag test (empty
     /// tag: any) and, if `go` is given, is `go` itself.
     [[nodiscard]] static bool IsMouseOverObject(const Ray& ray, std::string_view _tag, const SceneObject* go,
@@ -54,6 +60,7 @@ struct RayExtentions {
     [[nodiscard]] static bool IsMouseOverObject(const Ray& ray, std::string_view _tag, const Camera* cam);
     [[nodiscard]] static bool IsMouseOverObject(const Ray& ray, const SceneObject* go);
     [[nodiscard]] static bool IsMouseOverObject(const Ray& ray, const SceneObject* go, const Camera* cam);
+    ///@}
 
     /// The point where the line from the main camera to `target` first hits something tagged
     /// `_tag` (whatever lies first counts, not only `target`); (0, 0, 0) when the first hit has
@@ -66,6 +73,7 @@ struct RayExtentions {
     /// Matched", "No Hit Collision 2").
     static Vector3 GetRayHitPointOfMouse(const Ray& ray, std::string_view _tag);
 
+    ///@{
     /// The first hit on the line from the main camera to `target`, on the layers of `layer`
     /// (empty tag: any). A hit with another tag gives a record with `isHit` false.
     [[nodiscard]] static HitInfo GetRayInfoToObject(const Ray& ray, std::string_view _tag,
@@ -75,12 +83,16 @@ struct RayExtentions {
     [[nodiscard]] static HitInfo GetRayInfoToObject(const Ray& ray, const Transform* target);
     [[nodiscard]] static HitInfo GetRayInfoToObject(const Ray& ray, const Transform* target,
                                                     std::uint32_t layer);
+    ///@}
 
+    ///@{
     /// The first hit of the main camera's pointer ray on the layers of `mask` (empty tag: any).
     [[nodiscard]] static HitInfo GetRayHitInfo(const Ray& ray, std::string_view _tag, std::uint32_t mask);
     [[nodiscard]] static HitInfo GetRayHitInfo(const Ray& ray);
     [[nodiscard]] static HitInfo GetRayHitInfo(const Ray& ray, std::string_view _tag);
+    ///@}
 
+    ///@{
     /// The T on the object under the pointer, when that object is tagged `_tag`; nullptr otherwise.
     /// Writes "ITS NULL" to the debug log before throwing when there is no main camera.
     template <class T>
@@ -93,7 +105,9 @@ struct RayExtentions {
     [[nodiscard]] static T* GetObjectWithMouseRay(const Ray& ray, std::string_view _tag) {
         return GetObjectWithMouseRay<T>(ray, _tag, NamedDefaultMask());
     }
+    ///@}
 
+    ///@{
     /// The T on the first object on the line from the main camera to `target`, when that object is
     /// tagged `_tag`; nullptr otherwise.
     template <class T>
@@ -107,7 +121,9 @@ struct RayExtentions {
                                                      const Transform* target) {
         return GetObjectWithRayToObject<T>(ray, _tag, target, NamedDefaultMask());
     }
+    ///@}
 
+    ///@{
     /// The T of every object tagged `_tag` that the main camera's pointer ray passes within 100
     /// units, in the order the physics returns the hits (once per collider hit); empty when none.
     template <class T>
@@ -119,7 +135,9 @@ struct RayExtentions {
     [[nodiscard]] static std::vector<T*> GetObjectsWithMouseRay(const Ray& ray, std::string_view _tag) {
         return GetObjectsWithMouseRay<T>(ray, _tag, NamedDefaultMask());
     }
+    ///@}
 
+    ///@{
     /// The same along the line from the main camera towards `target`.
     template <class T>
     [[nodiscard]] static std::vector<T*> GetObjectsWithRayToObject(const Ray& ray, std::string_view _tag,
@@ -132,17 +150,24 @@ struct RayExtentions {
                                                                    const Transform* target) {
         return GetObjectsWithRayToObject<T>(ray, _tag, target, NamedDefaultMask());
     }
+    ///@}
 
+    ///@{
     /// Where the main camera's pointer ray meets the world plane of constant x (a plane behind
     /// the ray gives a point behind it; a ray along the plane gives the ray's origin).
     [[nodiscard]] static Vector3 GetWorldPositionOnPlaneX(const Ray& ray, float x);
     [[nodiscard]] static Vector3 GetWorldPositionOnPlaneX(const Ray& ray, const Transform* t);
+    ///@}
+    ///@{
     /// The same for the world plane of constant y.
     [[nodiscard]] static Vector3 GetWorldPositionOnPlaneY(const Ray& ray, float y);
     [[nodiscard]] static Vector3 GetWorldPositionOnPlaneY(const Ray& ray, const Transform* t);
+    ///@}
+    ///@{
     /// The same for the world plane of constant z.
     [[nodiscard]] static Vector3 GetWorldPositionOnPlaneZ(const Ray& ray, float z);
     [[nodiscard]] static Vector3 GetWorldPositionOnPlaneZ(const Ray& ray, const Transform* t);
+    ///@}
     /// The same for the plane across the main camera's right axis through (t's x, camera's y and z).
     [[nodiscard]] static Vector3 GetWorlPositionOnXLocal(const Ray& ray, const Transform* t);
     /// The same for the plane across the camera's up axis through (camera's x, t's y, camera's z).
