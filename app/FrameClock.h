@@ -6,10 +6,7 @@
 #include <vector>
 
 #include "app/RunPlan.h"
-
-namespace Pelk {
-struct ProjectSettings;
-}
+#include "platform/fwd.h"
 
 /// Where each frame's time comes from: one tick of the project's settings (fixed), the wall clock,
 /// a recording's frame times, or the wall clock until the ticks of a recording are played (paced).

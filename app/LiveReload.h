@@ -3,9 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace Pelk {
-class Engine;
-}
+#include "platform/fwd.h"
 
 /// Watches the assets folder with the kernel's file notifications (inotify) and, between frames,
 /// reloads the running scene when a content file changed: levels, templates, materials, project

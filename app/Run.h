@@ -16,9 +16,6 @@
 
 class LiveReload;
 class RunSummary;
-namespace Pelk {
-class AnalyticsUploader;
-}
 
 /// One run of the game in three parts: SetUp, then Step once a frame until it says the run is
 /// over, then End. A native program calls Step in a loop; a browser calls it from its frame

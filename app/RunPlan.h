@@ -4,10 +4,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
-
-namespace Pelk {
-struct Recording;
-}
+#include "platform/fwd.h"
 
 /// How frames get their time.
 enum class Pacing {

@@ -2,9 +2,7 @@
 
 #include <string>
 
-namespace Pelk {
-class Engine;
-}
+#include "platform/fwd.h"
 
 /// Registers every component type of the game (and the operations that buttons can call), so
 /// scene and template files can name them. Each folder registers its own.

@@ -44,6 +44,7 @@ struct EngineOptions;
 
 // Input and tweens.
 class Input;
+struct Recording;
 class Tween;
 class TweenSystem;
 
@@ -62,10 +63,15 @@ class Canvas;
 struct DrawList;
 class FontMetrics;
 class LabelShield;
+class LineRenderer;
 class Material;
 class Mesh;
+class MeshRenderer;
+class ParticleBurst;
 class RectLayout;
 class RenderBackend;
+class Renderer;
+class SkinnedMeshRenderer;
 class Sprite;
 class TextLabel;
 class UiButton;
@@ -73,12 +79,14 @@ struct UiDrawList;
 class UiGraphic;
 class UiGroup;
 class UiImage;
+class UiText;
 
-// Audio.
+// Audio and services.
 class AudioClip;
 class AudioDevice;
 class AudioMixer;
 class AudioSource;
+class AnalyticsUploader;
 
 // The window and the debug overlay.
 class DebugOverlay;

@@ -2,10 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-
-namespace Pelk {
-class SceneObject;
-}
+#include "platform/fwd.h"
 
 /// A course object that breaks when something meets it hard enough: the broken version takes its
 /// place, its pieces blown apart from the point of impact, and the object itself is hidden for good.

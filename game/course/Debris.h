@@ -4,10 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-
-namespace Pelk {
-class Rigidbody;
-}
+#include "platform/fwd.h"
 
 /// The pieces of a broken object: each piece's body is switched off once the piece has come to
 /// rest, reaches the ground's height (pieces pass through the ground, which only characters may

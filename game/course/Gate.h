@@ -4,11 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-
-namespace Pelk {
-class TextLabel;
-class Transform;
-}  // namespace Pelk
+#include "platform/fwd.h"
 
 /// A gate on the course: a character passing through it gets `value` added to its counter, or its
 /// counter multiplied by `value`. A moving gate travels back and forth between two points.

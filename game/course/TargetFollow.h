@@ -2,10 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-
-namespace Pelk {
-class Transform;
-}
+#include "platform/fwd.h"
 
 /// Keeps its object at the world position of `target` while a level is being played; it stays
 /// where it is otherwise, and takes no rotation. The camera rig rides on one.

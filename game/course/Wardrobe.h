@@ -5,12 +5,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Reflect.h"
+#include "platform/fwd.h"
 #include "platform/render/Material.h"
-
-namespace Pelk {
-class SceneObject;
-class SkinnedMeshRenderer;
-}  // namespace Pelk
 
 /// Dresses a character at random when it starts: skin, eyes, hair and clothes from two lists of
 /// materials, one of three hair styles and one of three beards or none. Each call of its two

@@ -2,10 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-
-namespace Pelk {
-class Rigidbody;
-}
+#include "platform/fwd.h"
 
 /// Lets a held body (a wheel) go when anything enters its trigger volume.
 class WheelController : public Pelk::Component {

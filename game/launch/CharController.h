@@ -4,14 +4,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/fwd.h"
 #include "platform/math/Vector3.h"
-
-namespace Pelk {
-class Rigidbody;
-class SceneObject;
-class TextLabel;
-class Transform;
-}  // namespace Pelk
 
 /// A character of the row: an animated form that waits, and a ragdoll form with the same bones that
 /// is shown and pushed when the launcher throws it. Its counter `year` is shown above it.

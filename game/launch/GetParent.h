@@ -2,12 +2,9 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/fwd.h"
 
 class CharController;
-
-namespace Pelk {
-class SceneObject;
-}
 
 /// Sits on every body part of a ragdoll: leads the course back to the part's character and spawns
 /// the character's contact effect where the part hits something.

@@ -2,10 +2,7 @@
 
 #include "game/flow/Singleton.h"
 #include "platform/core/Ref.h"
-
-namespace Pelk {
-class Transform;
-}
+#include "platform/fwd.h"
 
 /// Holds the launcher arm, whose position decides the direction of every push.
 class PlayerController : public Singleton<PlayerController> {

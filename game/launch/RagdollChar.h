@@ -4,13 +4,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/fwd.h"
 #include "platform/math/Vector3.h"
-
-namespace Pelk {
-class Rigidbody;
-class SceneObject;
-class SkinnedMeshRenderer;
-}  // namespace Pelk
 
 /// A ragdoll on its own, thrown by a single push of its hips (the trajectory preview uses it).
 class RagdollChar : public Pelk::Component {

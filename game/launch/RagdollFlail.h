@@ -1,12 +1,8 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/fwd.h"
 #include "platform/math/Vector3.h"
-
-namespace Pelk {
-class Random;
-class Rigidbody;
-}  // namespace Pelk
 
 /// Sits on a ragdoll's hips and gives the thrown ragdoll its tumble: at the launch push the whole
 /// body is set turning about a level axis drawn at random (head over heels, a cartwheel, or between

@@ -5,15 +5,10 @@
 #include "game/flow/Singleton.h"
 #include "platform/core/FrameTask.h"
 #include "platform/core/Ref.h"
+#include "platform/fwd.h"
 #include "platform/math/Vector3.h"
 
 class CharController;
-
-namespace Pelk {
-class SceneObject;
-class Transform;
-class UiImage;
-}  // namespace Pelk
 
 /// Turns the pointer into game actions: a press, each frame of a hold and a release go to the
 /// handlers of the current touch type. The core type aims the launcher and fires the row of

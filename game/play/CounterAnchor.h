@@ -2,10 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-
-namespace Pelk {
-class Transform;
-}
+#include "platform/fwd.h"
 
 /// Carries a character's counter label: its object stays at the world position of `target` (the
 /// ragdoll's hips), so the label above it shows over the waiting character, whose hidden ragdoll

@@ -4,11 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-
-namespace Pelk {
-class Joint;
-class Rigidbody;
-}  // namespace Pelk
+#include "platform/fwd.h"
 
 /// Lays a ragdoll to rest once it has come to a stop where it stays: on the hips of a ragdoll form,
 /// it watches the bodies below it, and when the hips are on one of the settled layers (the finish

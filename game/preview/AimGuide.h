@@ -7,14 +7,9 @@
 #include "platform/core/Random.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
+#include "platform/fwd.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
-
-namespace Pelk {
-class LineRenderer;
-class SceneObject;
-class Transform;
-}  // namespace Pelk
 
 class CharController;
 class ProjectionLine;

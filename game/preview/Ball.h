@@ -5,13 +5,8 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/fwd.h"
 #include "platform/math/Vector3.h"
-
-namespace Pelk {
-class AudioSource;
-class Rigidbody;
-class SceneObject;
-}  // namespace Pelk
 
 /// A cannon ball: launched by one push, it spawns a puff and plays a random impact sound at every
 /// contact. The preview's ghost ball does neither.

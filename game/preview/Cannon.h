@@ -3,12 +3,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-
-namespace Pelk {
-class AudioSource;
-class ParticleBurst;
-class Transform;
-}  // namespace Pelk
+#include "platform/fwd.h"
 
 class Ball;
 class Projection;

@@ -4,16 +4,8 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
+#include "platform/fwd.h"
 #include "platform/math/Vector3.h"
-
-namespace Pelk {
-class Engine;
-class LineRenderer;
-class PhysicsWorld;
-class Scene;
-class SceneObject;
-class Transform;
-}  // namespace Pelk
 
 /// What the two trajectory previews share: their private scene with its own physics world, the
 /// copies of the course's obstacles in it, and the ghost that each simulation steps.

@@ -5,15 +5,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/fwd.h"
 #include "platform/math/Vector3.h"
-
-namespace Pelk {
-class LineRenderer;
-class PhysicsWorld;
-class Scene;
-class SceneObject;
-class Transform;
-}  // namespace Pelk
 
 class Ball;
 

@@ -5,17 +5,9 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/fwd.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
-
-namespace Pelk {
-class LineRenderer;
-class PhysicsWorld;
-class Rigidbody;
-class Scene;
-class SceneObject;
-class Transform;
-}  // namespace Pelk
 
 class RagdollChar;
 

@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/StateTable.h"
+#include "platform/fwd.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
@@ -12,10 +13,6 @@
 #include <memory>
 #include <vector>
 
-namespace Pelk {
-class MeshRenderer;
-class Transform;
-}  // namespace Pelk
 class AimGuide;
 class CharController;
 class FinishTrigger;

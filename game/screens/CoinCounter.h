@@ -4,12 +4,7 @@
 #include "platform/core/FrameTask.h"
 #include "platform/core/Ref.h"
 #include "platform/core/StateTable.h"
-
-namespace Pelk {
-class SceneObject;
-class UiText;
-class Transform;
-}  // namespace Pelk
+#include "platform/fwd.h"
 
 /// The coin balance on the screen: shown on the main menu, counted up on the success panel by the
 /// score the level has just added, and by the bonus a claimed prize adds, with a few coins flying

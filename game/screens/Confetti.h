@@ -6,10 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/StateTable.h"
-
-namespace Pelk {
-class SceneObject;
-}
+#include "platform/fwd.h"
 
 /// A short celebration on the success panel: coloured paper pieces falling and turning across
 /// the screen. Copies of a hidden piece are made when the scene starts and shown when it bursts

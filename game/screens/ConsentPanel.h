@@ -2,12 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-
-namespace Pelk {
-class SceneObject;
-class UiGroup;
-class UiText;
-}  // namespace Pelk
+#include "platform/fwd.h"
 
 /// The question whether to share anonymous play statistics, in a card of its own over whatever
 /// screen hosts it: asked once at first start (when the engine asks for it), and opened again from

@@ -7,18 +7,10 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/StateTable.h"
+#include "platform/fwd.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
 
-namespace Pelk {
-struct Contact;
-class Material;
-class UiImage;
-class TextLabel;
-class UiText;
-class Renderer;
-class SceneObject;
-}  // namespace Pelk
 class CharController;
 class Gate;
 

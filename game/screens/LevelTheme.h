@@ -4,13 +4,9 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/fwd.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
-
-namespace Pelk {
-class Material;
-class SceneObject;
-}  // namespace Pelk
 
 /// The look of a group of levels, kept in a theme template (assets/templates/Theme*.json): the
 /// sky, the light's ambient colours, the ground and runway, and the trees around the course.

@@ -4,10 +4,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/StateTable.h"
-
-namespace Pelk {
-class AudioSource;
-}
+#include "platform/fwd.h"
 
 /// The game's sounds, one clip for each moment a player hears, played through the audio source
 /// on its object. Every sound obeys the sound switch (SaveLoadManager::HasSound) and has its own

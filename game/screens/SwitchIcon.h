@@ -5,10 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/StateTable.h"
-
-namespace Pelk {
-class SceneObject;
-}
+#include "platform/fwd.h"
 
 /// The state of a settings switch drawn plainly: a stroke across the switch's icon (or an "OFF"
 /// face) shown while the stored switch (vibration, sound or screen shake) is off, and an "ON" face

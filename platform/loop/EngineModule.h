@@ -1,8 +1,8 @@
 #pragma once
 
-namespace Pelk {
+#include "platform/fwd.h"
 
-class Scene;
+namespace Pelk {
 
 /// A subsystem that hooks into the frame loop (physics, drawing, audio, device services).
 /// Hooks run in the order the modules were added.

@@ -1,11 +1,7 @@
 #pragma once
 
+#include "platform/fwd.h"
 #include "platform/math/Color.h"
-
-namespace Pelk {
-class MeshRenderer;
-class UiGraphic;
-}  // namespace Pelk
 
 namespace Pelk::Extentions::Colors {
 

@@ -6,13 +6,9 @@
 
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
+#include "platform/fwd.h"
 #include "platform/math/Ray.h"
 #include "platform/math/Vector3.h"
-
-namespace Pelk {
-class Camera;
-class Transform;
-}  // namespace Pelk
 
 namespace Pelk::Extentions::Rays {
 

@@ -4,11 +4,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/fwd.h"
 #include "platform/math/Vector3.h"
-
-namespace Pelk {
-class Transform;
-}
 
 namespace Pelk::Extentions::Transforms {
 

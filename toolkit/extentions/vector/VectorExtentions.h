@@ -2,13 +2,10 @@
 
 #include <optional>
 
+#include "platform/fwd.h"
 #include "platform/math/Ray.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
-
-namespace Pelk {
-class Transform;
-}
 
 namespace Pelk::Extentions::Vector {
 
