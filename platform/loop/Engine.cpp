@@ -114,7 +114,15 @@ EngineModule& Engine::AddModule(std::unique_ptr<EngineModule> m) {
     return ref;
 }
 
+void Engine::Step(float dt) {
+    // The facades that this frame's game code calls reach this engine, whichever was made last.
+    EngineContext::Scope current(_context);
+    _tickFraction = 1.0f;
+    Frame(dt, true);
+}
+
 void Engine::Advance(float dt, std::int64_t lastTick) {
+    // One scope for every tick of the display's frame, as Step has for its one.
     EngineContext::Scope current(_context);
     if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
     const ProjectSettings& settings = _assets->settings();
@@ -130,8 +138,6 @@ void Engine::Advance(float dt, std::int64_t lastTick) {
 }
 
 void Engine::Frame(float dt, bool draw) {
-    // The facades that this frame's game code calls reach this engine, whichever was made last.
-    EngineContext::Scope current(_context);
     if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
     const ProjectSettings& settings = _assets->settings();
     _clock.unscaledDeltaTime = dt;

@@ -53,10 +53,7 @@ class Engine {
 
     /// One frame of `dt` seconds of real time, in this order: input, fixed physics steps,
     /// pending starts, frame events, frame tasks, tweens, late frame, draw, deferred work.
-    void Step(float dt) {
-        _tickFraction = 1.0f;
-        Frame(dt, true);
-    }
+    void Step(float dt);
     /// One displayed frame of `dt` seconds of real time: every game tick of the project's tick
     /// length (`tickTimestep`) that has begun by then, then one draw. The same input gives the same
     /// game at any frame rate: the window and headless runs use this. No tick past number
@@ -180,6 +177,7 @@ class Engine {
     }
 
   private:
+    /// One frame; the caller (Step, Advance) has made this engine's context the current one.
     void Frame(float dt, bool draw);
     void RunDeferred();
     void DoLoadScene(const std::string& name);
