@@ -280,9 +280,6 @@ std::string Clash(const Options& o, const CLI::App& cli, const std::string& leve
         return "--replay plays a recording as it is: no --autoplay, --input, --level or --record with it";
     if (o.realTime && o.replay.empty()) return "--real-time goes with --replay";
     if (o.partial && o.replay.empty()) return "--partial goes with --replay";
-    // The display's pace needs a display: headless frames would come as fast as a core can go.
-    if (o.realTime && o.headless) return "--real-time plays at a display's pace: not with --headless";
-    if (o.edit && o.headless) return "--edit opens the editor in a window: not with --headless";
     if (cli.count("--at") > 0 && o.screenshot.empty()) return "--at goes with --screenshot";
     if (!o.inputScript.empty() && IsRecording(o.inputScript))
         return o.inputScript + " is a recording: use --replay " + o.inputScript;

@@ -70,13 +70,13 @@ RunPlan PlanRun(const Options& o, const Pelk::Recording* replay, bool hasDisplay
 
     // What needs a window is refused before playing a minute headless for nothing.
     const char* needsWindow = o.edit       ? "--edit opens the level editor in a window"
-                              : o.realTime ? "--real-time plays at a display's pace"
+                              : o.realTime ? "--real-time plays at a display's pace, in a window"
                                            : nullptr;
     if (plan.headless && needsWindow)
-        Refuse(
-            plan,
-            std::string(needsWindow) + ": there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)",
-            kExitUsage);
+        Refuse(plan,
+               std::string(needsWindow) +
+                   ": this run has none (--headless, or neither DISPLAY nor WAYLAND_DISPLAY is set)",
+               kExitUsage);
     // A screenshot the run would never reach is refused before playing it.
     const double at = o.screenshotAt;
     if (!o.screenshot.empty() &&

@@ -130,12 +130,13 @@ TEST_F(ProgramTest, RefusesNonsenseWithAUsageError) {
         {{"--screenshot", "", "--headless"}, "--screenshot: expected a file name"},
         {{"--input", recording}, recording + " is a recording: use --replay"},
         {{"--partial", "--headless"}, "--partial goes with --replay"},
-        {{"--edit", "--headless"}, "--edit opens the editor in a window"},
+        {{"--edit", "--headless"}, "--edit opens the level editor in a window: this run has none"},
         // Headless, the display's pace would be a core spinning through empty frames.
-        {{"--replay", recording, "--real-time", "--headless"}, "--real-time plays at a display's pace"},
-        {{"--replay", recording, "--real-time"}, "--real-time plays at a display's pace"},
+        {{"--replay", recording, "--real-time", "--headless"},
+         "--real-time plays at a display's pace, in a window"},
+        {{"--replay", recording, "--real-time"}, "--real-time plays at a display's pace, in a window"},
         // Without a display the editor would never show: said at once instead of a minute's play.
-        {{"--edit"}, "--edit opens the level editor in a window: there is no display"},
+        {{"--edit"}, "--edit opens the level editor in a window: this run has none"},
     };
     for (const auto& c : cases) {
         std::string shown;

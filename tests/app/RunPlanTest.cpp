@@ -130,8 +130,10 @@ TEST(RunPlan, RefusesWhatTheRunCannotDo) {
         int code;
         std::string says;
     };
-    Options edit, realTime, late, beyond;
+    Options edit, realTime, headlessEdit, late, beyond;
     edit.edit = true;
+    headlessEdit.edit = true;
+    headlessEdit.headless = true;
     realTime.realTime = true;
     realTime.replay = "run.rec";
     late.headless = true;
@@ -141,9 +143,14 @@ TEST(RunPlan, RefusesWhatTheRunCannotDo) {
     beyond.seconds = 2.0;
     beyond.screenshotAt = 2.5;
     const Pelk::Recording r = Recorded();
+    auto noWindow = [](const std::string& what) {
+        return what + ": this run has none (--headless, or neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    };
     const std::vector<Case> cases = {
-        {edit, false, 64, "--edit opens the level editor in a window: there is no display"},
-        {realTime, false, 64, "--real-time plays at a display's pace: there is no display"},
+        {edit, false, 64, noWindow("--edit opens the level editor in a window")},
+        {realTime, false, 64, noWindow("--real-time plays at a display's pace, in a window")},
+        // --headless asks for no window as a missing display does: the same check, the same words.
+        {headlessEdit, true, 64, noWindow("--edit opens the level editor in a window")},
         {late, true, 1, "--at 61 is not a time within the run (0 to 60 s)"},
         {beyond, true, 1, "--at 2.5 is not a time within the run (0 to 2 s)"},
     };
