@@ -90,17 +90,6 @@ CLI::Validator FileName() {
         [](std::string& path) -> std::string { return path.empty() ? "expected a file name" : ""; }, "");
 }
 
-/// Whether the file starts as a recording written by --record does.
-bool IsRecording(const std::string& path) {
-    std::ifstream in(path);
-    std::string word;
-    while (in >> word) {
-        if (word[0] != '#') return word == "pelk-recording";
-        std::getline(in, word);
-    }
-    return false;
-}
-
 CLI::Validator InputFile() {
     return CLI::Validator(
         [](std::string& path) -> std::string {
@@ -266,7 +255,7 @@ std::string Roff(const std::string& text) {
     return out;
 }
 
-/// Options that cannot go together, and an input file that is a recording; empty when none.
+/// Options that cannot go together; empty when none.
 std::string Clash(const Options& o, const CLI::App& cli, const std::string& levels) {
     // Autoplay holds the pointer itself; a recorded input on top would never let the row go.
     if (o.autoplay && !o.inputScript.empty()) return "--autoplay and --input cannot be used together";
@@ -281,8 +270,6 @@ std::string Clash(const Options& o, const CLI::App& cli, const std::string& leve
     if (o.realTime && o.replay.empty()) return "--real-time goes with --replay";
     if (o.partial && o.replay.empty()) return "--partial goes with --replay";
     if (cli.count("--at") > 0 && o.screenshot.empty()) return "--at goes with --screenshot";
-    if (!o.inputScript.empty() && IsRecording(o.inputScript))
-        return o.inputScript + " is a recording: use --replay " + o.inputScript;
     return {};
 }
 

@@ -49,6 +49,17 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
+/// Whether a text starts as a recording written by --record does (its first word past comments).
+bool IsRecording(const std::string& text) {
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word) {
+        if (word[0] != '#') return word == "pelk-recording";
+        std::getline(in, word);
+    }
+    return false;
+}
+
 }  // namespace
 
 Run::Run(Options options, AssetsFolder assets, std::function<void(const std::string&)> line)
@@ -63,6 +74,19 @@ std::optional<int> Run::SetUp() {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pelk-launch: %s: %s\n", o.replay.c_str(), e.what());
         return kExitFailure;
+    }
+    if (!o.inputScript.empty()) {
+        try {
+            _inputText = ReadFile(o.inputScript);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "pelk-launch: %s\n", e.what());
+            return kExitFailure;
+        }
+        if (IsRecording(_inputText)) {
+            std::fprintf(stderr, "pelk-launch: %s is a recording: use --replay %s\n", o.inputScript.c_str(),
+                         o.inputScript.c_str());
+            return kExitUsage;
+        }
     }
     if (_replay && !_replay->complete() && !o.partial)
         std::fprintf(stderr,
@@ -155,8 +179,8 @@ void Run::StartScene() {
     if (_plan.scene.empty()) _plan.scene = engine.assets().HasScene("Game") ? "Game" : "Demo";
     engine.LoadSceneNow(_plan.scene);
     if (!_options.inputScript.empty())
-        engine.input().AddSource(std::make_unique<Pelk::ScriptedInput>(
-            Pelk::ScriptedInput::Parse(ReadFile(_options.inputScript))));
+        engine.input().AddSource(
+            std::make_unique<Pelk::ScriptedInput>(Pelk::ScriptedInput::Parse(_inputText)));
     if (_replay) {
         engine.input().AddSource(Pelk::MakeInputSource(*_replay));
         // A replay plays its recording alone: the device's pointer (one that enters the window as

@@ -28,8 +28,8 @@ class Run {
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
 
-    /// Reads the recording, works out the plan, starts the engine and the scene. Returns the exit
-    /// code when the run cannot start; throws what the engine throws.
+    /// Reads the recording and the input timeline, works out the plan, starts the engine and the
+    /// scene. Returns the exit code when the run cannot start; throws what the engine throws.
     [[nodiscard]] std::optional<int> SetUp();
     /// Plays one frame; false once the run is over.
     [[nodiscard]] bool Step();
@@ -50,6 +50,8 @@ class Run {
     std::function<void(const std::string&)> _line;
     std::chrono::steady_clock::time_point _wallStart = std::chrono::steady_clock::now();
     std::optional<Pelk::Recording> _replay;
+    /// The --input timeline's text, read once by SetUp.
+    std::string _inputText;
     RunPlan _plan;
     std::unique_ptr<Pelk::Engine> _engine;
     std::unique_ptr<Pelk::AnalyticsUploader> _uploader;
