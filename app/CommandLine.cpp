@@ -188,18 +188,14 @@ void DescribeSetup(CLI::App& cli, Options& o) {
         ->type_name("URL")
         ->check(HttpUrl())
         ->group(setup);
-    cli.add_option(
-           "--analytics-ca", o.analyticsCa,
-           "Trust only this certificate (or CA) for an https:// analytics URL: the studio's store pinned")
-        ->type_name("FILE")
-        ->check(CLI::ExistingFile)
-        ->group(setup);
-    cli.add_option("--analytics-password-file", o.analyticsPasswordFile,
-                   "The analytics store user's password, the first line of FILE (mode 0600); the user is "
-                   "the URL's, as in https://game@host/")
-        ->type_name("FILE")
-        ->check(CLI::ExistingFile)
-        ->group(setup);
+    auto file = [&](const char* name, std::string& into, const char* help) {
+        cli.add_option(name, into, help)->type_name("FILE")->check(CLI::ExistingFile)->group(setup);
+    };
+    file("--analytics-ca", o.analyticsCa,
+         "Trust only this certificate (or CA) for an https:// analytics URL: the studio's store pinned");
+    file("--analytics-password-file", o.analyticsPasswordFile,
+         "The analytics store user's password, the first line of FILE (mode 0600); the user is the URL's, "
+         "as in https://game@host/");
     cli.add_option("--analytics-consent", o.analyticsConsent,
                    "Answer whether to share anonymous play statistics, yes or no, and keep the answer "
                    "(a headless run that was never answered shares nothing)")
