@@ -6,12 +6,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/FrameTask.h"
 #include "platform/core/Ref.h"
+#include "platform/fwd.h"
 #include "platform/math/Color.h"
-
-namespace Pelk {
-class UiImage;
-class UiText;
-}  // namespace Pelk
 
 /// Where the player stands, on the main menu: the chapter the next level belongs to (levels in
 /// groups of five, as the courses are built) and a dot for each of its levels, done, next or

@@ -2,14 +2,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/fwd.h"
 #include "platform/math/Vector2.h"
-
-namespace Pelk {
-class RectLayout;
-class Transform;
-class UiGroup;
-class UiImage;
-}  // namespace Pelk
 
 /// The first level's lesson: until the first character is launched, an animated hand presses,
 /// holds and drags across the screen in a loop, a ring under its fingertip while it holds. It fades

@@ -3,14 +3,9 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/StateTable.h"
+#include "platform/fwd.h"
 
 class ConsentPanel;
-
-namespace Pelk {
-class SceneObject;
-class UiGroup;
-class UiText;
-}  // namespace Pelk
 
 /// One card for the game's switches (sound, vibration, screen shake), shown two ways: as the pause
 /// panel of a running level (the pause control or Escape, the phone's back key), with resume and
