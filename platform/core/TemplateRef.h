@@ -31,8 +31,10 @@ struct TemplateRef {
     }
     /// As above, from the current engine's assets.
     [[nodiscard]] T* Get() const { return Get(*EngineContext::Current().assets); }
+    /// Whether it names a template (built or not).
     explicit operator bool() const { return !name.empty(); }
 
+    /// Its one stored field, the name, under "template" as a template reference is written.
     void Reflect(FieldVisitor& v) { v("template", name); }
 };
 
