@@ -40,22 +40,29 @@ Tween Tween::SetLoops(int loops, LoopType type) {
 
 Tween Tween::SetDelay(float seconds) {
     if (auto* s = _system ? _system->Find(*this) : nullptr; s && !s->started)
-        s->delayLeft = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0;
+        _system->ColdAt(_index).delayLeft = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0;
     return *this;
 }
 
 Tween Tween::OnUpdate(std::function<void()> callback) {
-    if (auto* s = _system ? _system->Find(*this) : nullptr) s->onUpdate = std::move(callback);
+    if (auto* s = _system ? _system->Find(*this) : nullptr) {
+        s->hasUpdate = static_cast<bool>(callback);
+        _system->ColdAt(_index).onUpdate = std::move(callback);
+    }
     return *this;
 }
 
 Tween Tween::OnComplete(std::function<void()> callback) {
-    if (auto* s = _system ? _system->Find(*this) : nullptr) s->onComplete = std::move(callback);
+    if (_system && _system->Find(*this)) _system->ColdAt(_index).onComplete = std::move(callback);
     return *this;
 }
 
 Tween Tween::LinkTo(const Object& host) {
-    if (auto* s = _system ? _system->Find(*this) : nullptr) s->linkLife = host.lifeBlock();
+    if (auto* s = _system ? _system->Find(*this) : nullptr) {
+        TweenSystem::SlotCold& c = _system->ColdAt(_index);
+        c.linkLife = host.lifeBlock();
+        s->linkLife = c.linkLife.get();
+    }
     return *this;
 }
 

@@ -12,7 +12,6 @@ namespace Pelk {
 
 namespace {
 
-constexpr std::uint32_t kBlockSize = 1u << 7;
 // The same allowance the frame tasks give a wait, so that sums of frame times that land on a
 // duration end it on that frame.
 constexpr double kTolerance = 1e-6;
@@ -46,7 +45,11 @@ TweenSystem::~TweenSystem() {
 }
 
 TweenSystem::Slot& TweenSystem::At(std::uint32_t index) const {
-    return _blocks[index >> kBlockShift][index & (kBlockSize - 1)];
+    return _blocks[index >> kBlockShift]->hot[index & (kBlockSize - 1)];
+}
+
+TweenSystem::SlotCold& TweenSystem::ColdAt(std::uint32_t index) const {
+    return _blocks[index >> kBlockShift]->cold[index & (kBlockSize - 1)];
 }
 
 TweenSystem::Slot* TweenSystem::Find(const Tween& handle) const {
@@ -58,10 +61,9 @@ TweenSystem::Slot* TweenSystem::Find(const Tween& handle) const {
 }
 
 Tween TweenSystem::Create(Kind kind, Transform* target, float duration) {
-    static_assert(kBlockSize == (1u << kBlockShift));
     if (_free.empty()) {
         auto base = static_cast<std::uint32_t>(_blocks.size() * kBlockSize);
-        _blocks.push_back(std::make_unique<Slot[]>(kBlockSize));
+        _blocks.push_back(std::make_unique<Block>());
         // Hand out low indices first.
         for (std::uint32_t i = kBlockSize; i-- > 0;) _free.push_back(base + i);
     }
@@ -71,12 +73,15 @@ Tween TweenSystem::Create(Kind kind, Transform* target, float duration) {
     std::uint32_t generation = s.generation;
     s = Slot{};
     s.generation = generation;
+    s.index = index;
     s.state = Slot::State::Running;
     s.kind = kind;
     s.duration = SaneDuration(duration);
     if (target) {
         s.target = target;
-        s.targetLife = detail::LifeOf(target);
+        SlotCold& c = ColdAt(index);
+        c.targetLife = detail::LifeOf(target);
+        s.targetLife = c.targetLife.get();
     }
     _order.push_back(index);
     return Tween(this, index, generation);
@@ -125,7 +130,7 @@ Tween TweenSystem::Float(float from, float to, float duration, std::function<voi
     s.from = {from, 0.0f, 0.0f};
     s.to = {to, 0.0f, 0.0f};
     s.fromGiven = true;
-    s.setter = std::move(setter);
+    ColdAt(t._index).setter = std::move(setter);
     return t;
 }
 
@@ -134,8 +139,9 @@ Tween TweenSystem::To(std::function<float()> getter, std::function<void(float)> 
     Tween t = Create(Kind::Float, nullptr, duration);
     Slot& s = At(t._index);
     s.to = {to, 0.0f, 0.0f};
-    s.getter = std::move(getter);
-    s.setter = std::move(setter);
+    SlotCold& c = ColdAt(t._index);
+    c.getter = std::move(getter);
+    c.setter = std::move(setter);
     return t;
 }
 
@@ -183,18 +189,19 @@ void TweenSystem::Touch(std::size_t begin, std::size_t end) const {
 
 void TweenSystem::Step(Slot& s, double dt) {
     if (!s.started) {
-        if (s.delayLeft > 0.0) {
-            s.delayLeft -= dt;
-            if (s.delayLeft > kTolerance) return;
+        SlotCold& c = ColdAt(s.index);
+        if (c.delayLeft > 0.0) {
+            c.delayLeft -= dt;
+            if (c.delayLeft > kTolerance) return;
             // The part of this frame past the delay counts towards the tween.
-            dt = std::max(0.0, -s.delayLeft);
-            s.delayLeft = 0.0;
+            dt = std::max(0.0, -c.delayLeft);
+            c.delayLeft = 0.0;
         }
         s.started = true;
         if (!s.fromGiven) {
             switch (s.kind) {
                 case Kind::Float:
-                    s.from = {s.getter ? s.getter() : 0.0f, 0.0f, 0.0f};
+                    s.from = {c.getter ? c.getter() : 0.0f, 0.0f, 0.0f};
                     break;
                 case Kind::Position:
                     s.from = s.target->position();
@@ -249,15 +256,17 @@ void TweenSystem::Step(Slot& s, double dt) {
     Apply(s, eased);
     if (s.state != Slot::State::Running || s.generation != generation) return;
 
-    if (s.onUpdate) {
+    if (s.hasUpdate) {
+        SlotCold& c = ColdAt(s.index);
         // Called from a local so the callback may replace itself or kill its tween.
-        auto callback = std::exchange(s.onUpdate, nullptr);
+        auto callback = std::exchange(c.onUpdate, nullptr);
         callback();
-        if (s.state == Slot::State::Running && !s.onUpdate) s.onUpdate = std::move(callback);
+        if (s.state == Slot::State::Running && !c.onUpdate) c.onUpdate = std::move(callback);
+        s.hasUpdate = static_cast<bool>(c.onUpdate);
     }
     if (finished && s.state == Slot::State::Running) {
         Kill(s);
-        if (auto callback = std::exchange(s.onComplete, nullptr)) callback();
+        if (auto callback = std::exchange(ColdAt(s.index).onComplete, nullptr)) callback();
     }
 }
 
@@ -266,7 +275,7 @@ void TweenSystem::Apply(Slot& s, float eased) {
     Vector3 v = eased == 1.0f ? s.to : (eased == 0.0f ? s.from : s.from + (s.to - s.from) * eased);
     switch (s.kind) {
         case Kind::Float:
-            if (s.setter) s.setter(v.x);
+            if (const auto& setter = ColdAt(s.index).setter) setter(v.x);
             break;
         case Kind::Position:
             s.target->SetPosition(v);
@@ -289,9 +298,10 @@ void TweenSystem::Kill(Slot& s) {
 void TweenSystem::Release(std::uint32_t index) {
     Slot& s = At(index);
     // Move the callbacks out first: destroying their captures may start or kill other tweens.
-    Slot old = std::exchange(s, Slot{});
-    s.generation = old.generation + 1;
-    if (s.generation == 0) s.generation = 1;
+    SlotCold old = std::exchange(ColdAt(index), SlotCold{});
+    const std::uint32_t generation = s.generation + 1;
+    s = Slot{};
+    s.generation = generation == 0 ? 1 : generation;
     _free.push_back(index);
 }
 

@@ -66,12 +66,17 @@ class TweenSystem {
     /// Gives a vector tween a start value of its own instead of the one read when it starts.
     Tween StartingAt(Tween t, Vector3 from);
     friend class Tween;
+    static constexpr std::uint32_t kBlockShift = 7;
+    static constexpr std::uint32_t kBlockSize = 1u << kBlockShift;
     struct Slot;
+    struct SlotCold;
+    struct Block;
     enum class Kind : std::uint8_t;
     /// A vector tween of a transform towards `to`.
     Tween Towards(Kind kind, Transform& target, Vector3 to, float duration);
 
     Slot& At(std::uint32_t index) const;
+    SlotCold& ColdAt(std::uint32_t index) const;
     /// The slot of a handle whose tween is still running, or nullptr.
     Slot* Find(const Tween& handle) const;
     Tween Create(Kind kind, Transform* target, float duration);
@@ -83,10 +88,9 @@ class TweenSystem {
     void Release(std::uint32_t index);
     void Compact();
 
-    static constexpr std::uint32_t kBlockShift = 7;
     // Slots live in fixed blocks so that they never move: a callback may start tweens while its
     // own slot's state is in use.
-    std::vector<std::unique_ptr<Slot[]>> _blocks;
+    std::vector<std::unique_ptr<Block>> _blocks;
     std::vector<std::uint32_t> _free;
     // Live slots in the order their tweens started.
     std::vector<std::uint32_t> _order;
