@@ -25,7 +25,7 @@ Both sides of every physics comparison run the same work in the same process, in
 | gyroscopic step | skipped for a body turning alike about every axis (a sphere, a cube: the term is zero for it); other bodies take Bullet's implicit step | Bullet's default: every body takes the implicit step |
 | pairs | our pair filter: the layer matrix, no trigger-trigger or static-static pairs, none between bodies joined through joints that keep their bodies apart (a ragdoll's parts) | a pair filter with no static-static pairs and none between a ragdoll's parts |
 | preview | 20 boxes (10 moved by code each preview), a 0.25 m sphere of 1 kg launched by an impulse, 100 steps, its position read after each; the sphere's body is reused; a preview's world (`SetCollidersMovedBetweenRuns`: moved colliders stay in the broadphase's still tree) | the same scene, the boxes with friction 0.6 and bounciness 0 as ours; the sphere's body is made and added each preview |
-| cannon preview | the "Cannon" scene's `Projection`: 9 boxes copied from the scene (3 moved each frame by the scene's rules), the ghost ball (r 0.2 m, 1.6 kg) launched from the muzzle by the cannon's impulse, 100 steps, the line's points written after each; copies synced, poses written to transforms, contact events gathered | the same boxes, poses, ball and launch; moved boxes refreshed with `updateSingleAabb`; the ball added and removed each preview |
+| cannon preview | the "Cannon" scene's `Projection`: 9 boxes copied from the scene (3 moved each frame by the scene's rules), the ghost ball (r 0.2 m, 1.6 kg) launched from the muzzle by the cannon's impulse, 100 steps, the line's points written after each; copies synced, poses written to transforms, contact events gathered; steps clear of every box flown free (the same path to the bit) | the same boxes, poses, ball and launch; moved boxes refreshed with `updateSingleAabb`; the ball added and removed each preview |
 | ragdolls | 11 bodies and 10 joints each (`tests/support/RagdollRig.h`), a ground plane and 5 trigger volumes per 20 ragdolls, 250 steps; components, transform sync and trigger events included | the same bodies, shapes, masses, joints and limits; every pose read and trigger entries found each step |
 """
 
@@ -35,18 +35,21 @@ BOUNDS = """\
 - **Preview ≤ 0.10 ms.** Our preview costs less than plain Bullet doing the same work (the ratio
   above), so what is left is Bullet's own step of a 21-body world, 100 times: the plain side is the
   floor, and it is above 0.10 ms on this machine.
-- **Cannon preview ≤ 1.0 × plain Bullet and < 0.15 ms.** Instructions over the same 200 frames
-  (`valgrind --tool=callgrind --toggle-collect='*Preview::Run*' build-release/bench/bench_cannon_preview
-  --frames ours|plain 200`): ours 0.71 M a frame, plain Bullet with its own sphere-box algorithm
-  0.77 M (0.93 ×; with its default configuration's general convex test, GJK/EPA, it was 1.04 M and
-  0.68 ×). Both sides find the same contacts and fly the same path to the bit; what ours still
-  saves is that the pair keeps this step's one point instead of refreshing older ones, that a body
-  turning alike about every axis skips the solver's gyroscopic step (zero for it), that a moved
-  leaf finds its pairs in a small still tree leaf by leaf, that a body too slow to sweep is not
-  predicted twice, that moved copies stay in the broadphase's still tree and that a lone ghost's
-  island is made without the union-find; our layer's own work (the ghost's pose written to its
-  transform with the sanity checks, the copies' transforms compared, the contact events) is about
-  0.8 k instructions a step.
+- **Cannon preview ≤ 0.35 × plain Bullet.** A step in which the lone ghost's bounds meet no
+  collider it may pair with goes by the integration alone (free flight, `BulletFreeFlight.cpp`,
+  bit for bit the full step's result): 56 of the 100 steps of a preview here (`free_steps`).
+  Instructions over the same 200 frames (`valgrind --tool=callgrind
+  --toggle-collect='*Preview::Run*' build-release/bench/bench_cannon_preview --frames ours|plain
+  200`, ours with `*Projection::SimulateTrajectory*`): ours 124.5 M (141.9 M before free flight),
+  plain Bullet with its own sphere-box algorithm 153.2 M: 0.81 × (0.93 ×). A free step costs about
+  2.9 k instructions inside Bullet's step against 7.2 k for a full one; the 44 steps that touch or
+  sweep into a box are by themselves about half of plain Bullet's whole preview, so the target
+  needs cheaper contact steps (Bullet's solver set-up for one contact, the narrow phase), not more
+  skipping. Our layer's own work (the ghost's pose written to its transform with the sanity checks,
+  the copies' transforms compared, the contact events) is about 0.8 k instructions a step.
+- **Aim guide ≤ half its cost before free flight.** Its ghost is a ragdoll of 11 bodies and 10
+  joints, which free flight (one lone body) does not serve: the joints need the solver every step
+  (55 % of its instructions, 19 % in the row steps alone), the sweeps 23 %, the bounds 11 %.
 - **Head-to-head ragdoll ratios.** At 320 ragdolls both sides spent a fifth of their time in
   Bullet's island callback, which scans the joint list from each island's first joint to the end
   (`perf record -g build-release/bench/bench_physics_ragdolls --benchmark_filter=Plain/320`:
@@ -92,14 +95,13 @@ BOUNDS = """\
   glyph or picture in the atlas. The confetti's pieces are made with the scene and shown again at
   each burst, which took the frame with the most allocations after the launch (the win) from
   1,257 to 54; what is left there is the result screen's texts and the analytics report.
-- **Tweens at 50,000.** Past some 16,000 tweens each chunk of 64 is stepped after a quick pass that
-  reads its life blocks and asks for its targets' lines (a miss met inside a long step waited out
-  the whole trip to memory: the life-block read was half the time at 50,000). That took the
-  per-tween cost at 50,000 from about 1.9 to about 1.7 × the cost at 1,000 on this loaded
-  machine. The same targets' memory alone (`BM_TouchTweenTargets`, the life block read and the
-  transform written) costs 6 ns a target at 1,000 and 10 ns at 50,000; what remains is the tween
-  slots (240 bytes each; a smaller hot part measured no better) and the step itself waiting on
-  them.
+- **Tweens at 50,000.** What an advance reads of a tween (96 bytes: times, cycles, ease, ends,
+  target and life-block pointers) lives apart from its callbacks, owned life blocks and delay, so
+  the slots stream through the caches in the order the tweens started; past some 8,000 tweens the
+  target and life blocks of the tween eight places ahead are asked for while one steps (a miss met
+  inside a long step waited out the whole trip to memory). Per-tween cost at 50,000 went from about
+  1.6 to 1.7 × the cost at 1,000 to about 1.1 to 1.2 × (interleaved runs on this loaded machine);
+  the targets' own memory (`BM_TouchTweenTargets`) grows about 1.4 × over the same range.
 """
 
 

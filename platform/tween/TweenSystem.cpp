@@ -27,13 +27,12 @@ struct AdvanceScope {
     ~AdvanceScope() { flag = false; }
 };
 
-// Past some 16,000 tweens (8 MB of slots and targets and more: beyond what stays in the caches
-// from one frame to the next), tweens are stepped a chunk at a time after a first quick pass over
-// the chunk that reads each live tween's life blocks and asks for its target's lines. A step is
-// long, so a miss met inside it waits out the whole trip to memory; in the quick pass the misses
-// of a chunk overlap. Below that the pass would only add its own work.
-constexpr std::size_t kChunk = 64;
-constexpr std::size_t kTouchFrom = 16384;
+// Past some 8,000 tweens their targets no longer stay in the caches from one frame to the next.
+// A step is long, so a miss met inside it waits out the whole trip to memory: the targets and life
+// blocks of the tween a few places ahead are asked for while this one steps (the slots themselves
+// stream in order).
+constexpr std::size_t kAhead = 8;
+constexpr std::size_t kAheadFrom = 8192;
 
 }  // namespace
 
@@ -152,39 +151,25 @@ void TweenSystem::Advance(float dt) {
         AdvanceScope scope(_advancing);
         // Tweens started by callbacks during this pass are appended past `n` and wait for the next.
         const std::size_t n = _order.size();
-        const std::size_t chunk = n > kTouchFrom ? kChunk : n;
-        for (std::size_t base = 0; base < n; base += chunk) {
-            const std::size_t end = std::min(n, base + chunk);
-            if (chunk != n) Touch(base, end);
-            for (std::size_t i = base; i < end; ++i) {
-                Slot& s = At(_order[i]);
-                if (s.state != Slot::State::Running) continue;
-                if (!s.TargetsAlive()) {
-                    Kill(s);
-                    continue;
-                }
-                if (moving) Step(s, dt);
+        const bool ahead = n > kAheadFrom;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (ahead && i + kAhead < n) {
+                // Only asked for, never read: a dead tween's target may be gone.
+                const Slot& next = At(_order[i + kAhead]);
+                __builtin_prefetch(next.target);
+                __builtin_prefetch(next.targetLife);
+                __builtin_prefetch(next.linkLife);
             }
+            Slot& s = At(_order[i]);
+            if (s.state != Slot::State::Running) continue;
+            if (!s.TargetsAlive()) {
+                Kill(s);
+                continue;
+            }
+            if (moving) Step(s, dt);
         }
     }
     Compact();
-}
-
-void TweenSystem::Touch(std::size_t begin, std::size_t end) const {
-    unsigned alive = 0;
-    for (std::size_t i = begin; i < end; ++i) {
-        const Slot& s = At(_order[i]);
-        if (s.state != Slot::State::Running || !s.TargetsAlive()) continue;
-        ++alive;
-        // Only a live target may be touched: its transform and its owner's parent link.
-        if (const auto* t = reinterpret_cast<const char*>(s.target)) {
-            __builtin_prefetch(t);
-            __builtin_prefetch(t + 64);
-            __builtin_prefetch(t + 128);
-        }
-    }
-    // Keeps the reads, whose only use is to bring the lines in.
-    asm volatile("" : : "r"(alive));
 }
 
 void TweenSystem::Step(Slot& s, double dt) {

@@ -80,8 +80,6 @@ class TweenSystem {
     /// The slot of a handle whose tween is still running, or nullptr.
     Slot* Find(const Tween& handle) const;
     Tween Create(Kind kind, Transform* target, float duration);
-    /// Brings the memory of the tweens at `_order[begin, end)` into the caches.
-    void Touch(std::size_t begin, std::size_t end) const;
     void Step(Slot& slot, double dt);
     void Apply(Slot& slot, float eased);
     void Kill(Slot& slot);
