@@ -20,6 +20,13 @@ shot landing1 --replay assets/inputs/level1.rec --screenshot docs/landing-level1
 shot landing5 --replay assets/inputs/level5.rec --screenshot docs/landing-level5.png --at 5.9
 shot landing11 --replay assets/inputs/level11.rec --screenshot docs/landing-level11.png --at 6.4
 shot landing15 --replay assets/inputs/level15.rec --screenshot docs/landing-level15.png --at 7.9
+# The first level of each chapter in flight, for docs/difficulty.md.
+shot chapter1 --replay assets/inputs/level1.rec --screenshot docs/chapter1-level1.png --at 2.6
+shot chapter2 --replay assets/inputs/level6.rec --screenshot docs/chapter2-level6.png --at 3.4
+shot chapter3 --replay assets/inputs/level11.rec --screenshot docs/chapter3-level11.png --at 3.4
+shot chapter4 --replay assets/inputs/level16.rec --screenshot docs/chapter4-level16-trampoline.png --at 2.6
+shot chapter5 --replay assets/inputs/level21.rec --screenshot docs/chapter5-level21-wind.png --at 3.4
+shot chapter6 --replay assets/inputs/level26.rec --screenshot docs/chapter6-level26-once.png --at 3.4
 # Thrown characters tumbling and flailing on their way.
 shot flail1 --replay assets/inputs/level1.rec --screenshot docs/flail-level1.png --at 1.8
 shot flail13 --replay assets/inputs/level13.rec --screenshot docs/flail-level13.png --at 2.4
