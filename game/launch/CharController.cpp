@@ -27,8 +27,15 @@ void CharController::Reflect(FieldVisitor& v) {
 }
 
 void CharController::OnStart() {
-    ragdollChar->GetComponentsInChildren(_ragdollBodies, true);
     ragdollChar->SetActive(false);
+}
+
+const std::vector<Rigidbody*>& CharController::ragdollBodies() {
+    if (!_ragdollBodiesGathered) {
+        ragdollChar->GetComponentsInChildren(_ragdollBodies, true);
+        _ragdollBodiesGathered = true;
+    }
+    return _ragdollBodies;
 }
 
 void CharController::Init(Vector3 velocity) {

@@ -41,9 +41,10 @@ class CharController : public Pelk::Component {
     /// Adds to the counter and shows it; logs "Eklendi".
     void AddYear(int add);
 
-    /// The ragdoll's bodies, shown or hidden, depth first in child order: gathered once when the
-    /// character starts, for the course pieces that push a flying character every step.
-    [[nodiscard]] const std::vector<Pelk::Rigidbody*>& ragdollBodies() const { return _ragdollBodies; }
+    /// The ragdoll's bodies, shown or hidden, depth first in child order, for the course pieces
+    /// that push a flying character every step: gathered the first time one asks, so that a row
+    /// that meets no such piece never searches its ragdolls.
+    [[nodiscard]] const std::vector<Pelk::Rigidbody*>& ragdollBodies();
 
     /// The push strength.
     [[nodiscard]] float force() const { return _force; }
@@ -61,4 +62,5 @@ class CharController : public Pelk::Component {
     // The shown ragdoll's bodies, gathered afresh by each LayerChanger into storage kept here.
     std::vector<Pelk::Rigidbody*> _bodies;
     std::vector<Pelk::Rigidbody*> _ragdollBodies;
+    bool _ragdollBodiesGathered = false;
 };
