@@ -8,6 +8,7 @@ and commit the results:
     tools/make_sounds.py            # writes assets/sounds/*.wav
     tools/make_sounds.py --check    # fails when a committed clip differs from its synthesis
     tools/make_sounds.py --list     # names and lengths
+    tools/make_sounds.py --report   # loudness, peak, largest step and spectral centroid of each
 
 Other parts of the game may add their own clips: write a function that returns a list of floats
 in [-1, 1] at RATE samples a second and add it to CLIPS.
@@ -23,7 +24,15 @@ import wave
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "assets", "sounds")
-RATE = 24000
+RATE = 48000
+# The largest change from one sample to the next that a clip may have at its fastest playback
+# speed. A bigger one is heard as a click or a harsh edge on a phone's speaker, and the mix, where
+# several voices add up, must stay under 0.05: levelling the bright clips by it keeps that.
+MAX_STEP = 0.022
+# The first 5 ms of a clip, its attack, may move faster: a voice starting is heard as the sound's
+# own edge, not as a click in something already playing.
+ONSET_STEP = 0.04
+ONSET = int(0.005 * RATE)
 TAU = 2.0 * math.pi
 
 
@@ -74,6 +83,8 @@ def add_noise(out, start, seconds, volume, seed, attack=0.002, decay=0.05, brigh
     """Adds low-passed noise; `brightness` is the one-pole filter's coefficient (0 dark, 1 white),
     `sweep` moves it over the length (positive opens it)."""
     noise = Noise(seed)
+    # The coefficients were chosen at 24 kHz: the same filter at RATE keeps each sound's colour.
+    per_sample = 24000.0 / RATE
     low = 0.0
     first = int(start * RATE)
     for i in range(int(seconds * RATE)):
@@ -82,7 +93,7 @@ def add_noise(out, start, seconds, volume, seed, attack=0.002, decay=0.05, brigh
             break
         t = i / RATE
         c = min(1.0, max(0.005, brightness + sweep * t / seconds))
-        low += c * (noise.next() - low)
+        low += (1.0 - (1.0 - c) ** per_sample) * (noise.next() - low)
         out[n] += low * env_ad(t, attack, decay) * volume
 
 
@@ -158,18 +169,27 @@ def loudest_rms(out, window=0.05):
     return best
 
 
-def finish(out, loudness_db, ceiling_db=-1.5, top_hz=7000.0):
+def largest_step(out):
+    return max((abs(b - a) for a, b in zip(out, out[1:])), default=0.0)
+
+
+def finish(out, loudness_db, ceiling_db=-3.0, top_hz=5000.0, fastest=1.0):
     """Makes a clip ready to ship: rumble and offset out, top end softened, faded in and out, and
-    scaled so its loudest 50 ms has the given RMS level (dBFS), its peak never above the ceiling.
-    Scaling every clip by loudness rather than by peak keeps them even beside each other."""
+    scaled so its loudest 50 ms has the given RMS level (dBFS), its peak never above the ceiling
+    and no step between samples above MAX_STEP (ONSET_STEP in its attack) when played `fastest`
+    times its speed (the game
+    raises some sounds' pitch). Scaling every clip by loudness rather than by peak keeps them even
+    beside each other."""
     highpass(out)
     lowpass(out, top_hz)
     fade_in(out)
     fade_out(out)
     rms = loudest_rms(out)
     top = max((abs(x) for x in out), default=0.0)
+    onset = max(largest_step(out[:ONSET + 1]) * fastest / ONSET_STEP, 1e-9)
+    body = max(largest_step(out[ONSET:]) * fastest / MAX_STEP, 1e-9)
     if rms > 0.0:
-        scale = min(10.0 ** (loudness_db / 20.0) / rms, 10.0 ** (ceiling_db / 20.0) / top)
+        scale = min(10.0 ** (loudness_db / 20.0) / rms, 10.0 ** (ceiling_db / 20.0) / top, 1.0 / onset, 1.0 / body)
         for i in range(len(out)):
             out[i] *= scale
     return out
@@ -193,18 +213,18 @@ def swing():
     """The launcher arm drawing back: a short, dark rising whoosh."""
     s = samples(0.24)
     add_noise(s, 0.0, 0.24, 1.0, 101, attack=0.09, decay=0.05, brightness=0.03, sweep=0.12)
-    return finish(s, -22.0, top_hz=3000.0)
+    return finish(s, -30.0, top_hz=3000.0)
 
 
 def throw_take(seed, knock_hz, rush_sweep):
     """The arm striking and throwing: a wooden knock with a bright crack on top, a low thump and a
     rush of air that carries on a phone's small speaker (most of its energy above 1 kHz)."""
     s = samples(0.32)
-    add_tone(s, 0.0, 110.0, 0.16, 0.45, attack=0.004, decay=0.04, harmonics=SOFT, glide=-0.7)
-    add_tone(s, 0.0, knock_hz, 0.06, 0.5, attack=0.001, decay=0.012, harmonics=PLUCK)
-    add_noise(s, 0.0, 0.03, 0.5, seed, attack=0.001, decay=0.006, brightness=0.7)
+    add_tone(s, 0.0, 110.0, 0.16, 0.25, attack=0.004, decay=0.04, harmonics=SOFT, glide=-0.7)
+    add_tone(s, 0.0, knock_hz, 0.06, 0.6, attack=0.001, decay=0.014, harmonics=PLUCK)
+    add_noise(s, 0.0, 0.03, 0.5, seed, attack=0.001, decay=0.006, brightness=0.45)
     add_noise(s, 0.012, 0.3, 0.9, seed + 1, attack=0.03, decay=0.07, brightness=0.45, sweep=rush_sweep)
-    return finish(s, -19.0, top_hz=7000.0)
+    return finish(s, -27.0, top_hz=5000.0)
 
 
 def throw():
@@ -224,7 +244,7 @@ def gate_add():
     s = samples(0.42)
     add_tone(s, 0.0, note(3), 0.42, 1.0, attack=0.004, decay=0.14, harmonics=BELL)
     add_tone(s, 0.0, note(3) * 1.003, 0.42, 0.4, attack=0.004, decay=0.1)
-    return finish(room(s, 0.5, seconds=0.5), -17.0, top_hz=6000.0)
+    return finish(room(s, 0.5, seconds=0.5), -29.0, top_hz=4500.0, fastest=2.5)
 
 
 def gate_multiply():
@@ -233,7 +253,7 @@ def gate_multiply():
     add_tone(s, 0.0, note(3), 0.25, 0.8, attack=0.004, decay=0.07, harmonics=BELL)
     add_tone(s, 0.07, note(10), 0.43, 1.0, attack=0.004, decay=0.16, harmonics=BELL)
     add_tone(s, 0.07, note(22), 0.35, 0.18, attack=0.02, decay=0.1)
-    return finish(room(s, 0.5, seconds=0.5), -17.0, top_hz=6000.0)
+    return finish(room(s, 0.5, seconds=0.5), -25.0, top_hz=4500.0, fastest=2.0)
 
 
 def thud():
@@ -241,21 +261,21 @@ def thud():
     carries it, with a short burst of noise."""
     s = samples(0.22)
     add_tone(s, 0.0, 150.0, 0.12, 0.25, attack=0.003, decay=0.03, harmonics=SOFT, glide=-0.5)
-    add_tone(s, 0.0, 1500.0, 0.06, 0.6, attack=0.001, decay=0.012, harmonics=PLUCK)
-    add_noise(s, 0.0, 0.08, 1.0, 303, attack=0.001, decay=0.016, brightness=0.75)
-    return finish(s, -19.0, top_hz=7000.0)
+    add_tone(s, 0.0, 1500.0, 0.06, 0.7, attack=0.002, decay=0.014, harmonics=SOFT)
+    add_noise(s, 0.0, 0.08, 0.8, 303, attack=0.002, decay=0.016, brightness=0.4)
+    return finish(s, -27.0, top_hz=5000.0)
 
 
 def crate_break():
     """A crate breaking: a bright crack, then a few wooden clatters, high enough to carry on a
     phone's speaker."""
     s = samples(0.5)
-    add_noise(s, 0.0, 0.12, 1.0, 404, attack=0.001, decay=0.03, brightness=0.7)
+    add_noise(s, 0.0, 0.12, 1.0, 404, attack=0.002, decay=0.03, brightness=0.4)
     add_tone(s, 0.0, 240.0, 0.2, 0.35, attack=0.002, decay=0.04, harmonics=PLUCK, glide=-0.4)
     for k, (at, f) in enumerate(((0.09, 1260.0), (0.17, 1080.0), (0.26, 1440.0), (0.36, 1170.0))):
         add_tone(s, at, f, 0.08, 0.45 - 0.07 * k, attack=0.001, decay=0.015, harmonics=PLUCK)
-        add_noise(s, at, 0.05, 0.4 - 0.07 * k, 410 + k, attack=0.001, decay=0.012, brightness=0.6)
-    return finish(room(s, 0.25, seconds=0.3), -17.0, top_hz=7000.0)
+        add_noise(s, at, 0.05, 0.4 - 0.07 * k, 410 + k, attack=0.002, decay=0.012, brightness=0.4)
+    return finish(room(s, 0.25, seconds=0.3), -25.0, top_hz=5000.0)
 
 
 def finish_zone():
@@ -264,7 +284,7 @@ def finish_zone():
     add_tone(s, 0.0, note(-5), 0.12, 0.8, attack=0.004, decay=0.03, harmonics=SOFT, glide=1.0)
     add_tone(s, 0.05, note(15), 0.35, 0.45, attack=0.004, decay=0.09, harmonics=BELL)
     add_tone(s, 0.1, note(22), 0.3, 0.3, attack=0.004, decay=0.07, harmonics=BELL)
-    return finish(room(s, 0.45, seconds=0.5), -18.0, top_hz=6500.0)
+    return finish(room(s, 0.45, seconds=0.5), -26.0, top_hz=5000.0)
 
 
 def success():
@@ -276,10 +296,10 @@ def success():
         # A slight detune between the chord's voices makes it shimmer instead of sitting still.
         add_tone(s, 0.36, note(semis) * (1.0 + 0.0015 * (k - 2)), 1.14, 0.4, attack=0.015, decay=0.4,
                  harmonics=BELL)
-    add_tone(s, 0.36, note(-9), 1.0, 0.25, attack=0.01, decay=0.3, harmonics=WARM)
+    add_tone(s, 0.36, note(-9), 1.0, 0.15, attack=0.01, decay=0.3, harmonics=WARM)
     for k, semis in enumerate((27, 31, 34)):
         add_tone(s, 0.42 + 0.06 * k, note(semis), 0.3, 0.12, attack=0.003, decay=0.08)
-    return finish(room(s, 0.6, seconds=1.0), -13.0, top_hz=7000.0)
+    return finish(room(s, 0.6, seconds=1.0), -21.0, top_hz=5000.0)
 
 
 def fail():
@@ -292,7 +312,7 @@ def fail():
     add_tone(s, 0.6, note(12), 0.65, 0.9, attack=0.012, decay=0.28, harmonics=PLUCK, glide=-0.25)
     add_tone(s, 0.6, note(24), 0.5, 0.3, attack=0.012, decay=0.2, glide=-0.25)
     add_tone(s, 0.6, note(0), 0.65, 0.2, attack=0.02, decay=0.3, harmonics=SOFT, glide=-0.25)
-    return finish(room(s, 0.35, seconds=0.7), -14.0, top_hz=7000.0)
+    return finish(room(s, 0.35, seconds=0.7), -22.0, top_hz=5000.0)
 
 
 def tick():
@@ -300,7 +320,7 @@ def tick():
     s = samples(0.05)
     add_tone(s, 0.0, 1250.0, 0.05, 1.0, attack=0.0008, decay=0.007, harmonics=SOFT)
     add_tone(s, 0.0, 2500.0 * 1.07, 0.05, 0.2, attack=0.0008, decay=0.004)
-    return finish(s, -19.0, top_hz=6000.0)
+    return finish(s, -27.0, top_hz=4500.0)
 
 
 def click():
@@ -308,7 +328,7 @@ def click():
     s = samples(0.08)
     add_tone(s, 0.0, 700.0, 0.08, 1.0, attack=0.001, decay=0.014, harmonics=SOFT, glide=0.4)
     add_noise(s, 0.0, 0.015, 0.25, 505, attack=0.001, decay=0.003, brightness=0.3)
-    return finish(s, -17.0, top_hz=5000.0)
+    return finish(s, -25.0, top_hz=5000.0)
 
 
 def coin():
@@ -316,18 +336,18 @@ def coin():
     s = samples(0.32)
     add_tone(s, 0.0, note(26), 0.1, 0.8, attack=0.002, decay=0.035, harmonics=BELL)
     add_tone(s, 0.07, note(31), 0.25, 1.0, attack=0.002, decay=0.08, harmonics=BELL)
-    return finish(room(s, 0.35, seconds=0.4), -16.0, top_hz=7500.0)
+    return finish(room(s, 0.35, seconds=0.4), -24.0, top_hz=5000.0)
 
 
 def bumper():
     """A character bouncing off a bumper: a bright, springy boing that bends up, with a snap on top,
     louder than the gates' chimes so it is not lost under them."""
     s = samples(0.36)
-    add_tone(s, 0.0, 660.0, 0.36, 1.0, attack=0.002, decay=0.1, harmonics=PLUCK, glide=0.9)
-    add_tone(s, 0.0, 1320.0 * 1.01, 0.22, 0.6, attack=0.002, decay=0.06, glide=0.9)
+    add_tone(s, 0.0, 880.0, 0.36, 1.0, attack=0.002, decay=0.1, harmonics=PLUCK, glide=0.9)
+    add_tone(s, 0.0, 1760.0 * 1.01, 0.22, 0.6, attack=0.002, decay=0.06, glide=0.9)
     add_tone(s, 0.0, 220.0, 0.2, 0.12, attack=0.002, decay=0.05, harmonics=SOFT, glide=0.9)
     add_noise(s, 0.0, 0.03, 0.7, 606, attack=0.001, decay=0.008, brightness=0.6)
-    return finish(room(s, 0.25, seconds=0.35), -12.0, top_hz=7000.0)
+    return finish(room(s, 0.25, seconds=0.35), -20.0, top_hz=5000.0)
 
 
 def prize_fill():
@@ -335,7 +355,7 @@ def prize_fill():
     s = samples(0.16)
     add_tone(s, 0.0, note(15), 0.16, 1.0, attack=0.002, decay=0.04, harmonics=PLUCK)
     add_tone(s, 0.0, note(27), 0.1, 0.25, attack=0.002, decay=0.025)
-    return finish(s, -19.0, top_hz=7500.0)
+    return finish(s, -27.0, top_hz=5000.0)
 
 
 def prize_full():
@@ -348,7 +368,7 @@ def prize_full():
                  harmonics=BELL)
     for k, semis in enumerate((32, 36, 39)):
         add_tone(s, 0.2 + 0.05 * k, note(semis), 0.25, 0.15, attack=0.002, decay=0.06)
-    return finish(room(s, 0.5, seconds=0.7), -13.0, top_hz=7500.0)
+    return finish(room(s, 0.5, seconds=0.7), -21.0, top_hz=5000.0)
 
 
 CLIPS = {
@@ -384,17 +404,39 @@ def encode(values):
     return buffer.getvalue()
 
 
+def centroid(values):
+    """The spectral centroid in Hz: where the clip's energy sits (a phone's small speaker carries
+    little below 1 kHz)."""
+    import numpy  # only for the report
+
+    power = numpy.abs(numpy.fft.rfft(numpy.array(values))) ** 2
+    freqs = numpy.fft.rfftfreq(len(values), 1.0 / RATE)
+    return float((power * freqs).sum() / max(power.sum(), 1e-30))
+
+
+def report(name, values):
+    db = lambda v: 20.0 * math.log10(max(v, 1e-9))
+    print(f"{name:14s} {len(values) / RATE:5.2f} s  loudness {db(loudest_rms(values)):6.1f} dBFS  "
+          f"peak {db(max(abs(x) for x in values)):6.1f} dBFS  step {largest_step(values):.3f}  "
+          f"centroid {centroid(values):5.0f} Hz")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="compare with the committed clips instead")
     parser.add_argument("--list", action="store_true", help="print the clips' names and lengths")
+    parser.add_argument("--report", action="store_true",
+                        help="print each clip's loudness, peak, largest step and centroid (needs numpy)")
     args = parser.parse_args()
     os.makedirs(OUT, exist_ok=True)
     differ = []
     for name, make in CLIPS.items():
-        data = encode(make())
+        values = make()
+        data = encode(values)
         path = os.path.join(OUT, name + ".wav")
-        if args.list:
+        if args.report:
+            report(name, values)
+        elif args.list:
             print(f"{name}.wav {(len(data) - 44) / 2 / RATE:.2f} s")
         elif args.check:
             if not os.path.exists(path) or open(path, "rb").read() != data:

@@ -88,6 +88,14 @@ float GameFeel::ChimePitch(int counter) {
     return std::exp2(semitones / 12.0f);
 }
 
+float GameFeel::ThudPitch(float hardness) {
+    // Harder hits sound a little lower and fuller, in five steps: the parts of one body landing in
+    // one frame hit at about the same speed, and at one pitch the sound board plays them as one
+    // thud instead of several starting in phase.
+    const float step = std::round(std::clamp(hardness, 0.0f, 1.0f) * 4.0f) / 4.0f;
+    return 1.1f - 0.25f * step;
+}
+
 void GameFeel::OnSwing() {
     SoundBoard::Play(Sound::Swing, 0.7f);
 }
@@ -108,13 +116,16 @@ void GameFeel::OnPartHit(const Contact& contact) {
     GameFeel* feel = I.Get();
     if (!feel) return;
     float speed = contact.relativeVelocity.magnitude();
-    // A bumper (it bounces with its sound and burst) jolts the view.
-    if (contact.collider && contact.collider->GetComponent<MCollisionHandler>()) CameraDirector::Shake(0.4f);
+    // A bumper (it bounces with its sound and burst) jolts the view; its own sound is the hit's, a
+    // thud on top would only cover it.
+    if (contact.collider && contact.collider->GetComponent<MCollisionHandler>()) {
+        CameraDirector::Shake(0.4f);
+        return;
+    }
     float loud = std::max(1.0f, feel->loudImpact);
     float volume = (speed / loud - 0.2f) / 0.8f;
     if (volume <= 0.0f) return;
-    // Harder hits sound a little lower and fuller.
-    SoundBoard::Play(Sound::Thud, volume, 1.1f - 0.25f * std::min(1.0f, speed / loud));
+    SoundBoard::Play(Sound::Thud, volume, ThudPitch(speed / loud));
 }
 
 void GameFeel::OnFinished(const CharController& c) {

@@ -72,6 +72,8 @@ class GameFeel : public Pelk::Component {
     /// The playback speed of a gate's chime for the counter after the gate: 1 for a counter of 1
     /// or less, three semitones higher for each doubling, two octaves at most.
     [[nodiscard]] static float ChimePitch(int counter);
+    /// The thud's playback speed for a hit of `hardness` (its speed over a loud hit's, 0 to 1).
+    [[nodiscard]] static float ThudPitch(float hardness);
     /// The character marked as the failing one, if any.
     [[nodiscard]] const CharController* markedCharacter() const { return _marked.Get(); }
     [[nodiscard]] bool slowMotion() const { return _slowLeft > 0.0f; }

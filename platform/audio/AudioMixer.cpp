@@ -15,6 +15,19 @@ constexpr float kRelease = 1.0f / (0.1f * static_cast<float>(AudioClip::kSampleR
 // After turning down it holds its gain for 20 ms, longer than a cycle of any low note, so a steady
 // loud tone is turned down once instead of having each peak flattened.
 constexpr int kHold = AudioClip::kSampleRate / 50;
+// It turns down by this share of the way each sample frame: most of the way within a millisecond.
+constexpr float kAttack = 1.0f / (0.0005f * static_cast<float>(AudioClip::kSampleRate));
+// Below this level a sample passes untouched; above it, it bends smoothly towards the ceiling.
+constexpr float kKnee = 0.8f * AudioMixer::kCeiling;
+
+// Catches what the gain has not yet turned down: the identity up to the knee, then a curve with
+// the same slope there that never reaches the ceiling, so no sample is cut flat and no step grows.
+float SoftClip(float x) {
+    const float a = std::fabs(x);
+    if (a <= kKnee) return x;
+    const float room = AudioMixer::kCeiling - kKnee;
+    return std::copysign(kKnee + room * std::tanh((a - kKnee) / room), x);
+}
 
 // The stereo sample at `frame` of `length` frames of `ch` channels: linear interpolation between
 // the two nearest sample frames (the last one holds); a mono one is heard on both sides.
@@ -73,7 +86,9 @@ std::uint64_t AudioMixer::Play(std::uint32_t source, std::shared_ptr<const Audio
 
 void AudioMixer::FadeOut(Voice&& v) {
     static_assert(kFadeFrames == AudioClip::kSampleRate * 6 / 1000, "6 ms at the clips' rate");
-    if (!_audible) return;
+    // A voice not heard yet (stopped in the frame it started) has no sound to fade: it would only
+    // add its first milliseconds to its replacement's, in phase.
+    if (!_audible || v.frame == 0.0) return;
     v.fadeLeft = kFadeFrames;
     _fading.push_back(std::move(v));
 }
@@ -112,18 +127,19 @@ void AudioMixer::Limit(float* out, int frames) {
         float& l = out[2 * i];
         float& r = out[2 * i + 1];
         float peak = std::max(std::fabs(l), std::fabs(r));
-        // Down at once when this frame would pass the ceiling, back up slowly otherwise.
+        // Down quickly when this frame would pass the ceiling, back up slowly otherwise; never in
+        // one jump, which would put a step into the waveform (a click).
         float wanted = peak * _gain > kCeiling ? kCeiling / peak : 1.0f;
         if (wanted < _gain) {
-            _gain = wanted;
+            _gain += (wanted - _gain) * kAttack;
             _hold = kHold;
         } else if (_hold > 0) {
             --_hold;
         } else {
             _gain += (wanted - _gain) * kRelease;
         }
-        l = std::clamp(l * _gain, -kCeiling, kCeiling);
-        r = std::clamp(r * _gain, -kCeiling, kCeiling);
+        l = SoftClip(l * _gain);
+        r = SoftClip(r * _gain);
     }
 }
 

@@ -12,9 +12,10 @@ namespace Pelk {
 /// Plays clips as voices and adds them up into stereo frames. The audio device's thread calls
 /// Mix; the game's thread starts and stops voices; a lock keeps the two apart. Without a device,
 /// Advance moves the voices on with the frame clock instead, so tests see the same timing.
-/// A limiter on the sum keeps many loud voices from clipping: it turns the whole mix down at once
-/// when a sample would pass the ceiling, holds it a moment and lets it back up over about a tenth
-/// of a second.
+/// A limiter on the sum keeps many loud voices from clipping: it turns the whole mix down within
+/// a millisecond when a sample would pass the ceiling, holds it a moment and lets it back up over
+/// about a tenth of a second; a soft knee below the ceiling bends what the gain has not caught yet,
+/// so no sample reaches the ceiling and none is cut flat.
 class AudioMixer {
   public:
     /// One playing sound, as tests and the inspector see it.
@@ -59,8 +60,8 @@ class AudioMixer {
     /// A voice stopped or replaced before its end goes on for this many sample frames (6 ms),
     /// fading to silence, so it never ends with a step (a click).
     static constexpr int kFadeFrames = 48000 * 6 / 1000;
-    /// The limiter's ceiling: no mixed sample is louder.
-    static constexpr float kCeiling = 0.95f;
+    /// The limiter's ceiling, just under -1 dBFS: no mixed sample is louder.
+    static constexpr float kCeiling = 0.89f;
 
     /// Starts a voice for `source` (an id of the caller's choosing) and returns its id, or 0 for an
     /// empty clip.

@@ -28,6 +28,13 @@ AudioSystem& AudioSystem::Of(Engine& engine) {
     return static_cast<AudioSystem&>(engine.AddModule(std::make_unique<AudioSystem>(engine, false)));
 }
 
+bool AudioSystem::RenderInto(std::vector<float>* sink) {
+    auto* silent = dynamic_cast<SilentAudioDevice*>(_device.get());
+    if (!silent) return false;
+    silent->RenderInto(sink);
+    return true;
+}
+
 void AudioSystem::OnFrameEnd() {
     _device->OnFrameEnd(_engine.unscaledDeltaTime());
 }

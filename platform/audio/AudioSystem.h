@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioMixer.h"
@@ -29,6 +30,10 @@ class AudioSystem final : public EngineModule {
     /// The device driver in use ("pulseaudio", "alsa", "dummy"...), or "silent".
     [[nodiscard]] const std::string& driver() const { return _device->driver(); }
 
+    /// A silent system mixes what a device would play into `sink` (stereo frames at the clips'
+    /// rate, appended each frame) so tests and tools can hear it; false, and nothing changes, when
+    /// a device plays. nullptr stops it.
+    bool RenderInto(std::vector<float>* sink);
     void OnFrameEnd() override;
 
   private:

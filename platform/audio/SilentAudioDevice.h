@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/audio/AudioDevice.h"
 
@@ -17,11 +18,15 @@ class SilentAudioDevice final : public AudioDevice {
     [[nodiscard]] const std::string& driver() const override { return _driver; }
     [[nodiscard]] bool silent() const override { return true; }
     void OnFrameEnd(float seconds) override;
+    /// Mixes each frame's sound and appends it to `sink` (stereo frames at the clips' rate), as a
+    /// device would play it, instead of only moving the voices on; nullptr stops that.
+    void RenderInto(std::vector<float>* sink);
 
   private:
     AudioMixer& _mixer;
     std::string _driver = "silent";
     double _pendingFrames = 0.0;
+    std::vector<float>* _sink = nullptr;
 };
 
 }  // namespace Pelk

@@ -282,10 +282,11 @@ TEST_F(GameFeelTest, EveryClipIsFadedAtBothEndsWithHeadroomAndALoudnessNearTheOt
         }
         EXPECT_LT(std::fabs(sum / static_cast<double>(s.size())), 0.005) << clip->path << ": offset";
         EXPECT_LE(20.0 * std::log10(peak), -1.0) << clip->path << ": peak";
-        // The loudest 50 ms of each clip: within a band, so no clip stands far out of the mix.
+        // The loudest 50 ms of each clip: within a band, so no clip stands far out of the mix. The
+        // band sits low: a mix of several voices must keep its sample steps small (no clicks).
         double db = 20.0 * std::log10(std::max(loudest, 1e-9));
-        EXPECT_GE(db, -24.0) << clip->path;
-        EXPECT_LE(db, -11.0) << clip->path;
+        EXPECT_GE(db, -34.0) << clip->path;
+        EXPECT_LE(db, -22.0) << clip->path;
     }
 }
 

@@ -228,7 +228,9 @@ TEST(AudioMixer, AddsVoicesUpAndDropsThemAtTheirEnd) {
     EXPECT_EQ(mixer.voiceCount(), 1u);
     mixer.Play(3, Constant(0.9f, 1.0f), 1.0f, true, false);
     mixer.Mix(out.data(), 480);
-    EXPECT_FLOAT_EQ(out[0], AudioMixer::kCeiling);  // 1.2 held at the limiter's ceiling
+    // 1.2 bent under the limiter's ceiling from its first sample on.
+    EXPECT_LE(out[0], AudioMixer::kCeiling);
+    EXPECT_GT(out[0], 0.8f * AudioMixer::kCeiling);
     mixer.Advance(AudioClip::kSampleRate * 3);
     ASSERT_EQ(mixer.voiceCount(), 1u);  // only the looping one is left
     EXPECT_TRUE(mixer.Voices()[0].loop);
