@@ -166,6 +166,10 @@ void CameraDirector::Gather(Level& level) {
         _characters.emplace_back(c);
     _finish = level.object().GetComponentInChildren<FinishTrigger>();
     const Transform* finishRoot = _finish ? _finish->transform().parent() : nullptr;
+    _finishSign = nullptr;
+    if (finishRoot)
+        for (TextLabel* sign : finishRoot->object().GetComponentsInChildren<TextLabel>(true))
+            if (sign->object().name == "Finish Sign") _finishSign = &sign->transform();
     _gates.clear();
     for (Gate* g : level.object().GetComponentsInChildren<Gate>(true)) {
         GateLooks& looks = _gates.emplace_back();
@@ -208,7 +212,7 @@ void CameraDirector::Gather(Level& level) {
     _charactersOf = &level;
 }
 
-bool CameraDirector::Nearing(const Level&) const {
+bool CameraDirector::Nearing() const {
     if (!_finish) return false;
     const Vector3 goal = _finish->transform().position();
     for (const Ref<CharController>& ref : _characters) {
@@ -221,8 +225,14 @@ bool CameraDirector::Nearing(const Level&) const {
     return false;
 }
 
+const Camera* CameraDirector::Lens() {
+    // Looked up once: the camera stays on its object for the scene's life.
+    if (!_lens && cameraTransform) _lens = cameraTransform->object().GetComponent<Camera>();
+    return _lens.Get();
+}
+
 void CameraDirector::Want(Level* level) {
-    const Camera* lens = cameraTransform ? cameraTransform->object().GetComponent<Camera>() : nullptr;
+    const Camera* lens = Lens();
     if (!lens || !level) return;
     if (_charactersOf.Get() != level) Gather(*level);
     const float tanHalf = std::tan(0.5f * lens->fieldOfView * Mathf::Deg2Rad);
@@ -238,9 +248,14 @@ void CameraDirector::Want(Level* level) {
     auto row = [&] {
         for (const Ref<CharController>& ref : level->lsChars)
             if (const CharController* c = ref.Get()) {
+                // The whole body, shoulders and all: a row framed by its middles runs half a
+                // character off the screen's edge.
                 const Vector3 feet = c->transform().position();
-                _points.push_back(feet);
-                _points.push_back(feet + Vector3(0.0f, 1.9f, 0.0f));
+                for (float x : {-0.4f, 0.4f})
+                    for (float z : {-0.4f, 0.4f}) {
+                        _points.push_back(feet + Vector3(x, 0.0f, z));
+                        _points.push_back(feet + Vector3(x, 1.9f, z));
+                    }
             }
     };
     const UIManager* ui = UIManager::I.Get();
@@ -264,6 +279,9 @@ void CameraDirector::Want(Level* level) {
                 _points.push_back(corner);
                 if (above > 0.0f) _points.push_back(corner + Vector3(0, above, 0));
             }
+        // Its sign whole, where it stands out to a side (cut by the screen's edge it misreads).
+        if (const Transform* sign = _finishSign.Get(); sign && above > 0.0f)
+            for (float x : {-1.9f, 1.9f}) _points.push_back(sign->position() + Vector3(x, 0.0f, 0.0f));
     };
 
     Quaternion rotation;
@@ -291,8 +309,7 @@ void CameraDirector::Want(Level* level) {
     } else {
         // The landings begin once the row is empty, or as the first flight nears the finish (the
         // camera is there for its arrival).
-        if (GameManager::isRunning &&
-            (!(ui && ui->lsChar.empty()) || level->lsChars.empty() || Nearing(*level)))
+        if (GameManager::isRunning && (!(ui && ui->lsChar.empty()) || level->lsChars.empty() || Nearing()))
             _landing = true;
         if (_landing) {
             finish(1.2f);
@@ -302,7 +319,9 @@ void CameraDirector::Want(Level* level) {
                 launcher();
             }
             rotation = Angles(landingAngles);
-            window = {0.06f, 0.08f, 0.94f, 0.8f};
+            // Wide margins at the sides: the row stays whole while the camera eases after a
+            // framing that widens and narrows with the flights.
+            window = {0.12f, 0.08f, 0.9f, 0.8f};
             nearest = 6.0f;
         } else if (!GameManager::isRunning) {
             // The main menu: the crowd and the course between the title and the play button.
@@ -384,7 +403,7 @@ float Smoothstep(float from, float to, float x) {
 }  // namespace
 
 void CameraDirector::FadeCharactersNear(Vector3 camera) {
-    const Camera* lens = cameraTransform ? cameraTransform->object().GetComponent<Camera>() : nullptr;
+    const Camera* lens = Lens();
     const CharController* failing = Failing();
     const float failingAt =
         failing ? Vector3::Distance(camera, failing->ragdollHip->transform().position()) : 0.0f;
@@ -433,12 +452,30 @@ void CameraDirector::FadeCharactersNear(Vector3 camera) {
     }
 }
 
-bool CameraDirector::Hides(const std::vector<Ref<MeshRenderer>>& parts, Vector3 camera) const {
+bool CameraDirector::Hides(const std::vector<Ref<MeshRenderer>>& parts, Vector3 wanted,
+                           Vector3 camera) const {
+    if (_floor.empty()) return false;
+    // Every sight line from either camera to the floor lies in this box: a part wholly outside it
+    // hides nothing, and most of the course is (no 50 casts for it).
+    Vector3 lo = Vector3::Min(wanted, camera), hi = Vector3::Max(wanted, camera);
+    for (const Vector3& p : _floor) {
+        lo = Vector3::Min(lo, p);
+        hi = Vector3::Max(hi, p);
+    }
     for (const Ref<MeshRenderer>& ref : parts) {
         const MeshRenderer* r = ref.Get();
-        if (!r || !r->object().activeInHierarchy()) continue;
+        const Mesh* mesh = r ? r->drawnMesh() : nullptr;
+        if (!mesh || !r->object().activeInHierarchy()) continue;
+        const Transform& t = r->transform();
+        const Vector3 scale = t.lossyScale();
+        const float largest = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+        const Vector3 middle = t.TransformPoint((mesh->boundsMin() + mesh->boundsMax()) * 0.5f);
+        const float radius = 0.5f * (mesh->boundsMax() - mesh->boundsMin()).magnitude() * largest;
+        if (middle.x + radius < lo.x || middle.x - radius > hi.x || middle.y + radius < lo.y ||
+            middle.y - radius > hi.y || middle.z + radius < lo.z || middle.z - radius > hi.z)
+            continue;
         for (const Vector3& p : _floor)
-            if (Crosses(*r, camera, p)) return true;
+            if (Crosses(*r, wanted, p) || Crosses(*r, camera, p)) return true;
     }
     return false;
 }
@@ -465,8 +502,7 @@ void CameraDirector::FadeGatesNear(Vector3 camera) {
         }
         // At the landings, one standing between where the camera goes and the finish's floor
         // gives way.
-        const float ghostTo =
-            _landing && (Hides(g.parts, _wantedPosition) || Hides(g.parts, camera)) ? landingGhost : 1.0f;
+        const float ghostTo = _landing && Hides(g.parts, _wantedPosition, camera) ? landingGhost : 1.0f;
         g.ghost = g.ghost < ghostTo ? std::min(ghostTo, g.ghost + step) : std::max(ghostTo, g.ghost - step);
         shown = std::min(shown, g.ghost);
         if (shown == g.shown) continue;
@@ -491,8 +527,8 @@ void CameraDirector::OnFrame() {
         !_placed || smoothing <= 0.0f ? 1.0f : 1.0f - std::exp(-Time::unscaledDeltaTime() / smoothing);
     if (!_placed) _at = cameraTransform->position();
     _placed = true;
-    _at = _at + (_wantedPosition - _at) * k;
     const Quaternion rotation = Quaternion::Slerp(cameraTransform->rotation(), _wantedRotation, k);
+    _at = _at + (_wantedPosition - _at) * k;
     // The shake: a quick jolt across the view that dies away on real time (the slow beat too).
     Vector3 jolt;
     if (_shake > 0.0f) {

@@ -118,14 +118,17 @@ class CameraDirector : public Pelk::Component {
 
   private:
     void Gather(Level& level);
+    /// The camera below cameraTransform, or none.
+    [[nodiscard]] const Pelk::Camera* Lens();
     /// A character in flight is near the finish.
-    [[nodiscard]] bool Nearing(const Level& level) const;
+    [[nodiscard]] bool Nearing() const;
     /// Where the camera should be now, and how it should turn.
     void Want(Level* level);
     void FadeGatesNear(Pelk::Vector3 camera);
     void FadeCharactersNear(Pelk::Vector3 camera);
-    /// A gate or obstacle between the camera and the finish's floor, at the landings.
-    [[nodiscard]] bool Hides(const std::vector<Pelk::Ref<Pelk::MeshRenderer>>& parts,
+    /// A gate or obstacle between the camera (where it is going, or where it is) and the finish's
+    /// floor, at the landings.
+    [[nodiscard]] bool Hides(const std::vector<Pelk::Ref<Pelk::MeshRenderer>>& parts, Pelk::Vector3 wanted,
                              Pelk::Vector3 camera) const;
     /// The failing body, while the camera frames it (during the slow beat and under the fail panel).
     [[nodiscard]] const CharController* Failing() const;
@@ -162,14 +165,18 @@ class CameraDirector : public Pelk::Component {
     static void ShowLooks(std::vector<FadedLook>& looks, float shown);
     /// A faded copy of the material of every renderer under `object`.
     static void GatherLooks(Pelk::SceneObject& object, std::vector<FadedLook>& looks);
-    /// Seconds before the slow beat ends from which the camera pulls back for the fail panel.
-    static constexpr float kPullBackFrom = 0.15f;
+    /// Seconds before the slow beat ends from which the camera pulls back for the fail panel: half
+    /// the beat, so the close-up marks the moment and the way back over the throw shows it whole.
+    static constexpr float kPullBackFrom = 0.45f;
 
     /// The level's characters and its finish, gathered once: the row is made when the level
     /// starts. Held by reference to the level, so a new level made where a gone one was is
     /// gathered again.
     std::vector<Pelk::Ref<CharController>> _characters;
+    Pelk::Ref<Pelk::Camera> _lens;
     Pelk::Ref<FinishTrigger> _finish;
+    /// The finish's "FINISH" sign, if it has one.
+    Pelk::Ref<Pelk::Transform> _finishSign;
     Pelk::Ref<Pelk::Transform> _pad;
     Pelk::Ref<AimGuide> _aimGuide;
     std::vector<GateLooks> _gates;

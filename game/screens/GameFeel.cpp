@@ -158,10 +158,12 @@ void GameFeel::ShowLandedTotal() {
     if (!_landedTotal) {
         const FinishTrigger* finish = level->object().GetComponentInChildren<FinishTrigger>();
         if (!finish) return;
-        // Over the finish's middle, above the pile: one number for everything landed so far.
+        // Over the finish's far edge: one number for everything landed so far, seen past the pile
+        // (the landings look down on the finish from its front) rather than over it.
         SceneObject& total = object().scene()->CreateObject("Landed Total");
         total.transform().SetParent(&level->object().transform());
-        total.transform().SetPosition(finish->transform().position() + Vector3(0.0f, 2.2f, 0.0f));
+        total.transform().SetPosition(finish->transform().TransformPoint(Vector3(0.0f, 0.5f, 0.5f)) +
+                                      Vector3(0.0f, 1.2f, 0.0f));
         TextLabel& label = total.AddComponent<TextLabel>();
         label.constantScreenSize = true;
         label.fontSize = landedTotalSize;
@@ -214,9 +216,14 @@ void GameFeel::OnPress() {
 }
 
 void GameFeel::Popup(const Gate& gate, const CharController& c) {
-    // Where the character went through, just above it.
-    Vector3 at = (c.ragdollHip ? c.ragdollHip->transform().position() : gate.transform().position()) +
-                 Vector3(0.0f, 0.9f, 0.0f);
+    // Beside the gate, on the side the character went through, at its height: above it, the
+    // pop-up would rise over the gate's own sign and show the same "+4" twice, one over the other.
+    const Vector3 middle = gate.transform().position();
+    Vector3 at = c.ragdollHip ? c.ragdollHip->transform().position() : middle;
+    float halfWidth = 1.2f;
+    if (const auto* box = gate.GetComponent<BoxCollider>())
+        halfWidth = 0.5f * box->size.x * std::fabs(gate.transform().lossyScale().x);
+    at.x = middle.x + (at.x < middle.x ? -1.0f : 1.0f) * (halfWidth + 0.6f);
     SceneObject& pop = object().scene()->CreateObject("Gate Popup");
     pop.transform().SetPosition(at);
     TextLabel& label = pop.AddComponent<TextLabel>();
@@ -229,7 +236,7 @@ void GameFeel::Popup(const Gate& gate, const CharController& c) {
     label.color = multiplies ? LevelTheme::kMultiplyText : LevelTheme::kAddText;
     label.backing = LevelTheme::kDarkPlate;
     Ref<TextLabel> ref = &label;
-    Tweens::Move(pop.transform(), at + Vector3(0.0f, 1.4f, 0.0f), popupSeconds).SetEase(Ease::OutCubic);
+    Tweens::Move(pop.transform(), at + Vector3(0.0f, 0.9f, 0.0f), popupSeconds).SetEase(Ease::OutCubic);
     Tweens::Float(pop, 1.0f, 0.0f, popupSeconds, [ref](float a) {
         if (ref) ref->color.a = a;
     }).SetEase(Ease::InQuad);

@@ -1,6 +1,8 @@
 #include "game/screens/SoundBoard.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 
 #include "game/flow/SaveLoadManager.h"
 #include "platform/audio/AudioSource.h"
@@ -99,24 +101,25 @@ const AudioClip* SoundBoard::ClipOf(Sound sound) const {
 }
 
 void SoundBoard::Play(Sound sound, float volume, float pitch) {
-    SoundBoard* board = I.Get();
-    if (!board || !board->_enabled || !board->_source || !board->object().activeInHierarchy()) return;
-    const AssetRef<AudioClip>& clip = board->Clip(sound);
-    if (!clip || volume <= 0.0f) return;
+    if (SoundBoard* board = I.Get()) board->PlayClip(board->Clip(sound), VoiceLimit(sound), volume, pitch);
+}
+
+void SoundBoard::PlayClip(const AssetRef<AudioClip>& clip, int voices, float volume, float pitch) {
+    if (!_enabled || !_source || !object().activeInHierarchy() || !clip || volume <= 0.0f) return;
     // The same clip at the same pitch started again within a few milliseconds (a ragdoll's parts
     // landing in one frame) adds up in phase: four such thuds sound as one four times as loud and
     // push the mix into its limiter. A repeat no louder than the young voice adds nothing.
-    board->_source->PlayOneShot(clip.asset, std::min(volume, 1.0f), pitch, VoiceLimit(sound), kSameMoment);
+    _source->PlayOneShot(clip.asset, std::min(volume, 1.0f), pitch, voices, kSameMoment);
 }
 
 void SoundBoard::PlayLaunch() {
     SoundBoard* board = I.Get();
     if (!board) return;
     static constexpr float kPitches[] = {1.0f, 0.93f, 1.06f, 0.97f, 1.1f, 0.9f, 1.03f};
-    const int n = board->_launches++;
-    const float pitch = kPitches[n % 7];
     const AssetRef<AudioClip>* takes[] = {&board->launch, &board->launch2, &board->launch3};
-    const AssetRef<AudioClip>& clip = *takes[n % 3];
-    if (!board->_enabled || !board->_source || !board->object().activeInHierarchy() || !clip) return;
-    board->_source->PlayOneShot(clip.asset, 1.0f, pitch, VoiceLimit(Sound::Launch), kSameMoment);
+    // Seven pitches over three takes: the same take at the same pitch comes back only every 21st
+    // launch.
+    const auto n = static_cast<std::size_t>(board->_launches++);
+    board->PlayClip(*takes[n % std::size(takes)], VoiceLimit(Sound::Launch), 1.0f,
+                    kPitches[n % std::size(kPitches)]);
 }

@@ -72,6 +72,8 @@ class SoundBoard : public Pelk::Component {
 
   private:
     [[nodiscard]] const Pelk::AssetRef<Pelk::AudioClip>& Clip(Sound sound) const;
+    /// Plays `clip` as a one-shot with at most `voices` of it at once, when the switch is on.
+    void PlayClip(const Pelk::AssetRef<Pelk::AudioClip>& clip, int voices, float volume, float pitch);
 
     Pelk::Ref<Pelk::AudioSource> _source;
     bool _enabled = true;

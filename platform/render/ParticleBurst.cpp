@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
+#include "platform/loop/Time.h"
 
 namespace Pelk {
 
@@ -33,16 +36,24 @@ const KindLook& LookOf(ParticleBurst::Kind k) {
     return looks[static_cast<int>(k)];
 }
 
-std::uint32_t NextSeed() {
-    static std::uint32_t counter = 0x9E3779B9u;
-    counter = counter * 1664525u + 1013904223u;
-    return counter | 1u;
+// A burst without a seed of its own takes one from where it plays and on which frame of its
+// engine: bursts side by side or one after another differ, and nothing is shared between engines
+// (two in one process, or a replay, draw the same).
+std::uint32_t SeedAt(Vector3 at, std::int64_t frame) {
+    std::uint64_t h = static_cast<std::uint64_t>(frame) * 0x9E3779B97F4A7C15ull;
+    for (float f : {at.x, at.y, at.z}) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        h = (h ^ bits) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    return static_cast<std::uint32_t>(h ^ (h >> 32)) | 1u;
 }
 
 }  // namespace
 
 float ParticleBurst::Random01() {
-    if (_seed == 0) _seed = NextSeed();
+    if (_seed == 0) _seed = SeedAt(transform().position(), Time::frameCount());
     _seed ^= _seed << 13;
     _seed ^= _seed >> 17;
     _seed ^= _seed << 5;

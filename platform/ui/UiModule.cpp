@@ -23,11 +23,21 @@ namespace Pelk {
 
 namespace {
 
-// A label's text, shadow and backing fade together.
+// A label's plate stays whole while its letters fade, down to this alpha of theirs, and fades with
+// them below it: letters fading over a fading plate would show the scenery through both and lose
+// their contrast long before they are gone.
+constexpr float kPlateFadeBelow = 0.4f;
+
+float PlateShare(float textAlpha) {
+    return std::clamp(textAlpha / kPlateFadeBelow, 0.0f, 1.0f);
+}
+
+// A label's text and shadow fade together, its backing by PlateShare.
 void FadeLabel(UiDrawItem& label, float keep) {
+    const float before = PlateShare(label.color.a);
     label.color.a *= keep;
     label.shadow.a *= keep;
-    label.backing.a *= keep;
+    label.backing.a = before > 0.0f ? label.backing.a * PlateShare(label.color.a) / before : 0.0f;
 }
 
 // Labels are laid out for a 1920-pixel-high screen when they keep a constant size.
@@ -351,7 +361,7 @@ struct Builder {
         item.shadow = label.shadow;
         item.shadow.a *= item.color.a;
         item.backing = label.backing;
-        item.backing.a *= item.color.a;
+        item.backing.a *= PlateShare(item.color.a);
         item.spread = label.spread;
         item.yielding = label.yield ? &label : nullptr;
         item.firstGlyph = static_cast<std::uint32_t>(list.glyphs.size());

@@ -65,6 +65,11 @@ constexpr float kCrowdBurstLeast = 0.90f;
 // than kReadAlpha) is not counted.
 constexpr float kShownAlpha = 0.35f;
 constexpr float kReadAlpha = 0.6f;
+// Nor is one whose letters are under this many pixels tall: a speck far off, which nobody reads.
+constexpr float kReadPixels = 6.0f;
+// A standing character's box: half its shoulders' width and its height (metres).
+constexpr float kHalfWidth = 0.3f;
+constexpr float kBodyHeight = 1.8f;
 // A drawn part fainter than this does not hide what is behind it.
 constexpr float kHidingAlpha = 0.35f;
 
@@ -268,6 +273,16 @@ class Audit {
                p.y <= top;
     }
 
+    /// A standing character's whole body on the screen: the corners of a box from its feet to
+    /// above its head, as wide as its shoulders.
+    [[nodiscard]] bool BodyOnScreen(Vector3 feet) const {
+        for (float x : {-kHalfWidth, kHalfWidth})
+            for (float z : {-kHalfWidth, kHalfWidth})
+                for (float y : {0.0f, kBodyHeight})
+                    if (!OnScreen(feet + Vector3(x, y, z))) return false;
+        return true;
+    }
+
     [[nodiscard]] std::vector<Vector3> LauncherPoints() const {
         std::vector<Vector3> points;
         if (SceneObject* pad = _engine->activeScene().Find("Launch Pad")) {
@@ -298,7 +313,7 @@ class Audit {
                 const CharController* c = ref.Get();
                 if (!c) continue;
                 ++all;
-                in += OnScreen(c->transform().position() + Vector3(0.0f, 0.9f, 0.0f));
+                in += BodyOnScreen(c->transform().position());
             }
             bool launcher = true;
             for (const Vector3& p : LauncherPoints()) launcher = launcher && OnScreen(p);
@@ -309,8 +324,10 @@ class Audit {
             if (w.Offer(share, frame)) taken.push_back(&w);
         }
 
-        // The finish's floor, from the first arrival until the success panel.
-        if (!ui->lsChar.empty() && !successShown) {
+        // The finish's floor, from the first arrival until the success panel; a failing contact
+        // ends the landings (from there the fail's cause is what the view must show).
+        const bool failed = GameFeel::I && GameFeel::I->markedCharacter();
+        if (!ui->lsChar.empty() && !successShown && !failed) {
             if (const FinishTrigger* finish = level->object().GetComponentInChildren<FinishTrigger>()) {
                 const float share = FinishShare(*finish, level->object());
                 ++run.finishFrames;
@@ -359,9 +376,20 @@ class Audit {
         const bool panel = active &&
                            (active == ui->GetPanel().success.Get() || active == ui->GetPanel().fail.Get()) &&
                            active->alpha > 0.0f;
-        for (const UiDrawItem& item : UiModule::Of(*_engine).drawList().items)
-            if (!panel && item.kind == UiDrawItem::Kind::Label && item.color.a >= kReadAlpha)
-                labels.push_back(item);
+        const auto& items = UiModule::Of(*_engine).drawList().items;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const UiDrawItem& item = items[i];
+            if (panel || item.kind != UiDrawItem::Kind::Label || item.color.a < kReadAlpha ||
+                item.screenRect.height < kReadPixels)
+                continue;
+            // Nor those under a picture drawn over them (the hand marker on the row's counters).
+            const float area = item.screenRect.width * item.screenRect.height;
+            bool covered = false;
+            for (std::size_t j = i + 1; j < items.size() && !covered; ++j)
+                covered = items[j].kind == UiDrawItem::Kind::Image && items[j].color.a >= kHidingAlpha &&
+                          area > 0.0f && Shared(item.screenRect, items[j].screenRect) > 0.5f * area;
+            if (!covered) labels.push_back(item);
+        }
         // What is behind the labels: the same frame with their letters left out (plates and
         // shadows stay).
         UiModule& uiModule = UiModule::Of(*_engine);
@@ -377,10 +405,14 @@ class Audit {
             const float c = Contrast(item, behind->pixels);
             if (c < 0.0f) continue;
             if (c < kContrastGood && std::getenv("VIEW_AUDIT_LOW"))
-                std::fprintf(stderr, "frame %lld low contrast %.2f: \"%.*s\" alpha %.2f\n",
-                             static_cast<long long>(frame), static_cast<double>(c),
-                             static_cast<int>(item.text.size()), item.text.data(),
-                             static_cast<double>(item.color.a));
+                std::fprintf(
+                    stderr,
+                    "frame %lld low contrast %.2f: \"%.*s\" alpha %.2f plate %.2f at %.0f,%.0f size "
+                    "%.0fx%.0f\n",
+                    static_cast<long long>(frame), static_cast<double>(c), static_cast<int>(item.text.size()),
+                    item.text.data(), static_cast<double>(item.color.a), static_cast<double>(item.backing.a),
+                    static_cast<double>(item.screenRect.x), static_cast<double>(item.screenRect.y),
+                    static_cast<double>(item.screenRect.width), static_cast<double>(item.screenRect.height));
             any = true;
             ++run.labelFrames;
             run.goodContrastFrames += c >= kContrastGood;
@@ -677,14 +709,16 @@ int main(int argc, char** argv) {
                "| measure | target |\n|---|---|\n"
                "| label overlap | the largest share of one shown 3D label's box covered by another's: at "
                "most 0.10 |\n"
-               "| label contrast | WCAG ratio of a label's colour to the median pixel drawn in its box: at "
-               "least 3.0 on "
-               "98 % of label-frames, 2.0 on all |\n"
-               "| finish in view | from the first arrival to the success panel, the share of 25 points on "
-               "the finish "
-               "floor on screen with no gate, pole, paddle, panel or scenery in front: at least 0.70 |\n"
-               "| crowd (menu) | share of the waiting row and the launcher on screen on the main menu: 1.0 "
-               "|\n"
+               "| label contrast | WCAG ratio of a label's letters (their colour over what is behind, by "
+               "their alpha) to the median pixel drawn behind its box (the frame drawn again without the "
+               "letters; plates and shadows stay): at least 3.0 on 98 % of label-frames, 2.0 on all. Not "
+               "counted: labels fading in or out (alpha under 0.6), under a panel or a picture drawn over "
+               "them (the hand marker), or under 6 pixels tall |\n"
+               "| finish in view | from the first arrival to the success panel (or to the failing "
+               "contact), the share of 25 points on the finish floor on screen with no gate, pole, paddle, "
+               "panel or scenery in front: at least 0.70 |\n"
+               "| crowd (menu) | share of the waiting row (each character's whole body, a box from its "
+               "feet to above its head) and the launcher on screen on the main menu: 1.0 |\n"
                "| crowd (burst) | the same while the row is waiting in play: at least 0.90 |\n"
                "| cause in view | on the fail panel, the share of the path from the launcher to the failing "
                "body on "
