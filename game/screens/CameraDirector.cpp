@@ -279,9 +279,15 @@ void CameraDirector::Want(Level* level) {
                 _points.push_back(corner);
                 if (above > 0.0f) _points.push_back(corner + Vector3(0, above, 0));
             }
-        // Its sign whole, where it stands out to a side (cut by the screen's edge it misreads).
-        if (const Transform* sign = _finishSign.Get(); sign && above > 0.0f)
-            for (float x : {-1.9f, 1.9f}) _points.push_back(sign->position() + Vector3(x, 0.0f, 0.0f));
+        // Its sign's width, where it stands out to a side (cut by the screen's edge it misreads),
+        // taken at the floor's height: its own height would pull the camera far back.
+        if (const Transform* sign = _finishSign.Get(); sign && above > 0.0f) {
+            const float floor = zone.TransformPoint(Vector3(0.0f, -0.45f, 0.0f)).y;
+            for (float x : {-1.9f, 1.9f}) {
+                const Vector3 at = sign->position();
+                _points.push_back(Vector3(at.x + x, floor, at.z));
+            }
+        }
     };
 
     Quaternion rotation;

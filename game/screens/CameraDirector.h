@@ -165,9 +165,10 @@ class CameraDirector : public Pelk::Component {
     static void ShowLooks(std::vector<FadedLook>& looks, float shown);
     /// A faded copy of the material of every renderer under `object`.
     static void GatherLooks(Pelk::SceneObject& object, std::vector<FadedLook>& looks);
-    /// Seconds before the slow beat ends from which the camera pulls back for the fail panel: half
-    /// the beat, so the close-up marks the moment and the way back over the throw shows it whole.
-    static constexpr float kPullBackFrom = 0.45f;
+    /// Seconds before the slow beat ends from which the camera pulls back for the fail panel: a
+    /// third of the beat, so the close-up marks the moment and the way back over the throw shows
+    /// as the panel comes.
+    static constexpr float kPullBackFrom = 0.3f;
 
     /// The level's characters and its finish, gathered once: the row is made when the level
     /// starts. Held by reference to the level, so a new level made where a gone one was is
