@@ -38,7 +38,7 @@ class LevelTheme : public Pelk::Component {
     static constexpr Pelk::Color kAddText{0.62f, 0.84f, 1.0f, 1.0f};
     static constexpr Pelk::Color kMultiplyText{1.0f, 0.74f, 0.38f, 1.0f};
     /// The dark plate behind small labels (pop-ups, counters, the landed total).
-    static constexpr Pelk::Color kDarkPlate{0.04f, 0.05f, 0.1f, 0.72f};
+    static constexpr Pelk::Color kDarkPlate{0.04f, 0.05f, 0.1f, 0.85f};
 
     void OnStart() override;
     void Reflect(Pelk::FieldVisitor& v) override;
