@@ -158,12 +158,12 @@ void GameFeel::ShowLandedTotal() {
     if (!_landedTotal) {
         const FinishTrigger* finish = level->object().GetComponentInChildren<FinishTrigger>();
         if (!finish) return;
-        // Over the finish's far edge: one number for everything landed so far, seen past the pile
-        // (the landings look down on the finish from its front) rather than over it.
+        // Against the finish's far wall, under its sign: one number for everything landed so far,
+        // seen past the pile (the landings look down on the finish from its front), not over it.
         SceneObject& total = object().scene()->CreateObject("Landed Total");
         total.transform().SetParent(&level->object().transform());
-        total.transform().SetPosition(finish->transform().TransformPoint(Vector3(0.0f, 0.5f, 0.5f)) +
-                                      Vector3(0.0f, 1.2f, 0.0f));
+        total.transform().SetPosition(finish->transform().TransformPoint(Vector3(0.0f, -0.45f, 0.45f)) +
+                                      Vector3(0.0f, 1.1f, 0.0f));
         TextLabel& label = total.AddComponent<TextLabel>();
         label.constantScreenSize = true;
         label.fontSize = landedTotalSize;

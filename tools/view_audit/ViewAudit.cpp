@@ -703,9 +703,10 @@ int main(int argc, char** argv) {
         out << "# View audit\n\n"
                "What the player sees, measured on every frame of every level's recorded input (and, from\n"
                "level 3, of a plain hold, which loses) by `tools/view-audit`, offscreen at "
-            << sizes.size()
-            << " screen sizes. Each cell is the run's worst figure and the frame (at 60 per\n"
-               "second) it came on, with a thumbnail of that frame.\n\n"
+            << sizes.size() << " screen sizes; the labels' contrast, which draws a frame twice, on every "
+            << drawEvery
+            << "th frame and on each frame that sets a new worst figure. Each cell is the run's worst\n"
+               "figure and the frame (at 60 per second) it came on, with a thumbnail of that frame.\n\n"
                "| measure | target |\n|---|---|\n"
                "| label overlap | the largest share of one shown 3D label's box covered by another's: at "
                "most 0.10 |\n"
