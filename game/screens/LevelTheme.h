@@ -34,7 +34,7 @@ class LevelTheme : public Pelk::Component {
     Pelk::Ref<ThemeLook> theme;
     /// The plates behind the values of adding and multiplying gates, and the pop-ups' text.
     static constexpr Pelk::Color kAddPlate{0.08f, 0.32f, 0.78f, 0.92f};
-    static constexpr Pelk::Color kMultiplyPlate{0.82f, 0.36f, 0.04f, 0.92f};
+    static constexpr Pelk::Color kMultiplyPlate{0.72f, 0.28f, 0.02f, 0.92f};
     static constexpr Pelk::Color kAddText{0.62f, 0.84f, 1.0f, 1.0f};
     static constexpr Pelk::Color kMultiplyText{1.0f, 0.74f, 0.38f, 1.0f};
     /// The dark plate behind small labels (pop-ups, counters, the landed total).

@@ -361,7 +361,8 @@ class Audit {
         const float overlap = Overlap(*list);
         if (overlap >= 0.0f && run.overlap.Offer(overlap, frame)) taken.push_back(&run.overlap);
 
-        const bool draw = frame % _drawEvery == 0 || !taken.empty();
+        const bool sampled = frame % _drawEvery == 0;
+        const bool draw = sampled || !taken.empty();
         if (!draw) return;
         RenderModule& render = *RenderModule::Of(*_engine);
         render.RequestPixels();
@@ -414,8 +415,12 @@ class Audit {
                     static_cast<double>(item.screenRect.x), static_cast<double>(item.screenRect.y),
                     static_cast<double>(item.screenRect.width), static_cast<double>(item.screenRect.height));
             any = true;
-            ++run.labelFrames;
-            run.goodContrastFrames += c >= kContrastGood;
+            // The share counts the evenly sampled frames only: those drawn for setting a new worst
+            // figure would weigh it towards the worst.
+            if (sampled) {
+                ++run.labelFrames;
+                run.goodContrastFrames += c >= kContrastGood;
+            }
             least = std::min(least, c);
         }
         if (any && run.contrast.Offer(least, frame)) taken.push_back(&run.contrast);
@@ -712,7 +717,8 @@ int main(int argc, char** argv) {
                "most 0.10 |\n"
                "| label contrast | WCAG ratio of a label's letters (their colour over what is behind, by "
                "their alpha) to the median pixel drawn behind its box (the frame drawn again without the "
-               "letters; plates and shadows stay): at least 3.0 on 98 % of label-frames, 2.0 on all. Not "
+               "letters; plates and shadows stay): at least 3.0 on 98 % of the sampled label-frames, 2.0 on "
+               "all. Not "
                "counted: labels fading in or out (alpha under 0.6), under a panel or a picture drawn over "
                "them (the hand marker), or under 6 pixels tall |\n"
                "| finish in view | from the first arrival to the success panel (or to the failing "
