@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Builds the characters' low-poly hair and beard meshes, and the course pieces' meshes, into assets/meshes/.
+"""Builds the characters' low-poly hair, beard and headwear meshes, and the course pieces' meshes, into assets/meshes/.
 
 Each mesh is a few closed, faceted solids made from shapes here (nothing is downloaded, and every
 run gives the same files). Coordinates are in the head bone's space: the head is a ball of radius
@@ -202,6 +202,39 @@ def prism(centre, radius, height, sides=10):
     return s
 
 
+def hat_cap():
+    return [dome(HEAD, 0.197, 3, 10, 8.0), box((0.0, HEAD[1] + 0.055, -0.22), (0.12, 0.012, 0.08))]
+
+
+def hat_beanie():
+    return [dome(HEAD, 0.2, 3, 10, -8.0, front_lift=30.0), ball((0.0, HEAD[1] + 0.215, 0.0), 0.055)]
+
+
+def hat_party():
+    return [cone((0.0, HEAD[1] + 0.14, 0.0), (0.02, HEAD[1] + 0.48, 0.0), 0.12, sides=8),
+            ball((0.02, HEAD[1] + 0.49, 0.0), 0.04)]
+
+
+def hat_top():
+    return [prism((0.0, HEAD[1] + 0.12, 0.0), 0.27, 0.025, sides=12), prism((0.0, HEAD[1] + 0.13, 0.0), 0.16, 0.26, sides=12)]
+
+
+def hat_viking():
+    solids = [dome(HEAD, 0.205, 3, 10, 5.0)]
+    for side in (-1, 1):
+        solids.append(cone((side * 0.16, HEAD[1] + 0.1, 0.0), (side * 0.3, HEAD[1] + 0.3, 0.0), 0.045, sides=6))
+    return solids
+
+
+def hat_crown():
+    solids = [prism((0.0, HEAD[1] + 0.13, 0.0), 0.15, 0.08, sides=10)]
+    for k in range(5):
+        a = 2 * math.pi * k / 5
+        x, z = 0.13 * math.cos(a), 0.13 * math.sin(a)
+        solids.append(cone((x, HEAD[1] + 0.2, z), (x * 1.05, HEAD[1] + 0.3, z * 1.05), 0.04, sides=4))
+    return solids
+
+
 def trampoline():
     # A round pad of radius 1 on a rim, on four short legs: 0.35 m high in all.
     solids = [prism((0.0, 0.22, 0.0), 1.0, 0.1, sides=12), prism((0.0, 0.3, 0.0), 0.86, 0.05, sides=12)]
@@ -227,6 +260,12 @@ MESHES = {
     "beard_full": beard_full,
     "beard_goatee": beard_goatee,
     "moustache": moustache,
+    "hat_cap": hat_cap,
+    "hat_beanie": hat_beanie,
+    "hat_party": hat_party,
+    "hat_top": hat_top,
+    "hat_viking": hat_viking,
+    "hat_crown": hat_crown,
     "trampoline": trampoline,
     "wind_vane": wind_vane,
 }

@@ -361,6 +361,27 @@ def check_icon():
     return c, None
 
 
+def look_outfit():
+    """A T-shirt, white on clear: an outfit's tile, tinted with its colour."""
+    c = Canvas(128, 128)
+    shirt = union(polygon([(30, 30), (50, 22), (64, 30), (78, 22), (98, 30), (116, 54), (98, 66), (92, 58), (92, 110),
+                           (36, 110), (36, 58), (30, 66), (12, 54)]))
+    c.fill(lambda x, y: shirt(x, y) - 4.0, OUTLINE)
+    c.fill(shirt, WHITE)
+    c.fill(arc(64, 24, 14, 3, 20, 160), (0.8, 0.8, 0.85, 1.0))
+    return c, None
+
+
+def look_hat():
+    """A hat with a brim, white on clear: a headwear tile, tinted with its colour."""
+    c = Canvas(128, 128)
+    hat = union(rounded_box(64, 62, 30, 30, 12), rounded_box(64, 92, 54, 9, 8))
+    c.fill(lambda x, y: hat(x, y) - 4.0, OUTLINE)
+    c.fill(hat, WHITE)
+    c.fill(rounded_box(64, 78, 30, 5, 2), (0.8, 0.8, 0.85, 1.0))
+    return c, None
+
+
 def coin():
     c = Canvas(128, 128)
     c.fill(circle(64, 64, 60), GOLD_DARK)
@@ -531,6 +552,8 @@ PICTURES = {
     "icon_shop": shop_icon,
     "icon_lock": lock_icon,
     "icon_check": check_icon,
+    "look_outfit": look_outfit,
+    "look_hat": look_hat,
     "coin": coin,
     "prize_gift": prize_gift,
     "prize_star": prize_star,

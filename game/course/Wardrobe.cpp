@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/screens/LookShop.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
@@ -60,6 +61,8 @@ void Wardrobe::Reflect(FieldVisitor& v) {
 void Wardrobe::OnStart() {
     ChangeMaterals();
     ChangeHairAndBears();
+    // The look bought in the shop goes over what was drawn, drawing nothing itself.
+    LookShop::DressWorn(*this);
 }
 
 void Wardrobe::ChangeMaterals() {

@@ -33,6 +33,10 @@ void CoinCounter::OnStart() {
     Show(SaveLoadManager::GetCoin());
 }
 
+void CoinCounter::ShowStored() {
+    if (CoinCounter* counter = I.Get()) counter->Show(SaveLoadManager::GetCoin());
+}
+
 void CoinCounter::Show(int value) {
     _shown = value;
     if (UiText* t = menuBalance.Get()) t->SetText(std::to_string(value));

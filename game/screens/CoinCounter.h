@@ -33,6 +33,8 @@ class CoinCounter : public Pelk::Component {
     [[nodiscard]] static int ClaimBonus();
     /// A full prize was claimed (its bonus is in the store): flies coins in and counts the balance up.
     static void OnClaim();
+    /// Shows the stored balance at once (after a purchase).
+    static void ShowStored();
     /// The balance the success panel shows now.
     [[nodiscard]] int shownBalance() const { return _shown; }
 

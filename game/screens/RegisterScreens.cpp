@@ -9,6 +9,7 @@
 #include "game/screens/GestureHand.h"
 #include "game/screens/HandMarker.h"
 #include "game/screens/LevelTheme.h"
+#include "game/screens/LookShop.h"
 #include "game/screens/PrizeCanvas.h"
 #include "game/screens/PrizeHandler.h"
 #include "game/screens/PrizeRule.h"
@@ -40,6 +41,8 @@ void RegisterScreensComponents() {
     ComponentType::Register<SettingsPanel>();
     ComponentType::Register<GestureHand>();
     ComponentType::Register<ChapterBar>();
+    ComponentType::Register<LookTile>();
+    ComponentType::Register<LookShop>();
 
     UiActions::Register<UIManager>("UIManager.StartGame",
                                    [](UIManager& ui, const UiActions::Arg&) { ui.StartGame(); });
@@ -60,6 +63,14 @@ void RegisterScreensComponents() {
                                        [](SettingsPanel& panel, const UiActions::Arg&) { panel.Close(); });
     UiActions::Register<SettingsPanel>("SettingsPanel.Restart",
                                        [](SettingsPanel& panel, const UiActions::Arg&) { panel.Restart(); });
+    UiActions::Register<LookShop>("LookShop.Open",
+                                  [](LookShop& shop, const UiActions::Arg&) { shop.Open(); });
+    UiActions::Register<LookShop>("LookShop.Close",
+                                  [](LookShop& shop, const UiActions::Arg&) { shop.Close(); });
+    UiActions::Register<LookShop>("LookShop.Select", [](LookShop& shop, const UiActions::Arg& arg) {
+        shop.Select(static_cast<int>(arg.number));
+    });
+    UiActions::Register<LookShop>("LookShop.Act", [](LookShop& shop, const UiActions::Arg&) { shop.Act(); });
     UiActions::Register<ConsentPanel>(
         "ConsentPanel.Answer",
         [](ConsentPanel& panel, const UiActions::Arg& arg) { panel.Answer(arg.flag); });

@@ -6,6 +6,7 @@
 #include "game/launch/TouchHandler.h"
 #include "game/screens/ConsentPanel.h"
 #include "game/screens/GameFeel.h"
+#include "game/screens/LookShop.h"
 #include "game/screens/SwitchIcon.h"
 #include "game/screens/UIManager.h"
 #include "platform/core/SceneObject.h"
@@ -104,6 +105,8 @@ void SettingsPanel::OnFrame() {
         // The back key closes what is on top: the statistics card, then this one, else it pauses.
         if (ConsentPanel* card = statistics.Get(); card && card->shown())
             card->Close();
+        else if (LookShop* shop = LookShop::I.Get(); shop && shop->shown())
+            shop->Close();
         else if (_shown)
             Close();
         else
