@@ -5,6 +5,8 @@
 #include <string>
 
 #include "game/course/Wardrobe.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelHandler.h"
 #include "game/flow/SaveLoadManager.h"
 #include "game/launch/CharController.h"
 #include "game/screens/CoinCounter.h"
@@ -23,6 +25,7 @@
 #include "platform/services/PrefsStore.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/RectLayout.h"
+#include "platform/ui/TextLabel.h"
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
@@ -145,6 +148,7 @@ void LookShop::Apply(const Look& look, const Parts& parts) {
         SceneObject& hat = head->object().scene()->CreateObject(kHeadwear);
         hat.transform().SetParent(head, false);
         auto& renderer = hat.AddComponent<SkinnedMeshRenderer>();
+        renderer.castShadows = !parts.tops.empty() && parts.tops.front()->castShadows;
         renderer.mesh = look.hat;
         renderer.SetMaterial(look.hatMaterial);
     }
@@ -179,6 +183,7 @@ void LookShop::Open() {
         Tweens::Fade(*g, 1.0f, fadeTime).LinkTo(*this);
     }
     ShowMenu(false, fadeTime);
+    HideRow(true);
     Select(_selected);
 }
 
@@ -191,8 +196,38 @@ void LookShop::Close() {
         Tweens::Fade(*g, 0.0f, fadeTime).LinkTo(*this);
     }
     ShowMenu(true, fadeTime);
+    HideRow(false);
     if (SceneObject* p = _preview.Get()) Destroy(*p);
     _preview = nullptr;
+}
+
+void LookShop::HideRow(bool hide) {
+    // Only their drawing: the row stands behind the card, and the turning character takes its place
+    // (and its draws).
+    if (!hide) {
+        for (const Ref<Component>& c : _hiddenRow)
+            if (c) c->SetEnabled(true);
+        _hiddenRow.clear();
+        return;
+    }
+    const LevelHandler* handler = LevelHandler::I.Get();
+    const Level* level = handler ? handler->GetLevel() : nullptr;
+    if (!level) return;
+    std::vector<Component*> parts;
+    std::vector<Renderer*> renderers;
+    std::vector<TextLabel*> counters;
+    for (const auto& c : level->lsChars) {
+        if (!c) continue;
+        c->object().GetComponentsInChildren(renderers);
+        c->object().GetComponentsInChildren(counters);
+    }
+    parts.insert(parts.end(), renderers.begin(), renderers.end());
+    parts.insert(parts.end(), counters.begin(), counters.end());
+    for (Component* part : parts) {
+        if (!part->enabled()) continue;
+        part->SetEnabled(false);
+        _hiddenRow.emplace_back(part);
+    }
 }
 
 void LookShop::Select(int index) {
@@ -216,6 +251,8 @@ void LookShop::MakePreview() {
     std::vector<SkinnedMeshRenderer*> renderers;
     copy.GetComponentsInChildren(renderers, true);
     for (SkinnedMeshRenderer* r : renderers) {
+        // It stands in the air before the camera: a shadow would fall far off, unseen, and cost draws.
+        r->castShadows = false;
         const std::string& name = r->object().name;
         if (IsTop(name)) parts.tops.push_back(r);
         if (IsTrousers(name)) parts.trousers.push_back(r);
@@ -250,6 +287,7 @@ void LookShop::OnFrame() {
 }
 
 void LookShop::OnDestroyed() {
+    HideRow(false);
     if (SceneObject* p = _preview.Get()) Destroy(*p);
 }
 

@@ -144,6 +144,7 @@ class LookShop : public Pelk::Component {
     void Refresh();
     void MakePreview();
     void PlacePreview();
+    void HideRow(bool hide);
     Pelk::FrameTask FlyCoins(Pelk::Vector3 to);
 
     int _selected = 0;
@@ -151,4 +152,6 @@ class LookShop : public Pelk::Component {
     bool _shown = false;
     float _turn = 0.0f;
     Pelk::Ref<Pelk::SceneObject> _preview;
+    /// The waiting row's parts and counters, hidden behind the card while the shop is up.
+    std::vector<Pelk::Ref<Pelk::Component>> _hiddenRow;
 };

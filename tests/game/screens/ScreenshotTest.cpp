@@ -11,6 +11,7 @@
 #endif
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,9 +25,12 @@
 #include "game/flow/SaveLoadManager.h"
 #include "game/launch/CharController.h"
 #include "game/screens/CameraDirector.h"
+#include "game/screens/ChapterBar.h"
 #include "game/screens/CoinCounter.h"
 #include "game/screens/Confetti.h"
 #include "game/screens/GameFeel.h"
+#include "game/screens/LookShop.h"
+#include "game/screens/SettingsPanel.h"
 #include "game/screens/UIManager.h"
 #include "platform/Install.h"
 #include "platform/core/Assets.h"
@@ -39,6 +43,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/PrefsStore.h"
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiButton.h"
@@ -426,5 +431,109 @@ TEST_F(GameScreenshot, TheSuccessPanelShowsNextClaimCoinsAndConfetti) {
     EXPECT_EQ(CoinCounter::I->successBalance->text, std::to_string(SaveLoadManager::GetCoin()));
     EXPECT_GT(SaveLoadManager::GetCoin(), 0);
 }
+
+// The shop, the pause panel and the chapter bar, at the phone's two usual aspects: every control on
+// the screen and large enough for a thumb, none behind another, and a panel drawing no more than the
+// budget or the screen below it (a long row on the menu takes more than the budget by itself).
+class PanelShot : public GameScreenshot, public ::testing::WithParamInterface<Aspect> {
+  protected:
+    static constexpr int kDrawBudget = 60;
+    /// The draw calls of the next frame (drawn to a scratch picture: only pictures are drawn).
+    int DrawsOfNextFrame() {
+        RenderModule& render = *RenderModule::Of(*engine);
+        render.RequestScreenshot((shots.path() / "frame.png").string());
+        engine->Step(kFrame);
+        return render.drawCalls();
+    }
+    /// Checks a control's rectangle: wholly on the screen, at least `least` pixels each way.
+    void OnScreen(const Rect& r, float least, const std::string& what) {
+        EXPECT_GE(r.x, 0.0f) << what;
+        EXPECT_GE(r.y, 0.0f) << what;
+        EXPECT_LE(r.xMax(), static_cast<float>(engine->screenWidth())) << what;
+        EXPECT_LE(r.yMax(), static_cast<float>(engine->screenHeight())) << what;
+        EXPECT_GE(std::min(r.width, r.height), least) << what;
+    }
+    int DrawCalls() { return RenderModule::Of(*engine)->drawCalls(); }
+};
+
+TEST_P(PanelShot, TheShopShowsLockedAffordableOwnedAndWornPlainly) {
+    const Aspect a = GetParam();
+    Open(a.width, a.height);
+    Prefs::SetInt(SaveLoadManager::KEY_COIN, 260);
+    Prefs::SetInt(std::string(LookShop::KEY_LOOK_OWNED) + "1", 1);
+    Prefs::SetInt(std::string(LookShop::KEY_LOOK_OWNED) + "3", 1);
+    Prefs::SetInt(LookShop::KEY_LOOK_WORN, 3);
+    Prefs::SetInt(ChapterBar::KEY_CHAPTERS_SHOWN, 1);
+    StartAt(8);
+    RunFor(0.5f);
+    const int menu = DrawsOfNextFrame();
+    LookShop& shop = *LookShop::I;
+    shop.Open();
+    shop.Select(7);
+    RunFor(0.6f);
+    Shot(std::string("shop-") + a.name);
+    EXPECT_LE(DrawCalls(), std::max(kDrawBudget, menu));
+    using State = LookShop::State;
+    EXPECT_EQ(shop.StateOf(0), State::Owned);
+    EXPECT_EQ(shop.StateOf(1), State::Affordable);
+    EXPECT_EQ(shop.StateOf(2), State::Worn);
+    EXPECT_EQ(shop.StateOf(7), State::Locked);
+    const float thumb = 0.08f * static_cast<float>(a.width);
+    std::vector<Rect> tiles;
+    for (std::size_t k = 0; k < shop.tiles.size(); ++k) {
+        tiles.push_back(DrawnRect("Look Tile " + std::to_string(k + 1) + " Face"));
+        OnScreen(tiles.back(), thumb, "tile " + std::to_string(k + 1));
+        for (std::size_t j = 0; j < k; ++j) EXPECT_EQ(SharedArea(tiles[j], tiles.back()), 0.0f);
+    }
+    OnScreen(DrawnRect("Shop Action"), thumb, "the action");
+    OnScreen(DrawnRect("Close Shop Button"), thumb, "close");
+    std::printf("draw calls: menu %d, shop %d\n", menu, DrawCalls());
+    EXPECT_EQ(shop.actionLabel->text, "NEED 60");
+    // The card leaves the top of the screen to the turning character.
+    EXPECT_LT(DrawnRect("Shop Card").yMax(), 0.7f * static_cast<float>(a.height));
+}
+
+TEST_P(PanelShot, ThePausePanelStopsTheLevelUnderItsCard) {
+    const Aspect a = GetParam();
+    Open(a.width, a.height);
+    StartAt(3);
+    RunFor(0.5f);
+    ui().StartGame();
+    RunFor(0.6f);
+    const int playing = DrawsOfNextFrame();
+    SettingsPanel& panel = *SettingsPanel::I;
+    panel.Pause();
+    RunFor(0.3f);
+    Shot(std::string("pause-") + a.name);
+    EXPECT_LE(DrawCalls(), std::max(kDrawBudget, playing));
+    EXPECT_TRUE(panel.paused());
+    std::printf("draw calls: playing %d, paused %d\n", playing, DrawCalls());
+    const float thumb = 0.08f * static_cast<float>(a.width);
+    for (const char* control :
+         {"Sound Switch", "Vibration Switch", "Shake Switch", "Resume Button", "Restart Button"})
+        OnScreen(DrawnRect(control), thumb, control);
+    EXPECT_EQ(SharedArea(DrawnRect("Resume Button"), DrawnRect("Restart Button")), 0.0f);
+}
+
+TEST_P(PanelShot, TheChapterBarShowsTheLevelsOfItsChapter) {
+    const Aspect a = GetParam();
+    Open(a.width, a.height);
+    Prefs::SetInt(ChapterBar::KEY_CHAPTERS_SHOWN, 1);
+    StartAt(3);
+    RunFor(1.0f);
+    Shot(std::string("chapter-bar-") + a.name);
+    EXPECT_LE(DrawCalls(), kDrawBudget);
+    const Rect bar = DrawnRect("Chapter Bar");
+    OnScreen(bar, 0.05f * static_cast<float>(a.width), "the bar");
+    for (int k = 1; k <= 5; ++k) {
+        const Rect dot = DrawnRect("Chapter Dot " + std::to_string(k));
+        EXPECT_GT(dot.width, 0.0f);
+        EXPECT_EQ(SharedArea(dot, bar), dot.width * dot.height) << "dot " << k << " inside the bar";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Aspects, PanelShot,
+                         ::testing::Values(Aspect{"9x16", 540, 960}, Aspect{"20x9", 432, 960}),
+                         [](const auto& test) { return std::string("Aspect") + test.param.name; });
 
 }  // namespace
