@@ -114,6 +114,8 @@ void LookShop::OnCreate() {
     I = this;
     // Read once a scene: every character of the row asks for it as it is dressed.
     _worn = Prefs::GetInt(KEY_LOOK_WORN, 0);
+    // A worn look must have been bought: a damaged or edited store dresses nobody for free.
+    if (_worn != 0 && !Owns(_worn)) _worn = 0;
 }
 
 void LookShop::OnStart() {
