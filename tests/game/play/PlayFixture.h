@@ -5,7 +5,9 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "game/GameComponents.h"
 #include "game/flow/GameManager.h"
@@ -74,6 +76,22 @@ class PlayTest : public ::testing::Test {
         Pelk::Vector2 at{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
         Down(at);
         Up(at);
+    }
+    /// The first T of the active scene, hidden ones too; throws when there is none.
+    template <class T>
+    T& First() {
+        std::vector<T*> all;
+        for (const auto& root : engine.activeScene().roots()) root->GetComponentsInChildren(all, true);
+        if (all.empty()) throw std::runtime_error("no such component in the scene");
+        return *all.front();
+    }
+    /// The button on the object named `name`, hidden ones too; throws when there is none.
+    Pelk::UiButton& ButtonNamed(const std::string& name) {
+        std::vector<Pelk::UiButton*> all;
+        for (const auto& root : engine.activeScene().roots()) root->GetComponentsInChildren(all, true);
+        for (Pelk::UiButton* b : all)
+            if (b->object().name == name) return *b;
+        throw std::runtime_error("no button " + name);
     }
     /// The level of this scene.
     Level& level() { return *LevelHandler::I->GetLevel(); }

@@ -17,11 +17,7 @@ namespace {
 
 class ChapterBarTest : public PlayTesting::PlayTest {
   protected:
-    ChapterBar& bar() {
-        std::vector<ChapterBar*> all;
-        for (const auto& root : engine.activeScene().roots()) root->GetComponentsInChildren(all, true);
-        return *all.at(0);
-    }
+    ChapterBar& bar() { return First<ChapterBar>(); }
     void Menu(int saved) {
         Prefs::SetInt(SaveLoadManager::KEY_LEVEL, saved);
         LoadGame();

@@ -16,11 +16,7 @@ namespace {
 
 class GestureHandTest : public PlayTesting::PlayTest {
   protected:
-    GestureHand& hand() {
-        std::vector<GestureHand*> all;
-        for (const auto& root : engine.activeScene().roots()) root->GetComponentsInChildren(all, true);
-        return *all.at(0);
-    }
+    GestureHand& hand() { return First<GestureHand>(); }
     void Start(int savedLevel) {
         Prefs::SetInt(SaveLoadManager::KEY_LEVEL, savedLevel);
         LoadGame();

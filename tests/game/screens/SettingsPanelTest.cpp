@@ -22,13 +22,7 @@ namespace {
 class SettingsPanelTest : public PlayTesting::PlayTest {
   protected:
     SettingsPanel& panel() { return *SettingsPanel::I; }
-    UiButton& Button(const std::string& name) {
-        std::vector<UiButton*> all;
-        for (const auto& root : engine.activeScene().roots()) root->GetComponentsInChildren(all, true);
-        for (UiButton* b : all)
-            if (b->object().name == name) return *b;
-        throw std::runtime_error("no button " + name);
-    }
+    UiButton& Button(const std::string& name) { return ButtonNamed(name); }
     void Menu() {
         LoadGame();
         RunFor(0.5f);
