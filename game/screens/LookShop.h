@@ -8,6 +8,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/StateTable.h"
+#include "platform/fwd.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
 #include "platform/render/Material.h"
@@ -15,16 +16,6 @@
 
 class CharController;
 class Wardrobe;
-
-namespace Pelk {
-class SceneObject;
-class SkinnedMeshRenderer;
-class Transform;
-class UiButton;
-class UiGroup;
-class UiImage;
-class UiText;
-}  // namespace Pelk
 
 /// One tile of the shop's grid: the look's swatch, name and state (a price with a coin, a lock
 /// when it cannot be paid yet, "OWNED", or a tick when worn), and a frame when it is selected.
