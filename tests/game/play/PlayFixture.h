@@ -53,6 +53,17 @@ class PlayTest : public ::testing::Test {
     }
 
     void LoadGame() { engine.LoadSceneNow("Game"); }
+    /// The Game scene with its main menu faded in.
+    void OpenMenu() {
+        LoadGame();
+        RunFor(0.5f);
+    }
+    /// The saved level under way: play tapped on the menu, the in-game panel faded in.
+    void StartLevel() {
+        OpenMenu();
+        Tap(*ui().GetButtons().play);
+        RunFor(0.5f);
+    }
     /// Plays the recorded run assets/inputs/NAME.rec from the next frame on, frame by frame.
     void PlayInput(const std::string& name) {
         std::ifstream in(engine.assets().Resolve("inputs/" + name + ".rec"));

@@ -49,16 +49,6 @@ class GameFeelTest : public PlayTesting::PlayTest {
     }
     AudioMixer& mixer() { return AudioSystem::Of(engine).mixer(); }
     std::size_t Voices(Sound s) { return mixer().VoiceCountOf(SoundBoard::I->ClipOf(s)); }
-    /// The main menu of the saved level, faded in.
-    void Menu() {
-        LoadGame();
-        RunFor(0.5f);
-    }
-    void Start() {
-        Menu();
-        Tap(*ui().GetButtons().play);
-        RunFor(0.5f);
-    }
     UiButton& Button(const char* name) {
         for (UiButton* b : All<UiButton>())
             if (b->object().name == name) return *b;
@@ -81,7 +71,7 @@ class GameFeelTest : public PlayTesting::PlayTest {
 };
 
 TEST_F(GameFeelTest, TheSoundSwitchIsStoredUnderItsOwnKeyAndSilencesTheGame) {
-    Menu();
+    OpenMenu();
     ASSERT_TRUE(AudioSystem::Of(engine).silent());
     EXPECT_TRUE(SaveLoadManager::HasSound());
     EXPECT_FALSE(Named("Sound Strike").activeSelf());
@@ -140,7 +130,7 @@ TEST_F(GameFeelTest, TheFourProgressKeysKeepTheirValuesAndDefaults) {
 }
 
 TEST_F(GameFeelTest, AGateChimesHigherAsTheCounterGrowsAndTicksTheHaptics) {
-    Start();
+    StartLevel();
     std::vector<Gate*> gates = All<Gate>();
     auto adder =
         std::find_if(gates.begin(), gates.end(), [](Gate* g) { return g->type == Gate::opType::Addition; });
@@ -194,7 +184,7 @@ TEST_F(GameFeelTest, AGateChimesHigherAsTheCounterGrowsAndTicksTheHaptics) {
 }
 
 TEST_F(GameFeelTest, AStormOfContactsPlaysNoMoreThudsThanTheVoiceLimit) {
-    Start();
+    StartLevel();
     Contact hard;
     hard.relativeVelocity = {0.0f, -20.0f, 0.0f};
     Contact soft;
@@ -225,7 +215,7 @@ TEST_F(GameFeelTest, AStormOfContactsPlaysNoMoreThudsThanTheVoiceLimit) {
 }
 
 TEST_F(GameFeelTest, ACountUpSteppingEveryFrameTicksAtAnEvenPaceInsteadOfBuzzing) {
-    Start();
+    StartLevel();
     const AudioClip* tick = SoundBoard::I->ClipOf(Sound::Tick);
     auto started = [&] {
         for (const AudioMixer::VoiceState& v : mixer().Voices())
@@ -257,7 +247,7 @@ TEST_F(GameFeelTest, ACountUpSteppingEveryFrameTicksAtAnEvenPaceInsteadOfBuzzing
 // What every shipped clip must be for the mix to sound even: no step at either end (a click),
 // no offset, headroom under full scale, and a loudness near the others'.
 TEST_F(GameFeelTest, EveryClipIsFadedAtBothEndsWithHeadroomAndALoudnessNearTheOthers) {
-    Menu();
+    OpenMenu();
     std::vector<std::shared_ptr<const AudioClip>> clips{AudioClip::LoadAsset("sounds/bumper.wav")};
     for (int k = 0; k <= static_cast<int>(Sound::Coin); ++k) {
         const AudioClip* clip = SoundBoard::I->ClipOf(static_cast<Sound>(k));
@@ -292,7 +282,7 @@ TEST_F(GameFeelTest, EveryClipIsFadedAtBothEndsWithHeadroomAndALoudnessNearTheOt
 
 TEST_F(GameFeelTest, ACrateThatBreaksSoundsItsBreakOnce) {
     Prefs::SetInt(SaveLoadManager::KEY_LEVEL, 3);  // level 4 has crates
-    Start();
+    StartLevel();
     std::vector<Breakable*> crates = All<Breakable>();
     ASSERT_FALSE(crates.empty());
     Breakable& crate = *crates.front();
@@ -377,7 +367,7 @@ TEST_F(GameFeelTest, ClaimingAFullPrizeAddsTheBonusWithCoinsFlyingIn) {
 }
 
 TEST_F(GameFeelTest, NothingLaunchesOnceTheLevelHasEnded) {
-    Start();
+    StartLevel();
     Down({270.0f, 300.0f});
     RunFor(0.6f);  // the first throw has left, the second character stands ready
     auto launched = [&] {
@@ -396,7 +386,7 @@ TEST_F(GameFeelTest, NothingLaunchesOnceTheLevelHasEnded) {
 }
 
 TEST_F(GameFeelTest, TheHandMarkerShowsWhileTheFingerIsDownOnARunningLevelOnly) {
-    Menu();
+    OpenMenu();
     std::vector<HandMarker*> markers = All<HandMarker>();
     ASSERT_EQ(markers.size(), 1u);
     HandMarker& hand = *markers[0];

@@ -23,15 +23,9 @@ class SettingsPanelTest : public PlayTesting::PlayTest {
   protected:
     SettingsPanel& panel() { return *SettingsPanel::I; }
     UiButton& Button(const std::string& name) { return ButtonNamed(name); }
-    void Menu() {
-        LoadGame();
-        RunFor(0.5f);
-    }
     /// A level under way, its in-game panel faded in.
     void Start() {
-        Menu();
-        Tap(*ui().GetButtons().play);
-        RunFor(0.5f);
+        StartLevel();
         ASSERT_TRUE(GameManager::isRunning);
     }
     void Key(int code) {
@@ -120,7 +114,7 @@ TEST_F(SettingsPanelTest, EscapeOpensAndClosesThePausePanelAndRestartPlaysTheLev
 }
 
 TEST_F(SettingsPanelTest, TheMenusSettingsFlipTheSwitchesAndNeverPause) {
-    Menu();
+    OpenMenu();
     Key(Keys::Escape);
     EXPECT_FALSE(panel().shown()) << "nothing to pause on the menu";
     Tap(Button("Settings Button"));
