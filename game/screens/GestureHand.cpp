@@ -1,6 +1,5 @@
 #include "game/screens/GestureHand.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "game/flow/GameManager.h"
@@ -11,6 +10,7 @@
 #include "platform/input/Input.h"
 #include "platform/loop/Engine.h"
 #include "platform/loop/Time.h"
+#include "platform/math/Mathf.h"
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/UiImage.h"
@@ -70,7 +70,7 @@ bool GestureHand::Wanted() {
 void GestureHand::OnFrame() {
     const bool wanted = Wanted();
     const float step = fadeSeconds > 0.0f ? Time::deltaTime() / fadeSeconds : 1.0f;
-    _shown = wanted ? std::min(1.0f, _shown + step) : std::max(0.0f, _shown - step);
+    _shown = Mathf::MoveTowards(_shown, wanted ? 1.0f : 0.0f, step);
     if (wanted) _clock += Time::deltaTime();
     const float phase = loopSeconds > 0.0f ? std::fmod(_clock, loopSeconds) / loopSeconds : 0.0f;
     Pose(phase);

@@ -1,6 +1,5 @@
 #include "game/screens/SettingsPanel.h"
 
-#include <algorithm>
 
 #include "game/flow/GameManager.h"
 #include "game/launch/TouchHandler.h"
@@ -13,6 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/loop/Engine.h"
 #include "platform/loop/Time.h"
+#include "platform/math/Mathf.h"
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/UiText.h"
 
@@ -115,7 +115,7 @@ void SettingsPanel::OnFrame() {
     if (Pelk::UiGroup* g = group.Get()) {
         const float step = fadeTime > 0.0f ? Time::unscaledDeltaTime() / fadeTime : 1.0f;
         const float to = _shown ? 1.0f : 0.0f;
-        g->SetAlpha(g->alpha < to ? std::min(to, g->alpha + step) : std::max(to, g->alpha - step));
+        g->SetAlpha(Pelk::Mathf::MoveTowards(g->alpha, to, step));
     }
 }
 
